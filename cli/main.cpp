@@ -1,0 +1,113 @@
+// brellin: the command-line front end. It builds a request, calls the engine's
+// entry point and shows the status message; nothing else.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/Converter.h"
+
+#ifndef BRELLIN_VERSION
+#define BRELLIN_VERSION "0"
+#endif
+
+namespace {
+
+using namespace brellin;
+
+// Exit statuses.
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;  // the engine refused or failed; its message is on stderr
+constexpr int kExitUsage = 2;   // the command line could not be understood
+
+std::string formatList(uint8_t mask) {
+    std::string out;
+    for (int f = 0; f < kFileFormatCount; ++f) {
+        if (!(mask & formatBit(static_cast<FileFormat>(f)))) continue;
+        if (!out.empty()) out += ",";
+        out += kFileFormats[f].engineName;
+    }
+    return out;
+}
+
+void printEncodings() {
+    std::printf("%-12s %-28s %-16s %-28s %s\n", "NAME", "DISPLAY NAME", "CLASS", "SOURCE FORMATS", "TARGET FORMATS");
+    for (const EncodingInfo& e : kEncodings) {
+        std::printf("%-12s %-28s %-16s %-28s %s\n", e.shortName, e.displayName[0],
+                    encodingClassName(e.encodingClass), formatList(e.sourceFormats).c_str(),
+                    formatList(e.targetFormats).c_str());
+    }
+}
+
+void printFormats() {
+    std::printf("%-12s %s\n", "NAME", "DISPLAY NAME");
+    for (const FileFormatInfo& f : kFileFormats) std::printf("%-12s %s\n", f.engineName, f.displayName[0]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Brellin converts Tibetan documents between 17 encodings (Unicode, font, Chinese-system and\n"
+                 "transliteration encodings) in four file formats, keeping markup and non-Tibetan text.",
+                 "brellin"};
+    app.set_version_flag("--version", std::string("brellin ") + BRELLIN_VERSION);
+    app.require_subcommand(1);
+    app.footer(
+        "Exit status: 0 when the conversion is done; 1 when the engine refused or failed the\n"
+        "conversion (its message is printed on standard error); 2 for a command line that cannot\n"
+        "be understood.\n"
+        "Tables are found by --tables, then BRELLIN_TABLES, then the installed data directory,\n"
+        "then the current directory.");
+
+    std::vector<std::string> paths;
+    std::string from, to, format, stylesheet = "null", tables, edition = "en";
+    CLI::App* convertCmd = app.add_subcommand("convert", "Convert SOURCE into TARGET");
+    convertCmd->add_option("paths", paths, "SOURCE TARGET")->required()->expected(2);
+    convertCmd->add_option("--from", from, "Source encoding short name (see `brellin encodings`)")->required();
+    convertCmd->add_option("--to", to, "Target encoding short name")->required();
+    convertCmd->add_option("--format", format, "Target format: txt, rtf, UnicodeTXT or webpage")->required();
+    convertCmd->add_option("--stylesheet", stylesheet, "External stylesheet for a web-page source");
+    convertCmd->add_option("--tables", tables, "Directory that holds the table files");
+    convertCmd->add_option("--edition", edition, "Engine edition: en, zh or bo (the Tibetan edition writes larger "
+                                                 "Tibetan font sizes)")
+        ->check(CLI::IsMember({"en", "zh", "bo"}));
+
+    app.add_subcommand("encodings", "List the encodings with their short names, classes and formats");
+    app.add_subcommand("formats", "List the target format names");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int rc = app.exit(e);
+        return rc == 0 ? kExitDone : kExitUsage;
+    }
+
+    if (app.got_subcommand("encodings")) {
+        printEncodings();
+        return kExitDone;
+    }
+    if (app.got_subcommand("formats")) {
+        printFormats();
+        return kExitDone;
+    }
+
+    ConversionRequest request;
+    request.sourcePath = paths[0];
+    request.targetPath = paths[1];
+    request.sourceEncoding = from;
+    request.targetEncoding = to;
+    request.targetFormat = format;
+    request.stylesheetPath = stylesheet.empty() ? "null" : stylesheet;
+    request.tableDirectory = findTableDirectory(tables);
+    request.edition = edition == "zh" ? Edition::Chinese : edition == "bo" ? Edition::Tibetan : Edition::English;
+
+    const StatusCode status = convert(request);
+    const char* message = statusMessage(status);
+    if (status == kConversionDone) {
+        std::printf("%s\n", message);
+        return kExitDone;
+    }
+    std::fprintf(stderr, "%s\n", message);
+    return kExitFailed;
+}

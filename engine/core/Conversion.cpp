@@ -1,0 +1,7 @@
+#include "engine/core/Conversion.h"
+
+namespace brellin {
+
+Conversion::~Conversion() { freeAllTables(*this); }
+
+}  // namespace brellin

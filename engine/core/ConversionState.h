@@ -1,0 +1,52 @@
+// The state of one conversion run that set-up fills and every later step reads:
+// the two open files, the encodings, direction and formats, the RTF font-number
+// state, the table directory and the external stylesheet.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/core/Encodings.h"
+#include "engine/io/ByteReader.h"
+#include "engine/io/ByteWriter.h"
+
+namespace brellin {
+
+inline constexpr int kFontNumberSlots = 200;
+inline constexpr int kLatinFontSlots = 100;
+inline constexpr int kMaxTableDirectoryLength = 1000;
+
+struct ConversionState {
+    ByteReader sourceFile;
+    ByteWriter targetFile;
+    EncodingId sourceEncoding = EncodingId::None;
+    EncodingId targetEncoding = EncodingId::None;
+    Direction direction = Direction::Unset;
+    FileFormat sourceFormat = FileFormat::None;
+    FileFormat targetFormat = FileFormat::None;
+
+    // RTF font-number state, filled by the font-table pass.
+    std::array<int, kFontNumberSlots> sourceFontNumbers{};
+    std::array<int, kFontNumberSlots> targetFontNumbers{};
+    int firstTargetFontNumber = 0;
+    std::array<int, kFontNumberSlots> matchedSourceFonts{};
+    int matchedSourceFontCount = 0;
+    std::array<int, kLatinFontSlots> latinFontNumbers{};
+    int latinFontCount = 0;
+    int defaultFontNumber = 0;
+    int defaultFontSize = 0;
+    int defaultInSourceFont = 0;
+    int fontTableSeen = 0;
+
+    // Directory put in front of every table file name; ends with "/".
+    std::string TableDirectory = "./";
+    // External stylesheet of a web-page source, or "null" for none.
+    std::string stylesheetPath = "null";
+
+    // Set when the target could not be written completely, or the source could
+    // not be read to its end: the run then fails instead of reporting success.
+    bool targetWriteFailed = false;
+    bool sourceReadFailed = false;
+};
+
+}  // namespace brellin

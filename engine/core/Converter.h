@@ -1,0 +1,46 @@
+// The one header a front end includes: build a request, call convertDocument,
+// show the message of the status it returns.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Conversion.h"
+#include "engine/core/Encodings.h"
+#include "engine/core/Status.h"
+
+namespace brellin {
+
+// The single entry point of the engine. Converts the source document into the
+// target document and returns exactly one status; 18 is success. The encoding
+// names are short names ("TMW", "Unicode"), the format name one of "txt",
+// "rtf", "UnicodeTXT", "webpage", and the stylesheet path "null" when there is
+// none. c.TableDirectory (ending with "/") and c.edition are read; both files
+// are closed and no table is loaded when it returns.
+StatusCode convertDocument(Conversion& c, const char* sourcePath, const char* targetPath,
+                           const char* sourceEncodingName, const char* targetEncodingName,
+                           const char* targetFormatName, const char* stylesheetPath);
+
+struct ConversionRequest {
+    std::string sourcePath;
+    std::string targetPath;
+    std::string sourceEncoding;  // short name
+    std::string targetEncoding;  // short name
+    std::string targetFormat;    // "txt", "rtf", "UnicodeTXT" or "webpage"
+    std::string stylesheetPath = "null";
+    std::string tableDirectory;  // empty: the current directory
+    Edition edition = Edition::English;
+};
+
+// Runs one request in a fresh conversion context.
+StatusCode convert(const ConversionRequest& request);
+
+// The directory that holds the table files, by the first rule that applies:
+// an explicit directory (command-line option), the BRELLIN_TABLES environment
+// variable, the installed data directory when it holds the tables, and
+// otherwise the current directory. The result ends with "/".
+std::string findTableDirectory(const std::string& explicitDirectory);
+
+// Directory with "/" appended when it does not end with one ("" stays "./").
+std::string withTrailingSlash(const std::string& directory);
+
+}  // namespace brellin

@@ -1,0 +1,55 @@
+#include "engine/io/ByteReader.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace brellin {
+
+ByteReader::~ByteReader() {
+    close();
+    std::free(buffer_);
+}
+
+bool ByteReader::open(const char* path) {
+    close();
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    adopt(fd);
+    return true;
+}
+
+void ByteReader::adopt(int fd) {
+    close();
+    if (buffer_ == nullptr) buffer_ = static_cast<uint8_t*>(std::malloc(kBufferSize));
+    fd_ = fd;
+    pos_ = end_ = buffer_;
+    pushCount_ = 0;
+    readError_ = false;
+}
+
+void ByteReader::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    pos_ = end_ = buffer_;
+    pushCount_ = 0;
+}
+
+int ByteReader::refill() {
+    if (fd_ < 0 || buffer_ == nullptr) return kEndOfFile;
+    for (;;) {
+        ssize_t n = ::read(fd_, buffer_, kBufferSize);
+        if (n > 0) {
+            pos_ = buffer_;
+            end_ = buffer_ + n;
+            return *pos_++;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readError_ = true;
+        pos_ = end_ = buffer_;
+        return kEndOfFile;
+    }
+}
+
+}  // namespace brellin

@@ -1,0 +1,97 @@
+#include "engine/io/ByteWriter.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace brellin {
+
+namespace {
+// A writer with no open file still accepts bytes (they are discarded) so that
+// the hot path never needs a null check.
+uint8_t g_discard[256];
+}  // namespace
+
+ByteWriter::~ByteWriter() {
+    close();
+    std::free(buffer_);
+}
+
+bool ByteWriter::open(const char* path) {
+    close();
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    if (buffer_ == nullptr) buffer_ = static_cast<uint8_t*>(std::malloc(kBufferSize));
+    if (buffer_ == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    failed_ = false;
+    flushed_ = 0;
+    pos_ = buffer_;
+    end_ = buffer_ + kBufferSize;
+    return true;
+}
+
+void ByteWriter::drain() {
+    if (fd_ < 0 || buffer_ == nullptr) {
+        pos_ = g_discard;
+        end_ = g_discard + sizeof g_discard;
+        return;
+    }
+    const uint8_t* p = buffer_;
+    std::size_t left = static_cast<std::size_t>(pos_ - buffer_);
+    while (left > 0 && !failed_) {
+        ssize_t n = ::write(fd_, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed_ = true;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    flushed_ += static_cast<std::size_t>(pos_ - buffer_);
+    pos_ = buffer_;
+}
+
+void ByteWriter::write(const void* data, std::size_t size) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        if (pos_ == end_) drain();
+        std::size_t room = static_cast<std::size_t>(end_ - pos_);
+        std::size_t n = size < room ? size : room;
+        std::memcpy(pos_, p, n);
+        pos_ += n;
+        p += n;
+        size -= n;
+    }
+}
+
+void ByteWriter::writeDecimal(long value) {
+    char digits[24];
+    int n = 0;
+    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) put('-');
+    while (n > 0) put(digits[--n]);
+}
+
+bool ByteWriter::close() {
+    if (fd_ < 0) {
+        pos_ = end_ = buffer_;
+        return !failed_;
+    }
+    drain();
+    if (::close(fd_) != 0) failed_ = true;
+    fd_ = -1;
+    pos_ = end_ = buffer_;
+    return !failed_;
+}
+
+}  // namespace brellin

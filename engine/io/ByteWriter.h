@@ -1,0 +1,51 @@
+// Buffered byte writer over a file descriptor.
+//
+// put() is inline and only checks the buffer end. Write errors are remembered
+// rather than ignored: a target that could not be written completely makes
+// the run fail instead of reporting success.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace brellin {
+
+class ByteWriter {
+public:
+    ByteWriter() = default;
+    ~ByteWriter();
+    ByteWriter(const ByteWriter&) = delete;
+    ByteWriter& operator=(const ByteWriter&) = delete;
+
+    // Creates the file, or truncates it if it exists, for writing raw bytes.
+    bool open(const char* path);
+    // Flushes and closes; returns false when any write, the flush or the close failed.
+    bool close();
+    bool isOpen() const { return fd_ >= 0; }
+    bool failed() const { return failed_; }
+
+    void put(int byte) {
+        if (pos_ == end_) drain();
+        *pos_++ = static_cast<uint8_t>(byte);
+    }
+    void write(const void* data, std::size_t size);
+    void write(const char* text) { write(text, std::strlen(text)); }
+    // Writes a decimal number in ASCII digits (minus sign for negatives).
+    void writeDecimal(long value);
+    // Number of bytes handed to the writer since open().
+    std::size_t bytesWritten() const { return flushed_ + static_cast<std::size_t>(pos_ - buffer_); }
+
+private:
+    void drain();
+
+    static constexpr std::size_t kBufferSize = 1 << 16;
+    int fd_ = -1;
+    bool failed_ = false;
+    std::size_t flushed_ = 0;
+    uint8_t* buffer_ = nullptr;
+    uint8_t* pos_ = nullptr;
+    uint8_t* end_ = nullptr;
+};
+
+}  // namespace brellin

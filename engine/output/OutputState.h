@@ -1,0 +1,14 @@
+// Output state kept between writer calls: RTF control text queued while a
+// Tibetan syllable is being collected, written after the converted syllable.
+#pragma once
+
+namespace brellin {
+
+inline constexpr int kPendingRtfCapacity = 1000;
+
+struct OutputState {
+    int pendingRtfText[kPendingRtfCapacity];  // one character per int; only the low byte is written
+    int pendingRtfLength = 0;
+};
+
+}  // namespace brellin

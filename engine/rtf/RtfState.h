@@ -1,0 +1,36 @@
+// State of the RTF readers: the record filled by the control reader, the
+// group stack with the character properties the loops follow, and whether
+// the loop is inside a part of the document it does not convert.
+#pragma once
+
+namespace brellin {
+
+inline constexpr int kRtfWordBytes = 32;       // control word letters (31) and NUL
+inline constexpr int kRtfParameterBytes = 20;  // sign and digits (19) and NUL
+inline constexpr int kRtfGroupCapacity = 100;
+
+struct RtfControlState {
+    char word[kRtfWordBytes] = {};
+    int hasParameter = 0;
+    int parameter = 0;
+    char parameterText[kRtfParameterBytes] = {};
+    char hexText[3] = {};
+    int hexLength = 0;
+    int lastChar = 0;
+};
+
+struct RtfGroupState {
+    int fontSize = 0;
+    int fontNumber = 0;
+    int inSourceFont = 0;
+};
+
+struct RtfState {
+    RtfControlState rtfControl;
+    RtfGroupState currentRtfGroup;
+    RtfGroupState rtfGroupStack[kRtfGroupCapacity];
+    int rtfGroupTop = 0;
+    int inDestination = 0;
+};
+
+}  // namespace brellin

@@ -1,0 +1,138 @@
+#include "engine/tables/TableFiles.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/core/Conversion.h"
+#include "engine/core/Encodings.h"
+
+namespace brellin {
+
+bool readWholeFile(const std::string& path, std::string& contents) {
+    contents.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    char chunk[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        contents.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text, std::size_t maxLength, bool dropCarriageReturn) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        std::string_view line = text.substr(start, stop - start);
+        if (dropCarriageReturn && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > maxLength) line = line.substr(0, maxLength);
+        lines.push_back(line);
+        start = next;
+    }
+    return lines;
+}
+
+long leadingDecimal(std::string_view field) {
+    std::size_t i = 0;
+    while (i < field.size() && (field[i] == ' ' || field[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '-' || field[i] == '+')) {
+        negative = field[i] == '-';
+        ++i;
+    }
+    long value = 0;
+    while (i < field.size() && field[i] >= '0' && field[i] <= '9') {
+        if (value < 100000000000L) value = value * 10 + (field[i] - '0');
+        ++i;
+    }
+    return negative ? -value : value;
+}
+
+int hexTextToInt(const char* text) {
+    int value = 0;
+    for (int i = 0; i < 4 && text[i] != '\0'; ++i) {
+        char ch = text[i];
+        int digit;
+        if (ch >= '0' && ch <= '9') digit = ch - '0';
+        else if (ch >= 'a' && ch <= 'f') digit = ch - 'a' + 10;
+        else if (ch >= 'A' && ch <= 'F') digit = ch - 'A' + 10;
+        else break;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+int letterIndex(int byte) {
+    const int b = byte & 0xFF;
+    if (b >= 32 && b <= 126) return b;
+    switch (b) {
+        case 0xA7: return 16;
+        case 0xE2: return 17;
+        case 0xE4: return 18;
+        case 0xE5: return 19;
+        case 0xE7: return 20;
+        case 0xEF: return 21;
+        case 0xF2: return 22;
+        case 0xF4: return 23;
+        case 0xF6: return 24;
+        default: return 25;
+    }
+}
+
+int codeSlotByFormula(CodeSlotRule rule, int code) {
+    const int lead = code / 256;
+    const int trail = code % 256;
+    switch (rule) {
+        case CodeSlotRule::Founder: return (lead - 0xC0) * 94 + (trail - 0x21);
+        case CodeSlotRule::Huaguang: return (lead - 0xB0) * 94 + (trail - 0x21);
+        case CodeSlotRule::NS: return code - 0xF300;
+        case CodeSlotRule::Ty: return (lead - 0x81) * 192 + (trail - 0x40);
+        case CodeSlotRule::Bzd: return (lead - 0xA6) * 95 + (trail - 0xA1);
+        case CodeSlotRule::None: break;
+    }
+    return -1;
+}
+
+int codeSlot(CodeSlotRule rule, int code) {
+    const int lead = (code >> 8) & 0xFF;
+    const int trail = code & 0xFF;
+    bool ok = false;
+    switch (rule) {
+        case CodeSlotRule::Founder: ok = lead >= 0xC0 && trail >= 0x21 && trail <= 0x7E; break;
+        case CodeSlotRule::Huaguang: ok = lead >= 0xB0 && trail >= 0x21 && trail <= 0x7E; break;
+        case CodeSlotRule::NS: ok = lead >= 0xF3 && lead <= 0xF9; break;
+        case CodeSlotRule::Ty: ok = lead >= 0x81 && lead <= 0xF5 && trail >= 0x40; break;
+        case CodeSlotRule::Bzd: ok = lead >= 0xA6 && lead <= 0xE0 && trail >= 0xA1; break;
+        case CodeSlotRule::None: break;
+    }
+    if (!ok || code < 0 || code > 0xFFFF) return -1;
+    return codeSlotByFormula(rule, code);
+}
+
+void freeAllTables(Conversion& c) {
+    freeUniToLegacyTable(c);
+    freeLegacyToUniTable(c);
+    freeVowelTable(c);
+    freeUnicodeToAwTable(c);
+    freeAwToUnicodeTables(c);
+}
+
+}  // namespace brellin

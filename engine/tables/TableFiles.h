@@ -1,0 +1,32 @@
+// Reading table files: whole files into memory, lines with a length limit,
+// decimal tokens. Table files are small; reading them whole keeps the parsers
+// simple and bounded.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brellin {
+
+// Reads a whole file; false when it cannot be opened or read.
+bool readWholeFile(const std::string& path, std::string& contents);
+
+// Splits text into lines at LF (a CR before the LF stays part of the line
+// unless dropCarriageReturn), each cut to at most maxLength characters.
+std::vector<std::string_view> splitLines(std::string_view text, std::size_t maxLength,
+                                         bool dropCarriageReturn = false);
+
+// Leading decimal number of a field, like the C library's atoi: optional
+// blanks and sign, then digits; anything else reads as 0. Saturates instead of
+// overflowing.
+long leadingDecimal(std::string_view field);
+
+// Calls fn(value) for each white-space-separated token that is a decimal
+// integer; other tokens are skipped.
+template <typename Fn>
+void forEachDecimalToken(std::string_view text, Fn fn);
+
+}  // namespace brellin
+
+#include "engine/tables/TableFiles.inl"

@@ -1,0 +1,90 @@
+"""The from-Unicode direction: which glyph or code is written for each Unicode
+sequence.
+
+Choice rule: when several glyphs give the same sequence, the one in the lowest
+font index wins, then the lowest code (for Chinese-system encodings: the lowest
+code).  Only sequences the loader can hold are kept: all code points in
+U+0F40..U+0FBC (a trie path), or one code point of U+0F00..U+0FCF outside that
+range (a single record).  Everything else is skipped and counted."""
+
+import collections
+from dataclasses import dataclass, field
+
+from unitext import key_kind
+
+
+@dataclass
+class FromUnicode:
+    name: str
+    entries: dict = field(default_factory=dict)    # seq -> (font, code) or code
+    skipped: collections.Counter = field(default_factory=collections.Counter)
+    skipped_examples: dict = field(default_factory=dict)
+    nodes: int = 0          # trie nodes below the root
+    valueless: list = field(default_factory=list)   # trie nodes that only lead on to longer stacks
+
+    def trie_keys(self):
+        return [s for s in self.entries if key_kind(s) == "trie"]
+
+    def single_keys(self):
+        return [s for s in self.entries if key_kind(s) == "single"]
+
+
+# Per-encoding exclusions, each with the reason that goes into the report.
+def _tcrc_exclusion(seq):
+    # The TCRC writer composes a-chung + vowel u itself (the a-chung glyph
+    # plus 18 is the combined glyph), so the combined glyphs must not be
+    # matched as one stack.
+    return "a-chung + u is composed by the writer" if seq == (0x0F71, 0x0F74) else None
+
+
+def _ns_exclusion(seq):
+    # A one-code-point match in a National Standard target is written as the
+    # Unicode character itself; the table holds stacks only.
+    return "single code points are written as Unicode" if len(seq) == 1 else None
+
+
+EXCLUSIONS = {"TCRCBodYig": _tcrc_exclusion, "NS": _ns_exclusion}
+
+
+def build(table):
+    out = FromUnicode(table.name)
+    exclude = EXCLUSIONS.get(table.name, lambda seq: None)
+    candidates = collections.defaultdict(list)
+    skipped = collections.defaultdict(set)
+    for key, mapping in table.glyphs.items():
+        seq = mapping.seq
+        why = exclude(seq) or (None if key_kind(seq) else "cannot be a from-Unicode key")
+        if why:
+            skipped[why].add(seq)       # a sequence counts once, however many glyphs give it
+        else:
+            candidates[seq].append(key)
+    for why, seqs in skipped.items():
+        out.skipped[why] = len(seqs)
+        out.skipped_examples[why] = sorted(seqs)[:5]
+    for seq, keys in candidates.items():
+        out.entries[seq] = min(keys)
+    prefixes = set()
+    for seq in out.trie_keys():
+        for k in range(1, len(seq) + 1):
+            prefixes.add(seq[:k])
+    out.nodes = len(prefixes)
+    out.valueless = sorted(p for p in prefixes if p not in out.entries)
+    return out
+
+
+def values(fu, variants=False):
+    """(seq, value) pairs in file order: sorted by sequence.  Glyph values are
+    glyph*256 + font index; LTibetan trie nodes get the same glyph in all five
+    variant slots (glyph*256 + variant*16 + font); codes are lead*256 + trail."""
+    out = []
+    for seq in sorted(fu.entries):
+        v = fu.entries[seq]
+        if isinstance(v, tuple):
+            font, glyph = v
+            if variants and key_kind(seq) == "trie":
+                out += [(seq, glyph * 256 + variant * 16 + font) for variant in range(5)]
+            else:
+                out.append((seq, glyph * 256 + (font & 0xFF)))
+        else:
+            out.append((seq, v))
+    return out
