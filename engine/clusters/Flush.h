@@ -1,0 +1,38 @@
+// Flushing the pending buffers, and the readers of Unicode text.
+//
+// Appending is done inline by each reader, always by the same rule: flush the
+// two other buffers that are non-empty; if the buffer to append to is full,
+// flush it (the cluster buffer through flushClusterAtBoundary); store the unit.
+#pragma once
+
+#include "engine/core/Conversion.h"
+
+namespace brellin {
+
+using FlushFn = StatusCode (*)(Conversion&);
+
+// Converts and writes the pending run through the emitter chosen by direction,
+// formats and encoding class, and empties the cluster buffer. Returns the
+// emitter's status, or 8 when a held run is kept back.
+StatusCode flushCluster(Conversion& c);
+
+// The flush of a full cluster buffer: converts the run only up to its last
+// syllable boundary and keeps the rest at the start of the buffer for the next
+// run, so a stack or word is never cut in two; cuts at the capacity only when
+// the run holds no boundary. `flush` is the reader's flush (flushCluster or an
+// emitter called directly).
+StatusCode flushClusterAtBoundary(Conversion& c, FlushFn flush);
+
+// Writes the Latin buffer with the target format's escaping and empties it: 7 or 8.
+StatusCode flushLatin(Conversion& c);
+
+// 1 for a character after which a reader of a transliteration source ends the
+// pending run: , ; ? ! : ) ] } / and a blank after a "." unit.
+int isTransliterationBreak(const Conversion& c, int character);
+
+// Unicode-text readers, called after the byte order mark is taken off; 28 at the end.
+StatusCode readUnicodeTextForTransliteration(Conversion& c);
+StatusCode readUnicodeTextForGlyphs(Conversion& c);
+StatusCode readUnicodeTextForCodes(Conversion& c);
+
+}  // namespace brellin

@@ -1,0 +1,26 @@
+// Output writers: how each target format represents a character, a glyph of a
+// legacy font, a change of font, and text carried over unconverted. Flushes
+// return 7 when they had nothing to write and 8 otherwise.
+#pragma once
+
+#include "engine/core/Conversion.h"
+
+namespace brellin {
+
+StatusCode flushPendingRtfText(Conversion& c);  // 8
+int writeSavedStyledTag(Conversion& c);         // 1 if it wrote, 0 if not
+StatusCode flushWide(Conversion& c);            // 7 or 8
+StatusCode flushUnicodeRun(Conversion& c);      // 7 or 8
+
+// Font change between glyph runs (-1 = no font yet).
+void switchOutputFont(Conversion& c, int previousFont, int newFont);
+// One glyph byte with the target format's escaping.
+void writeGlyphByte(Conversion& c, int glyph);
+
+// TCRC Bod-Yig combinations: 1, or 0 when the held glyph is below 32.
+int adjustByTcrcChart(Conversion& c, int before, int last, int& held, int& glyph);
+// Vowel-sign and a-chung glyph variants chosen by the preceding consonant glyph. Always 8.
+StatusCode adjustVowelGlyph(Conversion& c, int last, int before, int base, int font, int held, int& fontOut,
+                            int& glyphOut, int previousLength);
+
+}  // namespace brellin
