@@ -5,11 +5,21 @@ Choice rule: when several glyphs give the same sequence, the one in the lowest
 font index wins, then the lowest code (for Chinese-system encodings: the lowest
 code).  Only sequences the loader can hold are kept: all code points in
 U+0F40..U+0FBC (a trie path), or one code point of U+0F00..U+0FCF outside that
-range (a single record).  Everything else is skipped and counted."""
+range (a single record).  Everything else is skipped and counted.
+
+Nodes without a glyph: the writer walks the trie without backtracking, so a run
+that stops on a node of two or more code points that has no glyph of its own
+(it only leads on to longer stacks) is written as a blank, losing all those code
+points.  When the shorter matches left after removing the longer stacks can
+write that node's sequence completely, the longer stacks are left out; when they
+cannot, the stacks are kept (the sequence is lost either way, the longer stacks
+are not).  For TCRC Bod-Yig a two-letter node whose letters have glyphs of their
+own is covered by the consonant chart instead."""
 
 import collections
 from dataclasses import dataclass, field
 
+import walker
 from unitext import key_kind
 
 
@@ -63,6 +73,11 @@ def build(table):
         out.skipped_examples[why] = sorted(seqs)[:5]
     for seq, keys in candidates.items():
         out.entries[seq] = min(keys)
+    pruned = _prune_blank_paths(table.name, out.entries)
+    if pruned:
+        why = "passes a node without a glyph that shorter matches can write"
+        out.skipped[why] = len(pruned)
+        out.skipped_examples[why] = sorted(pruned)[:5]
     prefixes = set()
     for seq in out.trie_keys():
         for k in range(1, len(seq) + 1):
@@ -72,12 +87,55 @@ def build(table):
     return out
 
 
+def chart_pair(name, entries):
+    """For TCRC Bod-Yig: whether the consonant chart can stand in for a
+    two-letter node without a glyph (base U+0F40..U+0F6A, subjoined
+    U+0F90..U+0FBC, each letter with a glyph of its own)."""
+    if name != "TCRCBodYig":
+        return None
+    return lambda b, s: 0x0F40 <= b <= 0x0F6A and 0x0F90 <= s <= 0x0FBC and (b,) in entries and (s,) in entries
+
+
+def _nodes_without_glyph(entries):
+    prefixes = set()
+    for seq in entries:
+        if key_kind(seq) == "trie":
+            prefixes.update(seq[:k] for k in range(2, len(seq)))
+    return sorted((p for p in prefixes if p not in entries), key=lambda p: (len(p), p))
+
+
+def _prune_blank_paths(name, entries):
+    """Remove (in place) the stacks below nodes without a glyph, by the rule in
+    the module comment; returns the removed sequences."""
+    removed = []
+    pair_ok = chart_pair(name, entries)
+    settled = set()
+    while True:
+        for node in _nodes_without_glyph(entries):
+            if node in settled or (pair_ok and len(node) == 2 and pair_ok(*node)):
+                continue
+            below = [s for s in entries if len(s) > len(node) and s[:len(node)] == node]
+            rest = [s for s in entries if s not in set(below)]
+            root, singles = walker.trie_from(rest)
+            if all(walker.simulate(root, singles, list(node), name, chart_pair(name, set(rest)))):
+                for s in below:
+                    del entries[s]
+                removed += below
+                break
+            settled.add(node)
+        else:
+            return removed
+
+
 def values(fu, variants=False):
-    """(seq, value) pairs in file order: sorted by sequence.  Glyph values are
+    """(seq, value) pairs in file order: trie entries first, then single records,
+    each group sorted by sequence.  After a single record's value the loader stays
+    on that record, so no trie key may follow one.  Glyph values are
     glyph*256 + font index; LTibetan trie nodes get the same glyph in all five
     variant slots (glyph*256 + variant*16 + font); codes are lead*256 + trail."""
     out = []
-    for seq in sorted(fu.entries):
+    order = sorted(fu.trie_keys()) + sorted(fu.single_keys())
+    for seq in order:
         v = fu.entries[seq]
         if isinstance(v, tuple):
             font, glyph = v

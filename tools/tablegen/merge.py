@@ -6,8 +6,10 @@ Which source decides, per encoding:
   LTibetan     UDP; the 2022 tiblegenc table votes: it fills glyphs UDP cannot
                convert and repairs UDP's a-chung error; on any other disagreement
                UDP is kept.  LMantra has UDP only.
-  OldSambhota  UDP, with the a-chung repair voted by tiblegenc; tiblegenc only
-               cross-checks otherwise.
+  OldSambhota  UDP, with the a-chung repair voted by tiblegenc; tiblegenc also
+               fills the bytes UDP has no row for (its table was made through
+               cp1252, which has no character for 0x81, 0x8D, 0x8F, 0x90, 0x9D)
+               and otherwise only cross-checks.
   NewSambhota  majority of karmapa, tiblegenc and UDP; a tie goes to the first of
                karmapa, tiblegenc, UDP that has an answer.
   TCRCBodYig   samduk wherever it has a row; UDP fills bytes samduk lacks.
@@ -174,8 +176,12 @@ class Merger:
                 elif vseq:
                     if fill_from_vote:
                         self.place(table, enc, (f, c), c, Mapping(vseq, v.where, "tiblegenc fills UDP gap"))
+                    elif u is None:
+                        # UDP's table was made through cp1252 and has no row at all
+                        # for the bytes without a cp1252 character.
+                        self.place(table, enc, (f, c), c, Mapping(vseq, v.where, "tiblegenc fills a byte UDP has no row for"))
                     elif enc.addressable(c):
-                        table.stats["tiblegenc maps, UDP does not (not used)"] += 1
+                        table.stats["tiblegenc maps, UDP cannot convert (not used)"] += 1
         return table
 
     def ltibetan(self):

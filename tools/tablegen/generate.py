@@ -1,0 +1,194 @@
+#!/usr/bin/python3
+"""Generate Brellin's mapping tables for the glyph-font and Chinese-system
+encodings from the reference data, and the generated part of SOURCES.md.
+
+    tools/tablegen/generate.py [--reference DIR] [--out DIR]
+
+The reference directory defaults to ../shared/reference beside the repository,
+the output directory to tables/ in the repository.  The run prints every
+problem it finds with its file and line and exits with status 1 when any of them
+is an error; warnings (rows set aside by a stated rule, disagreements between
+sources) leave the status at 0.  Same input, byte-identical output."""
+
+import argparse
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import fromuni          # noqa: E402
+import loaders          # noqa: E402
+import merge            # noqa: E402
+import sources          # noqa: E402
+import sourcesmd        # noqa: E402
+import tcrc             # noqa: E402
+import vowels           # noqa: E402
+import writers          # noqa: E402
+from diagnostics import Diagnostics     # noqa: E402
+from registry import CODE_ENCODINGS, GLYPH_ENCODINGS, MAX_TRIE_NODES, ORDER   # noqa: E402
+
+REPO = os.path.dirname(os.path.dirname(HERE))
+DEFAULT_REFERENCE = os.path.join(os.path.dirname(REPO), "shared", "reference")
+
+# The file each reader needs; a missing one is an error, not a skipped table.
+REQUIRED = [
+    (sources.JSKAD, "tibwn.ini"), (sources.JSKAD, "tibwn-glyphs.csv"),
+    (sources.UDP, "udp-bytes.csv"), (sources.TIBLEGENC, "legacy-bytes.csv"),
+    (sources.KARMAPA, "dedris-base-tables.csv"), (sources.SAMDUK, "tcrc_to_unicode_map.json"),
+    (sources.SAMDUK, "tcrc-bytes.csv"), (sources.GBT, "ns-set-a.tsv"),
+    (sources.TONGYUAN, "ty-set-a.tsv"), (sources.BANZHIDA, "bzd-bzdmt.tsv"),
+    (sources.FOUNDER, "fz-zwxbt.tsv"),
+] + [(sources.VERHUFEN, name) for name, _ in sources.JAMYANG_FILES]
+
+
+class Result:
+    """Everything generated for one encoding, for the files and the report."""
+
+    def __init__(self, table, fu):
+        self.table = table
+        self.fu = fu
+        self.files = {}          # file name -> bytes
+        self.notes = {}          # file name -> extra facts for SOURCES.md
+
+
+def read_sources(ref):
+    return {
+        "jskad": sources.read_jskad(ref), "udp": sources.read_udp(ref),
+        "tiblegenc": sources.read_tiblegenc(ref), "karmapa": sources.read_karmapa(ref),
+        "samduk": sources.read_samduk(ref), "ns": sources.read_ns(ref),
+        "ty": sources.read_tongyuan(ref), "bzd": sources.read_banzhida(ref),
+        "fz": sources.read_founder(ref), "verhufen": sources.read_verhufen(ref),
+    }
+
+
+def build(ref, diag):
+    src = read_sources(ref)
+    m = merge.Merger(diag, src)
+    tables = {
+        "TMW": m.tmw(), "TM": m.tm(), "LTibetan": m.ltibetan(), "OldSambhota": m.old_sambhota(),
+        "NewSambhota": m.new_sambhota(), "TCRCBodYig": m.tcrc(), "Jamyang": m.jamyang(),
+        "NS": m.codes("NS", "ns"), "Ty": m.codes("Ty", "ty"), "Bzd": m.codes("Bzd", "bzd"),
+        "Fz": m.codes("Fz", "fz"),
+    }
+    results = {}
+    for name in ORDER:
+        table = tables[name]
+        fu = fromuni.build(table)
+        if fu.nodes + 1 > MAX_TRIE_NODES:
+            diag.error("Uni2%s.tbl" % name, "%d trie nodes, the loader holds %d" % (fu.nodes + 1, MAX_TRIE_NODES))
+        res = Result(table, fu)
+        try:
+            _write(name, res, src, results, diag)
+        except writers.FormatError as exc:
+            diag.error("%s tables" % name, str(exc))
+        results[name] = res
+    return results
+
+
+def _write(name, res, src, done, diag):
+    table, fu = res.table, res.fu
+    if name in GLYPH_ENCODINGS:
+        enc = GLYPH_ENCODINGS[name]
+        records = [None] * enc.record_count
+        for (f, c), mapping in table.glyphs.items():
+            if f in enc.slot_fonts:
+                records[enc.slot(f, c)] = mapping.seq
+        if len(records) > enc.records:
+            diag.error("%s2Uni.tbl" % name, "%d records, the loader holds %d" % (len(records), enc.records))
+        res.files["%s2Uni.tbl" % name] = writers.to_unicode_records(records)
+        res.files["Uni2%s.tbl" % name] = writers.from_unicode(fromuni.values(fu, variants=enc.has_variants))
+    else:
+        enc = CODE_ENCODINGS[name]
+        if enc.kind == "founder":
+            records = [None] * enc.records
+            for code, mapping in table.glyphs.items():
+                records[enc.slot(code)] = mapping.seq
+            while records and records[-1] is None:
+                records.pop()
+            res.files["%s2Uni.tbl" % name] = writers.to_unicode_records(records)
+        else:
+            items = sorted((code, m.seq) for code, m in table.glyphs.items())
+            res.files["%s2Uni.tbl" % name] = writers.to_unicode_codes(items)
+        res.files["Uni2%s.tbl" % name] = writers.from_unicode(fromuni.values(fu))
+    if name == "TMW":
+        rows = vowels.tmw(src["jskad"], table, diag)
+        res.vowel_rows = rows
+        res.files["VowelsForTMW.tbl"] = writers.vowel_table(rows)
+    elif name == "TM":
+        rows = vowels.tm(src["jskad"], done["TMW"].vowel_rows, diag)
+        res.files["VowelsForTM.tbl"] = writers.vowel_table(rows)
+    elif name == "OldSambhota":
+        rows = vowels.same_font(table, GLYPH_ENCODINGS[name])
+        res.files["VowelsForOldSambhota.tbl"] = writers.vowel_table(rows)
+    elif name == "TCRCBodYig":
+        columns, rows, vowel_rows = tcrc.charts(table, fu, diag)
+        res.chart = (columns, rows, vowel_rows)
+        res.files["TCRCvowelChart.tbl"] = writers.tcrc_vowel_chart(vowel_rows)
+        res.files["TCRCconstantChart.tbl"] = writers.tcrc_consonant_chart(columns, rows)
+    _read_back(name, res, diag)
+
+
+def _read_back(name, res, diag):
+    """Load every written file through the loader model and compare it with what
+    was meant to be written."""
+    table, fu = res.table, res.fu
+    to_uni = res.files["%s2Uni.tbl" % name]
+    if name in GLYPH_ENCODINGS or CODE_ENCODINGS[name].kind == "founder":
+        records = [loaders.groups(r) for r in loaders.glyph_records(to_uni)]
+        enc = GLYPH_ENCODINGS.get(name) or CODE_ENCODINGS[name]
+        for key, m in table.glyphs.items():
+            slot = enc.slot(*key) if isinstance(key, tuple) else enc.slot(key)
+            if slot >= len(records) or records[slot] != m.seq:
+                diag.error("%s2Uni.tbl" % name, "record %d does not read back as %s" % (slot, m.seq))
+        filled = sum(1 for r in records if r)
+        expected = len({(GLYPH_ENCODINGS[name].slot(*k) if name in GLYPH_ENCODINGS else CODE_ENCODINGS[name].slot(k)) for k in table.glyphs})
+        if filled != expected:
+            diag.error("%s2Uni.tbl" % name, "%d filled records, expected %d" % (filled, expected))
+    else:
+        enc = CODE_ENCODINGS[name]
+        records = loaders.code_records(to_uni, enc.slot)
+        if records != {enc.slot(code): m.seq for code, m in table.glyphs.items()}:
+            diag.error("%s2Uni.tbl" % name, "does not read back as the merged table")
+    enc = GLYPH_ENCODINGS.get(name)
+    root, singles, count = loaders.from_unicode(res.files["Uni2%s.tbl" % name], variants=bool(enc and enc.has_variants))
+    if count != fu.nodes:
+        diag.error("Uni2%s.tbl" % name, "%d trie nodes read back, %d expected" % (count, fu.nodes))
+    for seq, value in fromuni.values(fu):
+        got = singles.get(seq[0]) if len(seq) == 1 and not 3904 <= seq[0] <= 4028 else getattr(loaders.walk(root, seq), "value", None)
+        if got != value:
+            diag.error("Uni2%s.tbl" % name, "%s reads back as %r, expected %r" % (seq, got, value))
+
+
+def write_outputs(results, out_dir, reference_label):
+    os.makedirs(out_dir, exist_ok=True)
+    for name in ORDER:
+        for fname, data in sorted(results[name].files.items()):
+            with open(os.path.join(out_dir, fname), "wb") as fh:
+                fh.write(data)
+    sourcesmd.update(os.path.join(out_dir, "SOURCES.md"), sourcesmd.render(results, reference_label))
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--reference", default=DEFAULT_REFERENCE, help="reference data directory (default: %(default)s)")
+    ap.add_argument("--out", default=os.path.join(REPO, "tables"), help="output directory (default: %(default)s)")
+    ap.add_argument("--quiet", action="store_true", help="print errors and the summary only")
+    args = ap.parse_args(argv)
+    diag = Diagnostics()
+    ref = sources.Reference(args.reference, diag)
+    missing = [ref.rel(folder, name) for folder, name in REQUIRED if not ref.exists(folder, name)]
+    if missing:
+        for m in missing:
+            diag.error(m, "reference file missing")
+        diag.print(quiet=args.quiet)
+        return 1
+    results = build(ref, diag)
+    if not diag.errors:
+        write_outputs(results, args.out, "../shared/reference")
+    diag.print(quiet=args.quiet)
+    return 1 if diag.errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
