@@ -22,7 +22,8 @@ class Diagnostics:
         self.warnings.append("%s: warning [%s]: %s" % (where, category, message))
         self.by_category[category] += 1
 
-    def print(self, stream=sys.stderr, quiet=False):
+    def print(self, stream=None, quiet=False):
+        stream = stream or sys.stderr
         if not quiet:
             for line in self.warnings:
                 print(line, file=stream)

@@ -40,7 +40,8 @@ class Mapping:
 class Table:
     name: str
     glyphs: dict = field(default_factory=dict)     # (font, code) or code -> Mapping
-    stats: collections.Counter = field(default_factory=collections.Counter)
+    decided: collections.Counter = field(default_factory=collections.Counter)   # glyphs per deciding rule
+    stats: collections.Counter = field(default_factory=collections.Counter)     # other counts (cross-checks, set-asides)
     disagreements: list = field(default_factory=list)   # (key, kept, other, note)
 
 
@@ -71,12 +72,12 @@ class Merger:
         if not enc.addressable(code):
             self.diag.warn(mapping.where, "unaddressable", "%s code %s with %s cannot be addressed by the table; dropped" % (
                 table.name, code if isinstance(code, int) and code < 256 else "%04X" % code, fmt(mapping.seq)))
-            table.stats["unaddressable"] += 1
+            table.stats["dropped, code not addressable"] += 1
             return
         table.glyphs[key] = mapping
         for k in also:
             table.glyphs[k] = mapping
-        table.stats[mapping.how] += 1
+        table.decided[mapping.how] += 1
 
     def cross_check(self, table, key, kept, row, label):
         """Compare a decided sequence with a witness that does not decide."""
@@ -85,9 +86,7 @@ class Merger:
             return
         other = achung_repair(row.seq, kept) if row.source == "UDP" else row.seq
         if other == kept:
-            table.stats["%s: agrees" % label] += 1
-            if other != row.seq:
-                table.stats["%s: agrees after a-chung repair" % label] += 1
+            table.stats["%s: agrees%s" % (label, " after a-chung repair" if other != row.seq else "")] += 1
             return
         table.stats["%s: differs" % label] += 1
         table.disagreements.append((key, kept, row.seq, label))

@@ -192,14 +192,13 @@ def _encoding_section(name, res):
         enc = CODE_ENCODINGS[name]
         out.append("- To-Unicode: %d codes mapped (capacity %d records; %s format)." % (
             len(table.glyphs), enc.records, "blank-separated records" if enc.kind == "founder" else "code, then code points"))
-    decided = sorted((k, v) for k, v in table.stats.items() if ":" not in k)
-    checks = sorted((k, v) for k, v in table.stats.items() if ":" in k)
-    out.append("- Decisions: " + ", ".join("%s %d" % kv for kv in decided) + ".")
-    if checks:
-        out.append("- Other sources: " + ", ".join("%s %d" % kv for kv in checks) + ".")
-    out.append("- Disagreements between sources (listed as warnings by the generator): %d." % len(table.disagreements))
+    out.append("- Glyphs per deciding rule: " + ", ".join("%s %d" % kv for kv in sorted(table.decided.items())) + ".")
+    if table.stats:
+        out.append("- Other counts: " + ", ".join("%s %d" % kv for kv in sorted(table.stats.items())) + ".")
+    real = [d for d in table.disagreements if "a-chung" not in d[3]]
+    out.append("- Disagreements between sources, after the a-chung repair (each one a warning of the generator): %d." % len(real))
     nodes = fu.nodes + 1
-    out.append("- From-Unicode: %d sequences (%d trie, %d single records); %d trie nodes with the root, of %d (%.0f%%); %d nodes lead only to longer stacks." % (
+    out.append("- From-Unicode: %d sequences (%d trie, %d single records); %d trie nodes with the root, of %d (%.0f%%); nodes without a glyph of their own: %d." % (
         len(fu.entries), len(fu.trie_keys()), len(fu.single_keys()), nodes, MAX_TRIE_NODES, 100.0 * nodes / MAX_TRIE_NODES, len(fu.valueless)))
     for why in sorted(fu.skipped):
         out.append("  - skipped, %s: %d (e.g. %s)" % (why, fu.skipped[why], "; ".join(fmt(s) for s in fu.skipped_examples[why])))
