@@ -160,13 +160,13 @@ def _read_back(name, res, diag):
             diag.error("Uni2%s.tbl" % name, "%s reads back as %r, expected %r" % (seq, got, value))
 
 
-def write_outputs(results, out_dir, reference_label):
+def write_outputs(results, out_dir, reference_dir):
     os.makedirs(out_dir, exist_ok=True)
     for name in ORDER:
         for fname, data in sorted(results[name].files.items()):
             with open(os.path.join(out_dir, fname), "wb") as fh:
                 fh.write(data)
-    sourcesmd.update(os.path.join(out_dir, "SOURCES.md"), sourcesmd.render(results, reference_label))
+    sourcesmd.update(os.path.join(out_dir, "SOURCES.md"), sourcesmd.render(results, reference_dir))
 
 
 def main(argv=None):
@@ -185,7 +185,7 @@ def main(argv=None):
         return 1
     results = build(ref, diag)
     if not diag.errors:
-        write_outputs(results, args.out, "../shared/reference")
+        write_outputs(results, args.out, args.reference)
     diag.print(quiet=args.quiet)
     return 1 if diag.errors else 0
 

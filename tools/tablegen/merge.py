@@ -11,7 +11,8 @@ Which source decides, per encoding:
                cp1252, which has no character for 0x81, 0x8D, 0x8F, 0x90, 0x9D)
                and otherwise only cross-checks.
   NewSambhota  majority of karmapa, tiblegenc and UDP; a tie goes to the first of
-               karmapa, tiblegenc, UDP that has an answer.
+               karmapa, tiblegenc, UDP that has an answer.  In the numbered
+               fonts karmapa and tiblegenc answer only for consonant stacks.
   TCRCBodYig   samduk wherever it has a row; UDP fills bytes samduk lacks.
   Jamyang, NS, Ty, Bzd, Fz   their single source (outline-matched rows as
                filtered by the readers).
@@ -209,7 +210,7 @@ class Merger:
         for f, font in enumerate(enc.fonts[:30]):
             for c in range(33, 127):
                 witnesses = [("karmapa", _karmapa(karmapa, font, c)),
-                             ("tiblegenc", tib.get(("E" + font.lower(), c))),
+                             ("tiblegenc", _tiblegenc_dedris(tib, font, c)),
                              ("UDP", udp.get((font, c)))]
                 for _, row in witnesses:
                     self.note_unusable(row)
@@ -313,20 +314,40 @@ def _interp(raw):
     return interpret(raw)
 
 
+def _numbered(font):
+    """('Dedris-a', '1') for 'Dedris-a1'; ('Dedris-syma', '') for fonts without a number."""
+    if font[-1] in "123":
+        return font[:-1], font[-1]
+    return font, ""
+
+
 def _karmapa(rows, font, code):
-    """karmapa's row for a Dedris font.  The numbered fonts x1, x2, x3 draw the
-    base font's consonant stacks with vowel u, a-chung, a-chung + u below; the
-    rule is applied to consonant stacks only, other glyphs are taken unchanged."""
+    """karmapa's row for a Dedris font.  karmapa holds only the base fonts; the
+    numbered fonts x1, x2, x3 draw the base font's consonant stacks with vowel u,
+    a-chung, a-chung + u below.  Where the base glyph is not a consonant stack the
+    rule says nothing, and karmapa gives no answer for the numbered fonts."""
     from sources import Row
-    base, suffix = font, ""
-    if font[-1] in "123" and not font.endswith(("syma", "vowa")):
-        base, suffix = font[:-1], font[-1]
+    base, suffix = _numbered(font)
     row = rows.get((base, code))
-    if row is None or not suffix or row.seq is None or not is_consonant_stack(row.seq):
+    if not suffix:
         return row
+    if row is None or row.seq is None or not is_consonant_stack(row.seq):
+        return None
     vowel = {"1": (0x0F74,), "2": (0x0F71,), "3": (0x0F71, 0x0F74)}[suffix]
     seq = nfd(row.seq + vowel)
     return Row(row.source, font, code, seq, row.where + " (+%s)" % fmt(vowel), seq)
+
+
+def _tiblegenc_dedris(rows, font, code):
+    """tiblegenc's row for a Dedris font (its Ededris twin).  Its numbered fonts
+    were made by appending the vowel to every base row, so a numbered row counts
+    only where the base row is a consonant stack."""
+    base, suffix = _numbered(font)
+    if suffix:
+        b = rows.get(("E" + base.lower(), code))
+        if b is None or b.seq is None or not is_consonant_stack(b.seq):
+            return None
+    return rows.get(("E" + font.lower(), code))
 
 
 def _key(key):

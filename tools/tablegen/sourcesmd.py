@@ -94,7 +94,9 @@ RULES = """\
   - Sambhota 2.0: the majority of karmapa, tiblegenc and UDP; with no majority, the
     first of karmapa, tiblegenc, UDP that has a usable answer.  karmapa's numbered
     fonts (-1, -2, -3) are its base table with vowel u, a-chung, a-chung + u added to
-    consonant stacks only; its other glyphs are taken unchanged.  The E-named fonts
+    consonant stacks; tiblegenc made its numbered fonts by appending the vowel to every
+    row.  So in the numbered fonts both answer only where the base glyph is a
+    consonant stack, and UDP alone speaks for the other positions.  The E-named fonts
     share the plain fonts' records.
   - TCRC Bod-Yig: samduk wherever it has a row (its non-Tibetan rows leave the glyph
     unmapped); UDP fills bytes samduk has no row for.  The three TCRC fonts share one

@@ -1,0 +1,210 @@
+"""The stated rules: which source decides, the a-chung repair, the vote, the
+from-Unicode choice and pruning, the vowel tables and the TCRC charts."""
+import unittest
+
+from helpers import Diagnostics, row
+import fromuni
+import merge
+import tcrc
+import vowels
+import walker
+from merge import Mapping, Table
+from registry import GLYPH_ENCODINGS
+from sources import IniRow
+
+KA, KHA, GA, NGA, RA, SA, A_CHUNG_LETTER = 0x0F40, 0x0F41, 0x0F42, 0x0F44, 0x0F62, 0x0F66, 0x0F60
+A, U, SUB_KA, SUB_MA, SUB_YA = 0x0F71, 0x0F74, 0x0F90, 0x0FA8, 0x0FB1
+
+
+def merger(**src):
+    empty = {"udp": {}, "tiblegenc": {}, "karmapa": {}, "samduk": {}, "jskad": []}
+    empty.update(src)
+    diag = Diagnostics()
+    return merge.Merger(diag, empty), diag
+
+
+def by_key(rows):
+    return {(r.font, r.code): r for r in rows}
+
+
+class AchungRepair(unittest.TestCase):
+    def test_cases(self):
+        cases = [
+            ((A_CHUNG_LETTER,), (A,), (A,)),
+            ((A_CHUNG_LETTER, U), (A, U), (A, U)),
+            ((A_CHUNG_LETTER,), (A, U), (A,)),                    # position by position
+            ((KA, A_CHUNG_LETTER), (KA, A), (KA, A)),
+            ((A_CHUNG_LETTER,), (A_CHUNG_LETTER,), (A_CHUNG_LETTER,)),   # a real letter 'a
+            ((A_CHUNG_LETTER,), None, (A_CHUNG_LETTER,)),
+            ((A_CHUNG_LETTER, U), (U, A), (A_CHUNG_LETTER, U)),
+        ]
+        for udp, other, expected in cases:
+            self.assertEqual(merge.achung_repair(udp, other), expected, (udp, other))
+
+
+class UdpWithVote(unittest.TestCase):
+    def test_ltibetan(self):
+        udp = by_key([row("UDP", "Ltibetan", 81, [KA]), row("UDP", "Ltibetan", 90, [A_CHUNG_LETTER]),
+                      row("UDP", "Ltibetan", 62, [0x0F65]), row("UDP", "Ltibetan", 46, "unmapped"),
+                      row("UDP", "Ltibetan", 136, "not Tibetan (U+207D)"), row("UDP", "Ltibetan", 255, [0x0F5B, 0x0FB2]),
+                      row("UDP", "LMantra", 65, [0x0F54])])
+        tib = by_key([row("tiblegenc", "LTibetan", 81, [KA]), row("tiblegenc", "LTibetan", 90, [A]),
+                      row("tiblegenc", "LTibetan", 62, [0x0F64]), row("tiblegenc", "LTibetan", 46, [0x0F5D]),
+                      row("tiblegenc", "LTibetan", 136, [RA, 0x0FB4])])
+        m, diag = merger(udp=udp, tiblegenc=tib)
+        t = m.ltibetan()
+        got = {k: (v.seq, v.how) for k, v in t.glyphs.items()}
+        self.assertEqual(got, {
+            (0, 81): ((KA,), "UDP and tiblegenc agree"),
+            (0, 90): ((A,), "UDP and tiblegenc agree"),            # UDP's a-chung repaired by the vote
+            (0, 62): ((0x0F65,), "UDP over tiblegenc"),
+            (0, 46): ((0x0F5D,), "tiblegenc fills UDP gap"),
+            (0, 136): ((RA, 0x0FB4), "tiblegenc fills UDP gap"),
+            (1, 65): ((0x0F54,), "UDP"),
+        })
+        self.assertEqual(t.disagreements, [((0, 62), (0x0F65,), (0x0F64,), "tiblegenc")])
+        self.assertEqual(diag.by_category["unaddressable"], 1)     # code 255 has no slot in a 222-code font
+        self.assertEqual(diag.by_category["unusable"], 1)
+        self.assertEqual(diag.errors, [])
+
+    def test_old_sambhota_fills_only_rows_udp_lacks(self):
+        udp = by_key([row("UDP", "Samb", 42, "unmapped")])
+        tib = by_key([row("tiblegenc", "Esamb", 42, [KA, 0x0FAB, 0x0F99]), row("tiblegenc", "Esamb", 141, [0x0F4C, SUB_YA])])
+        m, _ = merger(udp=udp, tiblegenc=tib)
+        t = m.old_sambhota()
+        self.assertEqual({k: v.seq for k, v in t.glyphs.items()}, {(1, 141): (0x0F4C, SUB_YA)})
+
+
+class SambhotaVote(unittest.TestCase):
+    def test_votes(self):
+        karmapa = by_key([row("karmapa", "Dedris-a", 33, [KA]), row("karmapa", "Dedris-a", 35, [KHA]),
+                          row("karmapa", "Dedris-a", 36, [GA]), row("karmapa", "Dedris-a", 45, [0x0F0B])])
+        tib = by_key([row("tiblegenc", "Ededris-a", 33, [KA]), row("tiblegenc", "Ededris-a", 35, [KHA]),
+                      row("tiblegenc", "Ededris-a", 45, [0x0F0B]),
+                      row("tiblegenc", "Ededris-a1", 33, [KA, U]),
+                      row("tiblegenc", "Ededris-a1", 45, "sign U+0F74 after non-letter U+0F0B")])
+        udp = by_key([row("UDP", "Dedris-a", 33, [KA]), row("UDP", "Dedris-a", 35, [NGA]),
+                      row("UDP", "Dedris-a", 36, [NGA]), row("UDP", "Dedris-a", 37, [0x0F45]),
+                      row("UDP", "Dedris-a1", 33, [KA, U]), row("UDP", "Dedris-a1", 45, [U, 0x0F0B]),
+                      row("UDP", "Dedris-a2", 33, [KA, A_CHUNG_LETTER])])
+        m, diag = merger(karmapa=karmapa, tiblegenc=tib, udp=udp)
+        t = m.new_sambhota()
+        wanted = [(0, 33), (0, 35), (0, 36), (0, 37), (0, 45), (1, 33), (1, 45), (2, 33)]
+        got = {k: (t.glyphs[k].seq, t.glyphs[k].how) for k in wanted if k in t.glyphs}
+        self.assertEqual(t.glyphs[(3, 35)].seq, (KHA, A, U))     # karmapa alone: ka + a-chung + u in Dedris-a3
+        self.assertEqual(got, {
+            (0, 33): ((KA,), "unanimous"),
+            (0, 35): ((KHA,), "majority"),
+            (0, 36): ((GA,), "tie, karmapa preferred"),
+            (0, 37): ((0x0F45,), "single source"),
+            (0, 45): ((0x0F0B,), "majority"),
+            (1, 33): ((KA, U), "unanimous"),             # karmapa's vowel rule on a consonant stack
+            (1, 45): ((U, 0x0F0B), "single source"),     # the rule says nothing about a tsheg
+            (2, 33): ((KA, A), "majority"),              # UDP repaired, tiblegenc silent
+        })
+        self.assertEqual(diag.by_category["outvoted"], 1)
+        self.assertEqual(diag.by_category["tie"], 1)
+
+
+class Tcrc(unittest.TestCase):
+    def test_samduk_decides_udp_fills_missing_bytes(self):
+        samduk = {47: row("samduk", "TCRC Bod-Yig", 47, "not Tibetan (U+002F)"),
+                  215: row("samduk", "TCRC Bod-Yig", 215, [A]), 59: row("samduk", "TCRC Bod-Yig", 59, [KA])}
+        udp = by_key([row("UDP", "TCRC Bod-Yig", 47, [0x0F4B]), row("UDP", "TCRC Bod-Yig", 140, [A_CHUNG_LETTER]),
+                      row("UDP", "TCRC Bod-Yig", 215, [A_CHUNG_LETTER]), row("UDP", "TCRC Bod-Yig", 59, [GA])])
+        m, _ = merger(samduk=samduk, udp=udp)
+        t = m.tcrc()
+        self.assertNotIn((0, 47), t.glyphs)
+        self.assertEqual(t.glyphs[(0, 140)].seq, (A_CHUNG_LETTER,))
+        self.assertEqual(t.glyphs[(2, 215)].seq, (A,))          # the three fonts share one table
+        self.assertEqual(sorted(d[3] for d in t.disagreements), ["UDP", "UDP (a-chung error)"])
+
+
+def table_of(name, glyphs):
+    t = Table(name)
+    for key, seq in glyphs.items():
+        t.glyphs[key] = Mapping(tuple(seq), "test", "test")
+    return t
+
+
+class FromUnicodeChoice(unittest.TestCase):
+    def test_lowest_font_then_lowest_code(self):
+        fu = fromuni.build(table_of("TMW", {(1, 50): [KA], (0, 60): [KA], (0, 55): [KA], (2, 40): [0x0F0B]}))
+        self.assertEqual(fu.entries, {(KA,): (0, 55), (0x0F0B,): (2, 40)})
+
+    def test_sequences_that_cannot_be_keys_are_counted(self):
+        fu = fromuni.build(table_of("TMW", {(0, 33): [0x0F55, 0x0F39], (0, 34): [0x0F04, 0x0F05], (1, 34): [0x0F04, 0x0F05]}))
+        self.assertEqual(fu.entries, {})
+        self.assertEqual(fu.skipped["cannot be a from-Unicode key"], 2)
+
+    def test_encoding_exclusions(self):
+        fu = fromuni.build(table_of("TCRCBodYig", {(0, 215): [A], (0, 233): [A, U]}))
+        self.assertEqual(list(fu.entries), [(A,)])
+        fu = fromuni.build(table_of("NS", {0xF300: [0x0F68, 0x0F72], 0xF301: [KA]}))
+        self.assertEqual(list(fu.entries), [(0x0F68, 0x0F72)])
+
+
+class BlankNodes(unittest.TestCase):
+    RMYA = (RA, SUB_MA, SUB_YA)
+
+    def test_stack_below_a_node_without_glyph_is_dropped_when_pieces_can_write_it(self):
+        fu = fromuni.build(table_of("OldSambhota", {(0, 95): [RA], (0, 196): [SUB_MA], (0, 149): self.RMYA}))
+        self.assertNotIn(self.RMYA, fu.entries)
+        self.assertEqual(fu.valueless, [])
+        root, singles = walker.trie_from(fu.entries)
+        self.assertEqual(walker.simulate(root, singles, [RA, SUB_MA], "OldSambhota"), [True, True])
+
+    def test_kept_when_pieces_cannot_write_the_node(self):
+        fu = fromuni.build(table_of("OldSambhota", {(0, 95): [RA], (0, 149): self.RMYA}))
+        self.assertIn(self.RMYA, fu.entries)
+        self.assertEqual(fu.valueless, [(RA, SUB_MA)])
+
+    def test_tcrc_two_letter_node_goes_to_the_chart(self):
+        t = table_of("TCRCBodYig", {(0, 197): [SA], (0, 43): [SUB_KA], (0, 66): [SA, SUB_KA, SUB_YA],
+                                    (0, 215): [A], (0, 233): [A, U], (0, 59): [KA], (0, 61): [KA, 0x0FB2]})
+        fu = fromuni.build(t)
+        self.assertIn((SA, SUB_KA, SUB_YA), fu.entries)
+        columns, rows, vowel_rows = tcrc.charts(t, fu, Diagnostics())
+        self.assertEqual((columns, rows), ([SUB_KA], [(SA, [(197, 43)])]))   # no cell for ka + ra: it has a glyph
+        self.assertEqual(vowel_rows, [(215, (233, 0, 0, 0))])
+
+
+class WriterWalk(unittest.TestCase):
+    def test_greedy_walk_without_backtracking(self):
+        root, singles = walker.trie_from([(RA,), (SUB_MA,), (RA, SUB_MA, SUB_YA), (0x0F0B,)])
+        # ra + ma stops on a node without a glyph: both are written as a blank
+        self.assertEqual(walker.simulate(root, singles, [RA, SUB_MA, 0x0F72, 0x0F0B], "TMW"), [False, False, False, True])
+        self.assertEqual(walker.simulate(root, singles, [RA, SUB_MA, SUB_YA], "TMW"), [True, True, True])
+
+    def test_target_rules(self):
+        root, singles = walker.trie_from([(KA, SUB_YA), (0x0F0B,)])
+        self.assertEqual(walker.simulate(root, singles, [KA, 0x0F0C], "Ty"), [False, True])       # U+0F0C read as U+0F0B
+        self.assertEqual(walker.simulate(root, singles, [KA, 0x0F0C], "TMW"), [False, False])
+        self.assertEqual(walker.simulate(root, singles, [KA, 0x0F0D], "NS"), [True, True])        # written as Unicode
+
+
+class VowelTables(unittest.TestCase):
+    def ini(self, line, tmw, tm, u=None, achung=None, achung_u=None):
+        return IniRow(line, "Input:Tibetan", "", tm, tmw, u, achung, achung_u, (), "tibwn.ini:%d" % line)
+
+    def test_tmw_records_checked_and_translated_to_tm(self):
+        rows = [self.ini(1, (0, 33), (0, 33), u=(0, 111), achung=(9, 118), achung_u=(9, 120)),
+                self.ini(2, (0, 111), (0, 165)), self.ini(3, (9, 118), None), self.ini(4, (9, 120), (0, 213)),
+                self.ini(5, (0, 34), (0, 34), u=(0, 33))]      # names a consonant as its vowel u
+        tmw = table_of("TMW", {(0, 33): [KA], (0, 34): [KHA], (0, 111): [U], (9, 118): [A], (9, 120): [A, U]})
+        diag = Diagnostics()
+        records = vowels.tmw(rows, tmw, diag)
+        self.assertEqual(records, [((0, 33), ((0, 111), (9, 118), (9, 120)))])
+        self.assertEqual(diag.by_category["vowel-table"], 1)
+        self.assertEqual(vowels.tm(rows, records, diag), [((0, 33), ((0, 165), None, (0, 213)))])
+
+    def test_sambhota_same_font_rule(self):
+        t = table_of("OldSambhota", {(0, 64): [KA], (0, 108): [KA, SUB_YA], (0, 210): [U], (0, 209): [U], (0, 238): [A],
+                                     (1, 33): [KA, SUB_KA], (1, 186): [U], (1, 236): [A, U], (1, 179): [0x0F72]})
+        records = dict(vowels.same_font(t, GLYPH_ENCODINGS["OldSambhota"]))
+        self.assertEqual(records, {(0, 64): ((0, 209), (0, 238), None), (0, 108): ((0, 209), (0, 238), None),
+                                   (1, 33): ((1, 186), None, (1, 236))})
+
+
+if __name__ == "__main__":
+    unittest.main()
