@@ -32,6 +32,18 @@ REPO = os.path.dirname(os.path.dirname(HERE))
 DEFAULT_CORPUS = os.path.join(os.path.dirname(REPO), "shared", "corpus", "kangyur-dev-sample.clean.utf8.txt")
 PENDING = "pending (needs RTF reading)"
 
+# What the reference data itself leaves out (from each folder's PROVENANCE).
+PARTIAL = [
+    ("Jamyang", "only the bytes the outline match rates `ok` are used (74 and 75 per font); stack pieces, "
+                "most subjoined letters and the vowel-u hooks (0x2F, 0x75, 0x81: U+0F74 or U+0F71 U+0F74?) are "
+                "not matched, and no data exists for the font \"DBu-can\" (font index 0)."),
+    ("Ty", "about a third of the Tongyuan code space is matched (set-A stacks and 82 single characters)."),
+    ("Bzd", "only the 391 codes of the small BZDMT font are matched; kha (0xB0D4) and nga (0xB0D6) scored below "
+            "the threshold although their neighbours place them."),
+    ("Fz", "ka (0xB0D3, 7-bit 0xC053), ga (0xB0D5, 0xC055) and wa (0xB0E6, 0xC066) scored below the thresholds and "
+           "are missing; the 7-bit code is inferred from the font's GB2312 code."),
+]
+
 
 class Loaded:
     def __init__(self, name, tables_dir):
@@ -181,6 +193,7 @@ def render(tables_dir, corpus_path, roundtrip):
     out.append("")
     out.append("Huaguang (`Hg`) has no tables: no public mapping data exists for it.")
     out.append("")
+    out += ["## Why some encodings are partial", ""] + ["- `%s`: %s" % kv for kv in PARTIAL] + [""]
     if details:
         out += ["## Most frequent letter stacks the writer cannot put out completely", ""] + details + [""]
     return "\n".join(out)

@@ -272,6 +272,11 @@ class Merger:
                     decided = Mapping(s.seq, s.where, "samduk")
             elif u is not None and u.seq:
                 decided = Mapping(u.seq, u.where, "UDP fills samduk gap")
+            if s is not None and s.seq is None and u is not None and u.seq and enc.addressable(c):
+                table.stats["UDP: maps, samduk gives non-Tibetan text (left unmapped)"] += 1
+                table.disagreements.append((c, s.raw, u.seq, "UDP; samduk's text is not Tibetan, glyph left unmapped"))
+                self.diag.warn(u.where, "cross-check", "TCRC %d: UDP gives %s, samduk's %s is not Tibetan; left unmapped" % (
+                    c, fmt(u.seq), fmt(s.raw)))
             if decided is None:
                 continue
             self.place(table, enc, (0, c), c, decided, also=[(f, c) for f in range(1, len(enc.fonts))])

@@ -221,9 +221,16 @@ def _tcrc_disagreements(res):
     out = ["### TCRC Bod-Yig: where samduk and UDP disagree", "",
            "samduk's value is kept in every case.  Rows marked a-chung agree once UDP's a-chung error is repaired.", "",
            "| byte | samduk (kept) | UDP | note |", "|---|---|---|---|"]
+    enc = GLYPH_ENCODINGS["TCRCBodYig"]
     for code, kept, other, label in sorted(res.table.disagreements):
-        note = "a-chung" if "a-chung" in label else ""
-        out.append("| %d (0x%02X) | %s | %s | %s |" % (code, code, fmt(kept), fmt(other), note))
+        notes = []
+        if "a-chung" in label:
+            notes.append("a-chung")
+        if "not Tibetan" in label:
+            notes.append("samduk's text is not Tibetan: glyph left unmapped")
+        if not enc.addressable(code):
+            notes.append("no record slot for this code: dropped")
+        out.append("| %d (0x%02X) | %s | %s | %s |" % (code, code, fmt(kept), fmt(other), "; ".join(notes)))
     out.append("")
     return out
 

@@ -117,7 +117,8 @@ class Tcrc(unittest.TestCase):
         self.assertNotIn((0, 47), t.glyphs)
         self.assertEqual(t.glyphs[(0, 140)].seq, (A_CHUNG_LETTER,))
         self.assertEqual(t.glyphs[(2, 215)].seq, (A,))          # the three fonts share one table
-        self.assertEqual(sorted(d[3] for d in t.disagreements), ["UDP", "UDP (a-chung error)"])
+        self.assertEqual(sorted((d[0], d[3]) for d in t.disagreements), [
+            (47, "UDP; samduk's text is not Tibetan, glyph left unmapped"), (59, "UDP"), (215, "UDP (a-chung error)")])
 
 
 def table_of(name, glyphs):
