@@ -49,7 +49,8 @@ class Result:
         self.table = table
         self.fu = fu
         self.files = {}          # file name -> bytes
-        self.notes = {}          # file name -> extra facts for SOURCES.md
+        self.vowel_rows = []     # vowel-table records, (key glyph, pairs)
+        self.chart = None        # TCRC: (columns, consonant rows, vowel rows)
 
 
 def read_sources(ref):
@@ -112,15 +113,14 @@ def _write(name, res, src, done, diag):
             res.files["%s2Uni.tbl" % name] = writers.to_unicode_codes(items)
         res.files["Uni2%s.tbl" % name] = writers.from_unicode(fromuni.values(fu))
     if name == "TMW":
-        rows = vowels.tmw(src["jskad"], table, diag)
-        res.vowel_rows = rows
-        res.files["VowelsForTMW.tbl"] = writers.vowel_table(rows)
+        res.vowel_rows = vowels.tmw(src["jskad"], table, diag)
+        res.files["VowelsForTMW.tbl"] = writers.vowel_table(res.vowel_rows)
     elif name == "TM":
-        rows = vowels.tm(src["jskad"], done["TMW"].vowel_rows, diag)
-        res.files["VowelsForTM.tbl"] = writers.vowel_table(rows)
+        res.vowel_rows = vowels.tm(src["jskad"], done["TMW"].vowel_rows, diag)
+        res.files["VowelsForTM.tbl"] = writers.vowel_table(res.vowel_rows)
     elif name == "OldSambhota":
-        rows = vowels.same_font(table, GLYPH_ENCODINGS[name])
-        res.files["VowelsForOldSambhota.tbl"] = writers.vowel_table(rows)
+        res.vowel_rows = vowels.same_font(table, GLYPH_ENCODINGS[name])
+        res.files["VowelsForOldSambhota.tbl"] = writers.vowel_table(res.vowel_rows)
     elif name == "TCRCBodYig":
         columns, rows, vowel_rows = tcrc.charts(table, fu, diag)
         res.chart = (columns, rows, vowel_rows)
@@ -129,35 +129,45 @@ def _write(name, res, src, done, diag):
     _read_back(name, res, diag)
 
 
+def _slot(name, key):
+    if name in GLYPH_ENCODINGS:
+        return GLYPH_ENCODINGS[name].slot(*key)
+    return CODE_ENCODINGS[name].slot(key)
+
+
 def _read_back(name, res, diag):
     """Load every written file through the loader model and compare it with what
     was meant to be written."""
     table, fu = res.table, res.fu
     to_uni = res.files["%s2Uni.tbl" % name]
+    expected = {_slot(name, key): m.seq for key, m in table.glyphs.items()}
     if name in GLYPH_ENCODINGS or CODE_ENCODINGS[name].kind == "founder":
-        records = [loaders.groups(r) for r in loaders.glyph_records(to_uni)]
-        enc = GLYPH_ENCODINGS.get(name) or CODE_ENCODINGS[name]
-        for key, m in table.glyphs.items():
-            slot = enc.slot(*key) if isinstance(key, tuple) else enc.slot(key)
-            if slot >= len(records) or records[slot] != m.seq:
-                diag.error("%s2Uni.tbl" % name, "record %d does not read back as %s" % (slot, m.seq))
-        filled = sum(1 for r in records if r)
-        expected = len({(GLYPH_ENCODINGS[name].slot(*k) if name in GLYPH_ENCODINGS else CODE_ENCODINGS[name].slot(k)) for k in table.glyphs})
-        if filled != expected:
-            diag.error("%s2Uni.tbl" % name, "%d filled records, expected %d" % (filled, expected))
+        got = {i: loaders.groups(r) for i, r in enumerate(loaders.glyph_records(to_uni)) if r}
     else:
-        enc = CODE_ENCODINGS[name]
-        records = loaders.code_records(to_uni, enc.slot)
-        if records != {enc.slot(code): m.seq for code, m in table.glyphs.items()}:
-            diag.error("%s2Uni.tbl" % name, "does not read back as the merged table")
+        got = loaders.code_records(to_uni, CODE_ENCODINGS[name].slot)
+    if got != expected:
+        bad = sorted(set(got.items()) ^ set(expected.items()))[:3]
+        diag.error("%s2Uni.tbl" % name, "does not read back as the merged table (e.g. records %s)" % bad)
     enc = GLYPH_ENCODINGS.get(name)
     root, singles, count = loaders.from_unicode(res.files["Uni2%s.tbl" % name], variants=bool(enc and enc.has_variants))
     if count != fu.nodes:
         diag.error("Uni2%s.tbl" % name, "%d trie nodes read back, %d expected" % (count, fu.nodes))
     for seq, value in fromuni.values(fu):
-        got = singles.get(seq[0]) if len(seq) == 1 and not 3904 <= seq[0] <= 4028 else getattr(loaders.walk(root, seq), "value", None)
-        if got != value:
-            diag.error("Uni2%s.tbl" % name, "%s reads back as %r, expected %r" % (seq, got, value))
+        single = len(seq) == 1 and not 0x0F40 <= seq[0] <= 0x0FBC
+        got_value = singles.get(seq[0]) if single else getattr(loaders.walk(root, seq), "value", None)
+        if got_value != value:
+            diag.error("Uni2%s.tbl" % name, "%s reads back as %r, expected %r" % (seq, got_value, value))
+    for fname, data in res.files.items():
+        if fname.startswith("Vowels"):
+            want = {key[0] * 256 + key[1]: [(p[0] + 1, p[1]) if p else None for p in pairs] for key, pairs in res.vowel_rows}
+            if loaders.vowel_table(data) != want:
+                diag.error(fname, "does not read back as the vowel records")
+    if res.chart is not None:
+        columns, rows, vowel_rows = res.chart
+        vowel, cells = loaders.tcrc_charts(res.files["TCRCvowelChart.tbl"], res.files["TCRCconstantChart.tbl"])
+        want_cells = {(b - 0x0F40, s - 0x0F90): c for b, cs in rows for s, c in zip(columns, cs)}
+        if cells != want_cells or vowel != {g: list(cols) for g, cols in vowel_rows}:
+            diag.error("TCRC charts", "do not read back as generated")
 
 
 def write_outputs(results, out_dir, reference_dir):
