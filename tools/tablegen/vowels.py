@@ -9,7 +9,6 @@ OldSambhota  no source says which of a Sambhota font's many vowel glyphs fits
       a-chung and a-chung+u glyph of its own font, so that a vowel never forces
       a font change and is drawn from the vowel set designed for that font."""
 
-from diagnostics import at
 from unitext import fmt, is_consonant_stack
 
 U, ACHUNG, ACHUNG_U = (0x0F74,), (0x0F71,), (0x0F71, 0x0F74)

@@ -3,7 +3,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-from diagnostics import Diagnostics     # noqa: E402,F401
+from diagnostics import Diagnostics     # noqa: E402,F401  (re-exported for the tests)
 from sources import Row                 # noqa: E402
 
 

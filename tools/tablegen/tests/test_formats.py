@@ -1,7 +1,7 @@
 """The writers produce exactly what the engine's loaders read back."""
 import unittest
 
-from helpers import Diagnostics  # noqa: F401
+import helpers  # noqa: F401  (puts the generator on the path)
 import loaders
 import writers
 from registry import CODE_ENCODINGS

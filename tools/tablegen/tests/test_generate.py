@@ -6,7 +6,7 @@ import os
 import tempfile
 import unittest
 
-from helpers import Diagnostics  # noqa: F401
+import helpers  # noqa: F401  (puts the generator on the path)
 import check_regen
 import generate
 import loaders

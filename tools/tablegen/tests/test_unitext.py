@@ -1,6 +1,6 @@
 import unittest
 
-from helpers import Diagnostics  # noqa: F401  (puts the generator on the path)
+import helpers  # noqa: F401  (puts the generator on the path)
 from unitext import key_kind, nfd, parse_hex_list, problem, SequenceError
 
 
