@@ -1,0 +1,207 @@
+// One transliterated Tibetan syllable to Unicode: the word is cut into the
+// letters of the scheme, the letters are grouped at the vowels, and the first
+// group is analysed into prefix, superscript, root, subscript and vowel, the
+// rest into suffix and second suffix. Each part goes out as one stack.
+#include "engine/transliteration/TransliterationToUnicode.h"
+
+namespace brellin {
+
+namespace {
+
+constexpr int kLetterA = 0x0F68;
+constexpr int kAChung = 0x0F60;
+constexpr int kLongVowelMark = 0x0F71;
+constexpr int kFirstConsonant = 0x0F40;
+constexpr int kLastConsonant = 0x0F6A;
+constexpr int kSubjoinedOffset = 0x50;
+
+bool isVowelSign(int cp) {
+    return (cp >= 0x0F72 && cp <= 0x0F7D) || cp == 0x0F80 || cp == 0x0F81;
+}
+
+// A syllable cut into letters and grouped into segments (each segment ends
+// with its vowel, or with the last letter).
+struct Syllable {
+    Letter letters[kMaxWordLength];
+    LetterKind kinds[kMaxWordLength];
+    int count = 0;
+    int segmentStart[kMaxWordLength];
+    int segmentLength[kMaxWordLength];
+    int segmentCount = 0;
+    int vowels = 0;
+    bool analysable = true;
+};
+
+// Step 1: the longest letter of up to three characters at each position.
+bool cutIntoLetters(const SchemeLetters& s, const char* text, int length, Letter* out, int& count) {
+    count = 0;
+    if (length == 1) {
+        out[0].text[0] = text[0];
+        out[0].length = 1;
+        count = 1;
+        return true;
+    }
+    int pos = 0;
+    while (pos < length) {
+        int best = 0;
+        for (int n = 1; n <= kMaxLetterLength && pos + n <= length; ++n)
+            if (letterKind(s, text + pos, n) != LetterKind::None) best = n;
+        if (best == 0 || count >= kMaxWordLength) return false;
+        Letter& l = out[count++];
+        for (int i = 0; i < best; ++i) l.text[i] = text[pos + i];
+        l.length = best;
+        pos += best;
+    }
+    return true;
+}
+
+// Step 2: segments; "+" is dropped and, like Sanskrit letters and vowels,
+// makes the syllable one that is written stack by stack without analysis.
+void groupIntoSegments(const SchemeLetters& s, const Letter* cut, int cutCount, Syllable& syl) {
+    int open = -1;  // start of the segment being collected
+    for (int i = 0; i < cutCount; ++i) {
+        const LetterKind kind = letterKind(s, cut[i].text, cut[i].length);
+        const bool last = i == cutCount - 1;
+        if (kind == LetterKind::Plus) {
+            syl.analysable = false;
+        } else {
+            if (kind == LetterKind::SanskritLetter || kind == LetterKind::SanskritVowel) syl.analysable = false;
+            if (kind == LetterKind::Vowel) ++syl.vowels;
+            if (open < 0) open = syl.count;
+            syl.kinds[syl.count] = kind;
+            syl.letters[syl.count++] = cut[i];
+            if (kind != LetterKind::Vowel && kind != LetterKind::SanskritVowel && !last) continue;
+        }
+        if (open >= 0 && (kind != LetterKind::Plus || last)) {
+            syl.segmentStart[syl.segmentCount] = open;
+            syl.segmentLength[syl.segmentCount++] = syl.count - open;
+            open = -1;
+        }
+    }
+}
+
+// Writes the first segment of an analysable syllable: a prefix that stands
+// before the root stack is written on its own.
+void writeAnalysedSegment(Conversion& c, const SchemeLetters& s, const Letter* l, int e) {
+    bool prefixAlone = false;
+    if (e == 3) {
+        prefixAlone = !isRootSubscript(s, l[0], l[1]) && !isSuperscriptRoot(s, l[0], l[1]) && isPrefixRoot(s, l[0], l[1]);
+    } else if (e == 4) {
+        if (isSuperscriptRoot(s, l[0], l[1]) && isRootSubscript(s, l[1], l[2]))
+            prefixAlone = false;
+        else
+            prefixAlone = (isSuperscriptRoot(s, l[1], l[2]) && isPrefixRoot(s, l[0], l[2])) ||
+                          (isPrefixRoot(s, l[0], l[1]) && isRootSubscript(s, l[1], l[2]));
+    } else if (e == 5) {
+        prefixAlone = isPrefixRoot(s, l[0], l[2]) && isRootSubscript(s, l[2], l[3]) && isSuperscriptRoot(s, l[1], l[2]);
+    }
+    if (prefixAlone) {
+        writeStack(c, l, 1);
+        writeStack(c, l + 1, e - 1);
+    } else {
+        writeStack(c, l, e);
+    }
+}
+
+}  // namespace
+
+int letterCodePoint(const Conversion& c, const Letter& letter) {
+    if (c.aw.keys == nullptr) return 0;
+    const int i0 = letterIndex(static_cast<unsigned char>(letter.text[0]));
+    int cell;
+    if (letter.length == 1) {
+        cell = awKeyCell(0, 0, i0);
+    } else if (letter.length == 2) {
+        cell = awKeyCell(0, i0, letterIndex(static_cast<unsigned char>(letter.text[1])));
+    } else {
+        cell = awKeyCell(i0, letterIndex(static_cast<unsigned char>(letter.text[1])),
+                         letterIndex(static_cast<unsigned char>(letter.text[2])));
+    }
+    return c.aw.keys[cell];
+}
+
+void writeTibetanCodePoint(Conversion& c, int codePoint) {
+    ByteWriter& out = c.targetFile;
+    switch (c.targetFormat) {
+        case FileFormat::UnicodeText:
+            out.put(codePoint & 0xFF);
+            out.put((codePoint >> 8) & 0xFF);
+            break;
+        case FileFormat::Rtf:
+            // The blank ends the control word, so a digit written next can
+            // never run into the number.
+            out.write("\\u");
+            out.writeDecimal(codePoint);
+            out.put(' ');
+            break;
+        case FileFormat::WebPage:
+            // Closed by ";", so a digit written next can never run into the number.
+            out.write("&#");
+            out.writeDecimal(codePoint);
+            out.put(';');
+            break;
+        default:
+            // Plain 8-bit text cannot carry Unicode Tibetan.
+            out.write("Check Converter at Zedazo001\n");
+            break;
+    }
+}
+
+void writeStack(Conversion& c, const Letter* letters, int count) {
+    if (count < 1) return;
+    const SchemeLetters& s = schemeLetters(c.sourceEncoding);
+    const int first = letterCodePoint(c, letters[0]);
+    if (isVowelSign(first)) writeTibetanCodePoint(c, kLetterA);
+    writeTibetanCodePoint(c, first);
+    for (int i = 1; i < count; ++i) {
+        const Letter& l = letters[i];
+        // The inherent vowel is written by the stack itself.
+        if (letterKind(s, l.text, l.length) == LetterKind::Vowel && (l.text[0] == 'a' || l.text[0] == 'A')) return;
+        int cp = letterCodePoint(c, l);
+        if (cp >= kFirstConsonant && cp <= kLastConsonant)
+            cp = (cp == kAChung && i == count - 2) ? kLongVowelMark : cp + kSubjoinedOffset;
+        writeTibetanCodePoint(c, cp);
+    }
+}
+
+int convertSyllable(Conversion& c, const char* text, int length) {
+    if (length < 1 || length > kMaxWordLength) return 0;
+    const SchemeLetters& s = schemeLetters(c.sourceEncoding);
+    Letter cut[kMaxWordLength];
+    int cutCount = 0;
+    if (!cutIntoLetters(s, text, length, cut, cutCount)) return 0;
+
+    Syllable syl;
+    groupIntoSegments(s, cut, cutCount, syl);
+    const Letter* seg[kMaxWordLength];
+    for (int i = 0; i < syl.segmentCount; ++i) seg[i] = syl.letters + syl.segmentStart[i];
+    const int* len = syl.segmentLength;
+
+    if (!syl.analysable) {
+        for (int i = 0; i < syl.segmentCount; ++i) writeStack(c, seg[i], len[i]);
+    } else if (syl.vowels == 1) {
+        writeAnalysedSegment(c, s, seg[0], len[0]);
+        if (syl.segmentCount >= 2) {
+            const Letter* rest = seg[1];
+            if (len[1] == 1 && isSuffix(s, rest[0])) {
+                writeStack(c, rest, 1);
+            } else if (len[1] == 2 && isSuffix(s, rest[0]) && isSecondSuffix(s, rest[1])) {
+                writeStack(c, rest, 1);
+                writeStack(c, rest + 1, 1);
+            }
+            // Anything else after the vowel is no suffix and is not written.
+        }
+    } else if (syl.vowels == 2 && syl.segmentCount == 2 && seg[1][0].length == 1 && seg[1][0].text[0] == '\'') {
+        // A syllable with the particle of a-chung and a vowel after it.
+        if (isParticleVowel(s, seg[1][len[1] - 1]))
+            writeAnalysedSegment(c, s, seg[0], len[0]);
+        else
+            writeStack(c, seg[0], len[0]);
+        writeStack(c, seg[1], len[1]);
+    } else {
+        for (int i = 0; i < syl.segmentCount; ++i) writeStack(c, seg[i], len[i]);
+    }
+    return 1;
+}
+
+}  // namespace brellin

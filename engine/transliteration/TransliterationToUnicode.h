@@ -1,0 +1,34 @@
+// Transliterated text to Unicode Tibetan: the syllable-list test that tells a
+// Tibetan word from an English one, and the conversion of one Tibetan word.
+//
+// The scheme is the source encoding of the run; the letter table and the
+// syllable list are the AW tables loaded by loadAwToUnicodeTables.
+#pragma once
+
+#include "engine/core/Conversion.h"
+#include "engine/transliteration/SchemeLetters.h"
+
+namespace brellin {
+
+// Longest word the word classification keeps together (characters).
+inline constexpr int kMaxWordLength = 48;
+
+// Converts one word classified as a Tibetan syllable and writes it: 1, or 0
+// when the word cannot be cut into letters of the scheme (nothing is written).
+int convertSyllable(Conversion& c, const char* text, int length);
+
+// Writes one stack: the first letter as it stands, the consonants after it in
+// their subjoined forms, vowel signs and marks unchanged.
+void writeStack(Conversion& c, const Letter* letters, int count);
+
+// Writes one code point in the target format.
+void writeTibetanCodePoint(Conversion& c, int codePoint);
+
+// The code point of a letter in the scheme's letter table (0: no mapping).
+int letterCodePoint(const Conversion& c, const Letter& letter);
+
+// 1 when the word is a syllable of the scheme's list (one or two characters:
+// when some syllable begins with them), else 0.
+int isTibetanSyllable(const Conversion& c, const char* text, int length);
+
+}  // namespace brellin
