@@ -1,5 +1,7 @@
 #include "engine/core/PathDrivers.h"
 
+#include "engine/clusters/Emitters.h"
+#include "engine/clusters/Flush.h"
 #include "engine/html/WebPageHead.h"
 #include "engine/rtf/RtfHead.h"
 #include "engine/tables/FontFamilies.h"
@@ -46,18 +48,26 @@ struct DriverPlan {
 
 constexpr Frame N = Frame::None;
 
+// Founder and Huaguang text from Unicode text: one flush of the empty cluster
+// buffer, whose emitter converts the whole rest of the source itself.
+StatusCode convertThroughEmptyFlush(Conversion& c) {
+    c.clusterLength = 0;
+    return flushCluster(c);
+}
+
 // Loops arrive with their subsystems; a plan whose loop is still missing ends
 // its run with 17 before touching the source or the target.
 const DriverPlan kUnicodeTextToGlyphFont{
     Preparation::None, kUniToLegacy | kVowels | kTcrcCharts, {N, Frame::LegacyRtf, N, Frame::WebPage}, true, false,
-    nullptr};
+    readUnicodeTextForGlyphs};
 const DriverPlan kUnicodeTextToFounderHuaguang{
-    Preparation::None, kUniToLegacy, {N, N, N, N}, true, false, nullptr};
+    Preparation::None, kUniToLegacy, {N, N, N, N}, true, false, convertThroughEmptyFlush};
 const DriverPlan kUnicodeTextToCodeNumber{
     Preparation::None, kUniToLegacy, {N, Frame::LegacyRtfChinese, Frame::CopiedMark, Frame::WebPage}, true, false,
-    nullptr};
+    readUnicodeTextForCodes};
 const DriverPlan kUnicodeTextToTransliteration{
-    Preparation::None, kUnicodeToAw, {N, Frame::LegacyRtf, Frame::CopiedMark, Frame::WebPage}, true, false, nullptr};
+    Preparation::None, kUnicodeToAw, {N, Frame::LegacyRtf, Frame::CopiedMark, Frame::WebPage}, true, false,
+    readUnicodeTextForTransliteration};
 const DriverPlan kRtfToGlyphFont{
     Preparation::RtfSteps, kUniToLegacy | kVowels | kTcrcCharts, {N, N, N, Frame::WebPage}, false, false, nullptr};
 const DriverPlan kRtfToCodeNumber{
@@ -74,12 +84,13 @@ const DriverPlan kWebPageToTransliteration{
     Preparation::WebPageHead, kUnicodeToAw, {N, Frame::LegacyRtf, Frame::UnicodeText, N}, false, false, nullptr};
 const DriverPlan kFounderHuaguangTextToUnicode{
     Preparation::None, kLegacyToUni, {N, Frame::UnicodeRtf, Frame::UnicodeText, Frame::WebPage}, false, false,
-    nullptr};
+    readFounderText};
 const DriverPlan kCodeNumberTextToUnicode{
     Preparation::None, kLegacyToUni, {N, Frame::UnicodeRtf, Frame::UnicodeText, Frame::WebPage}, false, false,
-    nullptr};
+    readCodeText};
 const DriverPlan kCodeNumberUnicodeTextToUnicode{
-    Preparation::None, kLegacyToUni, {N, Frame::UnicodeRtf, Frame::CopiedMark, Frame::WebPage}, true, false, nullptr};
+    Preparation::None, kLegacyToUni, {N, Frame::UnicodeRtf, Frame::CopiedMark, Frame::WebPage}, true, false,
+    readNsUnicodeText};
 const DriverPlan kRtfToUnicode{
     Preparation::RtfSteps, kLegacyToUni, {N, Frame::ApplyBrkRules, Frame::UnicodeText, Frame::WebPage}, false, false,
     nullptr};

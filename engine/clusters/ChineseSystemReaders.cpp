@@ -1,0 +1,136 @@
+// Readers of the Chinese-system encodings: Beida Founder and Huaguang text,
+// Bandrida and Tongyuan text, National Standard Extended in Unicode text. A
+// two-byte code the source's table knows goes to the cluster buffer; other
+// two-byte characters (code page 936 Chinese) to the wide buffer; single
+// bytes to the Latin buffer.
+#include "engine/clusters/Emitters.h"
+#include "engine/clusters/Flush.h"
+#include "engine/output/Writers.h"
+
+namespace brellin {
+
+namespace {
+
+void resetBuffers(Conversion& c) {
+    c.clusterLength = 0;
+    c.latinLength = 0;
+    c.wideLength = 0;
+}
+
+void appendLatin(Conversion& c, int code) {
+    if (c.clusterLength > 0) flushCluster(c);
+    if (c.wideLength > 0) flushWide(c);
+    if (c.latinLength >= kBufferCapacity) flushLatin(c);
+    c.latinBuffer[c.latinLength++] = code;
+}
+
+void appendCluster(Conversion& c, int code) {
+    if (c.latinLength > 0) flushLatin(c);
+    if (c.wideLength > 0) flushWide(c);
+    if (c.clusterLength >= kBufferCapacity) flushClusterAtBoundary(c, flushCluster);
+    c.clusterBuffer[c.clusterLength++].code = code;
+}
+
+void appendWide(Conversion& c, int code) {
+    if (c.clusterLength > 0) flushCluster(c);
+    if (c.latinLength > 0) flushLatin(c);
+    if (c.wideLength >= kBufferCapacity) flushWide(c);
+    c.wideBuffer[c.wideLength++] = code;
+}
+
+StatusCode finishReading(Conversion& c) {
+    if (c.wideLength > 0) flushWide(c);
+    if (c.clusterLength > 0) flushCluster(c);
+    if (c.latinLength > 0) flushLatin(c);
+    return kEndOfFile;
+}
+
+// Whether the source's table holds a non-empty record for a code.
+bool isKnownCode(const Conversion& c, int code) {
+    const int slot = codeSlot(encodingInfo(c.sourceEncoding).codeSlots, code);
+    const char* record = c.legacyToUni.loaded() ? c.legacyToUni.record(slot) : nullptr;
+    return record != nullptr && record[0] != '\0';
+}
+
+}  // namespace
+
+StatusCode readFounderText(Conversion& c) {
+    resetBuffers(c);
+    ByteReader& in = c.sourceFile;
+    const int firstLead = c.sourceEncoding == EncodingId::Fz ? 0xC0 : 0xB0;
+    for (int b = in.get(); b >= 0; b = in.get()) {
+        if (b <= 0x7F) {
+            appendLatin(c, b);
+            continue;
+        }
+        const int lead = b;
+        const int trail = in.get();
+        if (trail < 0) break;  // a lead byte at the end of the source is dropped
+        const bool mappable = lead >= firstLead && trail >= 0x21 && trail <= 0x7E;
+        if (mappable && lead == 0xB7 && (trail == 0x3C || trail == 0x3D)) {
+            // Huaguang writes the double angle brackets as one code.
+            const int bracket = trail == 0x3C ? '<' : '>';
+            appendLatin(c, bracket);
+            appendLatin(c, bracket);
+        } else if (mappable) {
+            appendCluster(c, lead * 256 + trail);
+        } else {
+            appendWide(c, lead * 256 + trail);
+        }
+    }
+    return finishReading(c);
+}
+
+StatusCode readCodeText(Conversion& c) {
+    resetBuffers(c);
+    ByteReader& in = c.sourceFile;
+    // The Tibetan edition reads "?" followed by a 0 byte in a Tongyuan text as the code 0xF140.
+    const bool questionMarkCode = c.edition == Edition::Tibetan && c.sourceEncoding == EncodingId::Ty;
+    for (int b = in.get(); b >= 0; b = in.get()) {
+        int lead = -1;
+        int trail = -1;
+        if (b == '?' && questionMarkCode) {
+            const int next = in.get();
+            if (next == 0) {
+                lead = 0xF1;
+                trail = 0x40;
+            } else {
+                in.unget(next);
+                appendLatin(c, b);
+                if (next < 0) break;
+                continue;
+            }
+        } else if (b <= 0x80) {
+            appendLatin(c, b);
+            continue;
+        } else {
+            lead = b;
+            trail = in.get();
+            if (trail < 0) break;  // a lead byte at the end of the source is dropped
+        }
+        const int code = lead * 256 + trail;
+        if (c.latinLength > 0) flushLatin(c);
+        if (isKnownCode(c, code))
+            appendCluster(c, code);
+        else
+            appendWide(c, code);
+    }
+    return finishReading(c);
+}
+
+StatusCode readNsUnicodeText(Conversion& c) {
+    resetBuffers(c);
+    ByteReader& in = c.sourceFile;
+    for (uint32_t unit = in.getUnit16(); unit != 0xFFFF; unit = in.getUnit16()) {
+        const int code = static_cast<int>(unit);
+        if (code < 256)
+            appendLatin(c, code);
+        else if ((code >= 0x0F00 && code <= 0x0FFF) || (code >= 0xF300 && code <= 0xF900))
+            appendCluster(c, code);
+        else
+            appendWide(c, code);
+    }
+    return finishReading(c);
+}
+
+}  // namespace brellin

@@ -1,0 +1,135 @@
+// Chinese-system codes to Unicode: every code of the run is replaced by the
+// code points of its record in the source's to-Unicode table; codes without a
+// record pass through as Chinese or Latin text.
+#include "engine/clusters/Emitters.h"
+#include "engine/clusters/Flush.h"
+#include "engine/clusters/StackMatch.h"
+#include "engine/output/Writers.h"
+
+namespace brellin {
+
+namespace {
+
+constexpr const char* kUnicodeFontTag = "<font face=\"Microsoft Himalaya\" size=5>";
+
+// Writes one code point in the target format: RTF "\uN ", web page "&#N;",
+// text UTF-16LE. `digits` is its decimal text as the table holds it (leading
+// zeros kept in RTF and web pages), or nullptr to write `codePoint` in decimal.
+void writeCodePoint(Conversion& c, int codePoint, const char* digits, int digitCount) {
+    ByteWriter& out = c.targetFile;
+    switch (c.targetFormat) {
+        case FileFormat::Rtf:
+            out.write("\\u");
+            if (digits != nullptr) out.write(digits, static_cast<std::size_t>(digitCount));
+            else out.writeDecimal(codePoint);
+            out.put(' ');
+            break;
+        case FileFormat::WebPage:
+            out.write("&#");
+            if (digits != nullptr) out.write(digits, static_cast<std::size_t>(digitCount));
+            else out.writeDecimal(codePoint);
+            out.put(';');
+            break;
+        case FileFormat::Text:
+        case FileFormat::UnicodeText:
+        case FileFormat::None:
+            out.put(codePoint & 0xFF);
+            out.put((codePoint >> 8) & 0xFF);
+            break;
+    }
+}
+
+// Writes the four-digit groups of a record; false when the record is empty.
+bool writeRecord(Conversion& c, const char* record) {
+    if (record == nullptr || record[0] == '\0') return false;
+    for (const char* p = record; p[0] && p[1] && p[2] && p[3]; p += 4) {
+        int value = 0;
+        for (int k = 0; k < 4; ++k) value = value * 10 + (p[k] >= '0' && p[k] <= '9' ? p[k] - '0' : 0);
+        writeCodePoint(c, value, p, 4);
+    }
+    return true;
+}
+
+const char* recordOf(const Conversion& c, int code) {
+    if (!c.legacyToUni.loaded()) return nullptr;
+    return c.legacyToUni.record(codeSlot(encodingInfo(c.sourceEncoding).codeSlots, code));
+}
+
+// Takes the run out of the buffer before it is written: a pass-through flush
+// met on the way (which may release a held run) then finds the buffer empty.
+int takeRun(Conversion& c, int* codes) {
+    const int n = loadRunCodes(c, codes);
+    c.clusterLength = 0;
+    return n;
+}
+
+}  // namespace
+
+StatusCode emitFounderToUnicode(Conversion& c) {
+    if (c.clusterLength <= 0) return kTextBufferEmpty;
+    int codes[kBufferCapacity];
+    const int n = takeRun(c, codes);
+    ByteWriter& out = c.targetFile;
+    if (c.targetFormat == FileFormat::Rtf) out.write("\\fs28\\f30 ");
+    if (c.targetFormat == FileFormat::WebPage) out.write(kUnicodeFontTag);
+    const int bound = c.sourceEncoding == EncodingId::Fz ? 0xEF6B : 0xEE25;
+    for (int i = 0; i < n; ++i) {
+        if (codes[i] > bound) continue;
+        writeRecord(c, recordOf(c, codes[i]));
+    }
+    if (c.targetFormat == FileFormat::WebPage) out.write("</font>");
+    return kEndOfFile;
+}
+
+StatusCode emitCodesToUnicode(Conversion& c) {
+    if (c.clusterLength <= 0) return kTextBufferEmpty;
+    int codes[kBufferCapacity];
+    const int n = takeRun(c, codes);
+    ByteWriter& out = c.targetFile;
+    const FileFormat source = c.sourceFormat;
+    const FileFormat target = c.targetFormat;
+
+    // The opening selects the Unicode font once per run. The RTF ones end with
+    // a blank so that a digit passed through next is not read as part of the
+    // font number.
+    bool closeFontTag = false;
+    if (target == FileFormat::Rtf) {
+        if (source == FileFormat::Rtf) {
+            out.write("\\f");
+            out.writeDecimal(c.targetFontNumbers[0]);
+            out.put(' ');
+        } else {
+            out.write("\\fs28\\f30 ");
+        }
+    } else if (target == FileFormat::WebPage) {
+        if (source == FileFormat::WebPage) {
+            writeSavedStyledTag(c);
+        } else {
+            out.write(kUnicodeFontTag);
+            closeFontTag = true;
+        }
+    }
+
+    for (int i = 0; i < n; ++i) {
+        const int code = codes[i];
+        if (source == FileFormat::UnicodeText && code >= 0x0F00 && code <= 0x0FFF) {
+            writeCodePoint(c, code, nullptr, 0);  // Unicode Tibetan in the source stays as it is
+            continue;
+        }
+        if (writeRecord(c, recordOf(c, code))) continue;
+        // Not Tibetan to this table: carried over as Chinese or Latin text.
+        if (code > 255) {
+            if (c.wideLength >= kBufferCapacity) flushWide(c);
+            c.wideBuffer[c.wideLength++] = code;
+            flushWide(c);
+        } else {
+            if (c.latinLength >= kBufferCapacity) flushLatin(c);
+            c.latinBuffer[c.latinLength++] = code;
+            flushLatin(c);
+        }
+    }
+    if (closeFontTag) out.write("</font>");
+    return source == FileFormat::Text || source == FileFormat::UnicodeText ? kEndOfFile : kTranslationDone;
+}
+
+}  // namespace brellin

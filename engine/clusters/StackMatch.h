@@ -1,0 +1,56 @@
+// Finding stacks in a run of Unicode Tibetan through the from-Unicode trie:
+// shared by the glyph emitter and the Chinese-system emitters.
+#pragma once
+
+#include "engine/core/Conversion.h"
+
+namespace brellin {
+
+inline bool isTrieCode(int code) { return code >= kTrieFirstCode && code <= kTrieLastCode; }
+// Code points the from-Unicode tables know: U+0F00..U+0FCF.
+inline bool isMappableTibetan(int code) { return code >= 0x0F00 && code < 0x0F00 + kSingleRecordCount; }
+
+// Copies the codes of the pending run (of whichever cluster array the source
+// format uses) into `codes`; returns their number.
+inline int loadRunCodes(const Conversion& c, int* codes) {
+    const int n = c.clusterLength < kBufferCapacity ? c.clusterLength : kBufferCapacity;
+    if (c.sourceFormat == FileFormat::WebPage) {
+        for (int i = 0; i < n; ++i) codes[i] = c.htmlClusterBuffer[i].code;
+    } else {
+        for (int i = 0; i < n; ++i) codes[i] = c.clusterBuffer[i].code;
+    }
+    return n;
+}
+
+struct StackMatch {
+    int node = -1;    // trie node of the stack, -1 when the first code point starts no stack
+    int end = 0;      // index after the stack's last code point
+    int length = 0;   // code points in the stack
+};
+
+// The longest stack starting at codes[start] (a trie code point) for which the
+// table holds a value (`hasValue(node)`). Code points outside U+0F00..U+0FCF
+// inside the stack are passed over. When no prefix has a value, the whole
+// walked sequence is the stack (its node writes the blank it holds).
+template <typename HasValue>
+StackMatch longestStack(const UniToLegacyTable& t, const int* codes, int start, int n, HasValue hasValue) {
+    StackMatch best;
+    StackMatch walked;
+    int node = 0;
+    int length = 0;
+    for (int j = start; j < n; ++j) {
+        const int code = codes[j];
+        if (!isMappableTibetan(code)) continue;
+        const int next = t.child(node, code);
+        if (next < 0) break;
+        node = next;
+        ++length;
+        walked = {node, j + 1, length};
+        if (hasValue(t.nodes[node])) best = walked;
+    }
+    return best.node >= 0 ? best : walked;
+}
+
+inline bool codeTextUnset(const char* codeText) { return codeText[0] == ' ' && codeText[1] == '\0'; }
+
+}  // namespace brellin

@@ -1,0 +1,66 @@
+// The readers of Unicode text (UTF-16LE, after the byte order mark) for
+// targets from Unicode: Tibetan to the cluster buffer, other characters below
+// 256 to the Latin buffer, the rest to the wide buffer.
+#include "engine/clusters/Emitters.h"
+#include "engine/clusters/Flush.h"
+#include "engine/output/Writers.h"
+
+namespace brellin {
+
+namespace {
+
+struct UnicodeTextReader {
+    FlushFn flush;         // the flush of the cluster buffer
+    int lastTibetan;       // Tibetan is U+0F00 up to this code point
+    bool lineBreaksInRtf;  // CR and LF also go to an RTF target at once (as white space)
+};
+
+StatusCode readUnicodeText(Conversion& c, const UnicodeTextReader& reader) {
+    c.clusterLength = 0;
+    c.latinLength = 0;
+    c.wideLength = 0;
+    ByteReader& in = c.sourceFile;
+    const bool echoLineBreaks = c.targetFormat == FileFormat::WebPage ||
+                                (reader.lineBreaksInRtf && c.targetFormat == FileFormat::Rtf);
+    for (;;) {
+        uint32_t unit = in.getUnit16();
+        if (unit == 0xFFFF) break;
+        if (unit == 0x0F0C) unit = 0x0F0B;  // the non-breaking tsheg converts as a tsheg
+        const int code = static_cast<int>(unit);
+        if (code >= 0x0F00 && code <= reader.lastTibetan) {
+            if (c.latinLength > 0) flushLatin(c);
+            if (c.wideLength > 0) flushWide(c);
+            if (c.clusterLength >= kBufferCapacity) flushClusterAtBoundary(c, reader.flush);
+            c.clusterBuffer[c.clusterLength++].code = code;
+            continue;
+        }
+        if (c.clusterLength > 0) reader.flush(c);
+        if (code < 256) {
+            if (c.wideLength > 0) flushWide(c);
+            if (c.latinLength >= kBufferCapacity) flushLatin(c);
+            c.latinBuffer[c.latinLength++] = code;
+            // White space only: the line break itself is written by the Latin flush.
+            if ((code == '\r' || code == '\n') && echoLineBreaks) c.targetFile.put(code);
+        } else {
+            if (c.latinLength > 0) flushLatin(c);
+            if (c.wideLength >= kBufferCapacity) flushWide(c);
+            c.wideBuffer[c.wideLength++] = code;
+        }
+    }
+    if (c.clusterLength > 0) reader.flush(c);
+    if (c.latinLength > 0) flushLatin(c);
+    if (c.wideLength > 0) flushWide(c);
+    return kEndOfFile;
+}
+
+}  // namespace
+
+StatusCode readUnicodeTextForTransliteration(Conversion& c) {
+    return readUnicodeText(c, {emitTransliteration, 0x0FD0, false});
+}
+
+StatusCode readUnicodeTextForGlyphs(Conversion& c) { return readUnicodeText(c, {emitGlyphRuns, 0x0FCF, true}); }
+
+StatusCode readUnicodeTextForCodes(Conversion& c) { return readUnicodeText(c, {flushCluster, 0x0FCF, true}); }
+
+}  // namespace brellin

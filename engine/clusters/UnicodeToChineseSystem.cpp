@@ -1,0 +1,231 @@
+// Unicode Tibetan to the two-byte codes of the Chinese-system encodings:
+// greedy longest stacks through the from-Unicode trie, one code per stack and
+// one per mark; National Standard Extended keeps what it cannot code as
+// Unicode, since the encoding contains Unicode Tibetan.
+#include "engine/clusters/Emitters.h"
+#include "engine/clusters/StackMatch.h"
+#include "engine/output/Writers.h"
+#include "engine/tables/FontFamilies.h"
+
+namespace brellin {
+
+namespace {
+
+bool codeNodeHasValue(const StackNode& node) { return !codeTextUnset(node.codeText); }
+
+void writeHexByte(ByteWriter& out, int byte) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.put(kHex[(byte >> 4) & 0xF]);
+    out.put(kHex[byte & 0xF]);
+}
+
+// A code (lead byte, trail byte) in the target format. A code the table
+// leaves unset is one blank in every format.
+void writeCode(Conversion& c, const char* codeText) {
+    ByteWriter& out = c.targetFile;
+    if (codeTextUnset(codeText)) {
+        out.put(' ');
+        if (c.targetFormat == FileFormat::UnicodeText) out.put(0);
+        return;
+    }
+    const int lead = static_cast<unsigned char>(codeText[0]);
+    const int trail = static_cast<unsigned char>(codeText[1]);
+    switch (c.targetFormat) {
+        case FileFormat::UnicodeText:
+            out.put(trail);
+            out.put(lead);
+            break;
+        case FileFormat::Rtf:
+            if (lead == ' ') {
+                out.put(' ');
+                break;
+            }
+            out.write("\\'");
+            writeHexByte(out, lead);
+            out.write("\\'");
+            writeHexByte(out, trail);
+            break;
+        case FileFormat::WebPage:
+        case FileFormat::Text:
+        case FileFormat::None:
+            out.put(lead);
+            out.put(trail);
+            break;
+    }
+}
+
+// A code point kept as Unicode in a National Standard Extended target. The
+// RTF form ends with the blank that closes the control word and the web-page
+// form with ";", so a digit that follows stays text.
+void writeKeptCodePoint(Conversion& c, int codePoint) {
+    ByteWriter& out = c.targetFile;
+    switch (c.targetFormat) {
+        case FileFormat::UnicodeText:
+            out.put(codePoint & 0xFF);
+            out.put((codePoint >> 8) & 0xFF);
+            break;
+        case FileFormat::Rtf:
+            out.write("\\u");
+            out.writeDecimal(codePoint);
+            out.put(' ');
+            break;
+        case FileFormat::WebPage:
+            out.write("&#");
+            out.writeDecimal(codePoint);
+            out.put(';');
+            break;
+        case FileFormat::Text:
+        case FileFormat::None:
+            // An 8-bit text cannot carry it.
+            out.write("Check Converter at Zedazo001\n");
+            break;
+    }
+}
+
+// The founder-style raw code: lead byte, trail byte (a blank when unset).
+void writeRawCode(ByteWriter& out, const char* codeText) {
+    if (codeTextUnset(codeText)) {
+        out.put(' ');
+        return;
+    }
+    out.put(static_cast<unsigned char>(codeText[0]));
+    out.put(static_cast<unsigned char>(codeText[1]));
+}
+
+// Walks a run of Unicode Tibetan through the trie and writes its codes as raw
+// bytes (Beida Founder and Huaguang text).
+void writeFounderCodes(Conversion& c, const int* codes, int n) {
+    const UniToLegacyTable& t = c.uniToLegacy;
+    if (!t.loaded()) return;
+    for (int pos = 0; pos < n;) {
+        int e = codes[pos];
+        if (e == 0x0F0C) e = 0x0F0B;
+        if (!isMappableTibetan(e)) {
+            ++pos;
+            continue;
+        }
+        if (isTrieCode(e)) {
+            const StackMatch m = longestStack(t, codes, pos, n, codeNodeHasValue);
+            if (m.node < 0) {
+                ++pos;  // starts no stack: dropped
+                continue;
+            }
+            writeRawCode(c.targetFile, t.nodes[m.node].codeText);
+            pos = m.end;
+            continue;
+        }
+        writeRawCode(c.targetFile, t.single(e)->codeText);
+        ++pos;
+    }
+}
+
+}  // namespace
+
+StatusCode emitUnicodeToCodes(Conversion& c) {
+    if (c.clusterLength <= 0) return kTextBufferEmpty;
+    int codes[kBufferCapacity];
+    const int n = loadRunCodes(c, codes);
+    ByteWriter& out = c.targetFile;
+    const bool ns = c.targetEncoding == EncodingId::NS;
+
+    if (c.targetFormat == FileFormat::Rtf) {
+        out.write("\\f");
+        out.writeDecimal(c.sourceFormat == FileFormat::Rtf ? c.firstTargetFontNumber : 33);
+        out.write(" \\fs28 ");
+    } else if (c.targetFormat == FileFormat::WebPage) {
+        out.write("<font face=\"");
+        out.write(firstFontName(c.targetEncoding));
+        out.write("\"><font size=4>");
+    }
+
+    const UniToLegacyTable& t = c.uniToLegacy;
+    for (int i = 0; i < n; ++i)
+        if (codes[i] == 0x0F0C) codes[i] = 0x0F0B;
+    for (int pos = 0; pos < n && t.loaded();) {
+        const int e = codes[pos];
+        if (!isMappableTibetan(e)) {
+            ++pos;
+            continue;
+        }
+        if (!isTrieCode(e)) {
+            if (ns) writeKeptCodePoint(c, e);
+            else writeCode(c, t.single(e)->codeText);
+            ++pos;
+            continue;
+        }
+        const StackMatch m = longestStack(t, codes, pos, n, codeNodeHasValue);
+        if (m.node < 0) {
+            if (ns) writeKeptCodePoint(c, e);  // starts no stack: kept as Unicode, or dropped
+            ++pos;
+            continue;
+        }
+        const char* code = t.nodes[m.node].codeText;
+        if (ns && (m.length == 1 || codeTextUnset(code))) {
+            for (int j = pos; j < m.end; ++j)
+                if (isMappableTibetan(codes[j])) writeKeptCodePoint(c, codes[j]);
+        } else {
+            writeCode(c, code);
+        }
+        pos = m.end;
+    }
+
+    if (c.targetFormat == FileFormat::WebPage) out.write("</font></font>");
+    c.clusterLength = 0;
+    return kTranslationDone;
+}
+
+StatusCode emitUnicodeToFounder(Conversion& c) {
+    if (c.clusterLength <= 0) return kTextBufferEmpty;
+    int codes[kBufferCapacity];
+    const int n = loadRunCodes(c, codes);
+    writeFounderCodes(c, codes, n);
+    c.clusterLength = 0;
+    return kTranslationDone;
+}
+
+StatusCode convertUnicodeTextToFounder(Conversion& c) {
+    ByteReader& in = c.sourceFile;
+    ByteWriter& out = c.targetFile;
+    const uint16_t* toCp936 = c.cp936 != nullptr ? c.cp936->unicodeToCp936 : nullptr;
+    // Tibetan is collected into runs; any other character ends the run in
+    // progress and is written itself. A full run is cut after its last
+    // character outside the stacks (a mark or tsheg ends every stack anyway).
+    int run[kBufferCapacity];
+    int length = 0;
+    auto writeRun = [&](int count) {
+        writeFounderCodes(c, run, count);
+        for (int i = count; i < length; ++i) run[i - count] = run[i];
+        length -= count;
+    };
+    for (uint32_t unit = in.getUnit16(); unit != 0xFFFF; unit = in.getUnit16()) {
+        const int code = static_cast<int>(unit);
+        if (isMappableTibetan(code)) {
+            if (length >= kBufferCapacity) {
+                int cut = length;
+                for (int i = length - 1; i >= 0; --i) {
+                    if (!isTrieCode(run[i])) {
+                        cut = i + 1;
+                        break;
+                    }
+                }
+                writeRun(cut);
+            }
+            run[length++] = code;
+            continue;
+        }
+        writeRun(length);
+        if (code > 255) {
+            const int mapped = toCp936 != nullptr && toCp936[code] != 0 ? toCp936[code] : code;
+            out.put((mapped >> 8) & 0xFF);
+            out.put(mapped & 0xFF);
+        } else {
+            if (c.targetFormat == FileFormat::UnicodeText) out.put(0);
+            out.put(code);
+        }
+    }
+    writeRun(length);
+    c.clusterLength = 0;
+    return kEndOfFile;
+}
+
+}  // namespace brellin

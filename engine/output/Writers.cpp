@@ -1,0 +1,255 @@
+// Output writers for text carried over unconverted: queued RTF control text,
+// the saved web-page tag, wide characters and Unicode Tibetan runs.
+#include "engine/output/Writers.h"
+
+#include <cstring>
+
+#include "engine/clusters/Flush.h"
+#include "engine/tables/FontFamilies.h"
+
+namespace brellin {
+
+namespace {
+
+// A queued chunk ends with the "}" that closes an RTF group.
+constexpr int kPendingChunkCapacity = 199;
+
+void writeChars(ByteWriter& out, const int* chars, int count) {
+    for (int i = 0; i < count; ++i) out.put(chars[i] & 0xFF);
+}
+
+// "\u" and a code point in decimal, with the blank that ends the control word
+// (an RTF reader consumes it), so a digit or blank that follows is kept as text.
+void writeRtfUnicode(ByteWriter& out, long codePoint) {
+    out.write("\\u");
+    out.writeDecimal(codePoint);
+    out.put(' ');
+}
+
+void writeCharacterReference(ByteWriter& out, long codePoint) {
+    out.write("&#");
+    out.writeDecimal(codePoint);
+    out.put(';');
+}
+
+void writeFontFaceOpening(ByteWriter& out, const char* face) {
+    out.write("<font face=\"");
+    out.write(face);
+    out.write("\" size=5>");
+}
+
+}  // namespace
+
+StatusCode flushPendingRtfText(Conversion& c) {
+    if (c.sourceFormat != c.targetFormat) return kTranslationDone;
+    ByteWriter& out = c.targetFile;
+    int kept[kPendingChunkCapacity];
+    int keptLength = 0;
+    int chunk[kPendingChunkCapacity];
+    int chunkLength = 0;
+    const int count = c.pendingRtfLength < kPendingRtfCapacity ? c.pendingRtfLength : kPendingRtfCapacity;
+    for (int i = 0; i < count; ++i) {
+        const int ch = c.pendingRtfText[i];
+        chunk[chunkLength++] = ch;
+        const bool groupEnd = (ch & 0xFF) == '}';
+        if (!groupEnd && chunkLength < kPendingChunkCapacity) continue;
+        if (!groupEnd) {
+            // A chunk longer than any group we dedupe: written as it stands.
+            writeChars(out, kept, keptLength);
+            keptLength = 0;
+            writeChars(out, chunk, chunkLength);
+        } else if (chunkLength == keptLength && std::memcmp(chunk, kept, sizeof(int) * chunkLength) == 0) {
+            // The same group queued twice in a row reaches the target once.
+        } else {
+            writeChars(out, kept, keptLength);
+            std::memcpy(kept, chunk, sizeof(int) * chunkLength);
+            keptLength = chunkLength;
+        }
+        chunkLength = 0;
+    }
+    writeChars(out, kept, keptLength);
+    writeChars(out, chunk, chunkLength);
+    c.pendingRtfLength = 0;
+    return kTranslationDone;
+}
+
+int writeSavedStyledTag(Conversion& c) {
+    if (c.targetFormat != FileFormat::WebPage || c.styleKind == 0) return 0;
+    ByteWriter& out = c.targetFile;
+    const char* face = firstFontName(c.targetEncoding);
+    auto writeStyleAttribute = [&]() {
+        out.write("style='font-size:");
+        out.write(c.currentStyle.sizeText);
+        out.write(";font-family:\"");
+        out.write(face);
+        out.write("\"'");
+    };
+    const SavedStyledTag& tag = c.savedStyledTag;
+    out.put('<');
+    out.write(tag.name);
+    if (c.styleKind == 1) {
+        out.write(" face=\"");
+        out.write(face);
+        out.write("\" size=5>");
+    } else if (c.styleKind == 2) {
+        const int count = tag.attributeCount < kSavedAttributeSlots ? tag.attributeCount : kSavedAttributeSlots;
+        if (count <= 0) {
+            out.put(' ');
+            writeStyleAttribute();
+        }
+        for (int i = 0; i < count; ++i) {
+            const SavedAttribute& a = tag.attributes[i];
+            out.put(' ');
+            if (std::strcmp(a.name, "class") == 0 || std::strcmp(a.name, "style") == 0) {
+                writeStyleAttribute();
+                continue;
+            }
+            out.write(a.name);
+            out.put('=');
+            const bool quoted = a.quote == '\'' || a.quote == '"';
+            if (quoted) out.put(a.quote);
+            out.write(a.value);
+            if (quoted) out.put(a.quote);
+        }
+        out.put('>');
+    } else {
+        out.put('>');
+    }
+    c.styleKind = 0;
+    return 1;
+}
+
+StatusCode flushWide(Conversion& c) {
+    if (c.holdCluster == 1) {
+        c.holdCluster = 0;
+        if (c.clusterLength > 0) flushCluster(c);
+    }
+    if (c.pendingRtfLength > 0) flushPendingRtfText(c);
+    if (c.wideLength < 1) return kTextBufferEmpty;
+
+    ByteWriter& out = c.targetFile;
+    const FileFormat target = c.targetFormat;
+    const bool pageFromOtherSource = target == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
+    if (target == FileFormat::Rtf && c.sourceFormat != FileFormat::Rtf) out.write("\\f31");
+    if (pageFromOtherSource) writeFontFaceOpening(out, kSongtiCp936);
+
+    const bool toUnicode = c.direction == Direction::LegacyToUnicode;
+    const bool fromUnicode = c.direction == Direction::UnicodeToLegacy;
+    const bool nsTarget = c.targetEncoding == EncodingId::NS;
+    // Chinese characters travel as code page 936 in the legacy documents and as
+    // Unicode in the Unicode ones; NS and Unicode text carry Unicode already.
+    const uint16_t* translate = nullptr;
+    if (c.cp936 != nullptr) {
+        if (fromUnicode && !nsTarget && target != FileFormat::UnicodeText) translate = c.cp936->unicodeToCp936;
+        if (toUnicode && c.sourceEncoding != EncodingId::NS && c.sourceFormat != FileFormat::UnicodeText)
+            translate = c.cp936->cp936ToUnicode;
+    }
+    const bool asReference = toUnicode || nsTarget;
+
+    const int count = c.wideLength < kBufferCapacity ? c.wideLength : kBufferCapacity;
+    for (int i = 0; i < count; ++i) {
+        int ch = c.wideBuffer[i];
+        if (translate != nullptr && ch >= 0 && ch <= 0xFFFF && translate[ch] != 0) ch = translate[ch];
+        const int high = (ch >> 8) & 0xFF;
+        const int low = ch & 0xFF;
+        switch (target) {
+            case FileFormat::UnicodeText:
+                out.put(low);
+                out.put(high);
+                break;
+            case FileFormat::Rtf:
+                if (asReference) {
+                    writeRtfUnicode(out, ch);
+                } else {
+                    out.put(high);
+                    out.put(low);
+                }
+                break;
+            case FileFormat::WebPage:
+                if (asReference) {
+                    writeCharacterReference(out, ch);
+                } else {
+                    out.put(high);
+                    out.put(low);
+                }
+                break;
+            case FileFormat::Text:
+            case FileFormat::None:
+                out.put(high);
+                out.put(low);
+                break;
+        }
+    }
+    if (pageFromOtherSource) out.write("</font>");
+    c.wideLength = 0;
+    return kTranslationDone;
+}
+
+StatusCode flushUnicodeRun(Conversion& c) {
+    if (c.unicodeRunLength < 1) return kTextBufferEmpty;
+    ByteWriter& out = c.targetFile;
+    const FileFormat target = c.targetFormat;
+    const bool pageFromOtherSource = target == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
+    if (target == FileFormat::Rtf && c.sourceFormat != FileFormat::Rtf) out.write("\\f30\\fs16");
+    if (pageFromOtherSource) writeFontFaceOpening(out, "Microsoft Himalaya");
+    const int count = c.unicodeRunLength < kBufferCapacity ? c.unicodeRunLength : kBufferCapacity;
+    for (int i = 0; i < count; ++i) {
+        const int ch = c.unicodeRunBuffer[i];
+        if (ch < 0x0F00 || ch > 0x0FFF) continue;
+        switch (target) {
+            case FileFormat::UnicodeText:
+                out.put(ch & 0xFF);
+                out.put(ch >> 8);
+                break;
+            case FileFormat::Text:
+            case FileFormat::None:
+                out.put(ch >> 8);
+                out.put(ch & 0xFF);
+                break;
+            case FileFormat::Rtf: writeRtfUnicode(out, ch); break;
+            case FileFormat::WebPage: writeCharacterReference(out, ch); break;
+        }
+    }
+    if (pageFromOtherSource) out.write("</font>");
+    c.unicodeRunLength = 0;
+    return kTranslationDone;
+}
+
+void switchOutputFont(Conversion& c, int previousFont, int newFont) {
+    if (newFont == previousFont) return;
+    ByteWriter& out = c.targetFile;
+    const int size = familySize(c.targetEncoding);
+    if (newFont < 0 || newFont >= size) return;  // not a font of the target family
+    if (c.targetFormat == FileFormat::Rtf) {
+        int number = newFont + 33;
+        if (c.sourceFormat == FileFormat::Rtf) {
+            if (newFont >= kFontNumberSlots) return;
+            number = c.targetFontNumbers[newFont];
+        }
+        out.write("\\f");
+        out.writeDecimal(number);
+        out.put(' ');
+    } else if (c.targetFormat == FileFormat::WebPage) {
+        if (previousFont != -1) out.write("</font>");
+        out.write("<font face=\"");
+        out.write(familyFontName(c.targetEncoding, newFont));
+        out.write("\">");
+    }
+}
+
+void writeGlyphByte(Conversion& c, int glyph) {
+    ByteWriter& out = c.targetFile;
+    glyph &= 0xFF;
+    if (c.targetFormat == FileFormat::Rtf) {
+        if (glyph == '\\' || glyph == '{' || glyph == '}') out.put('\\');
+        out.put(glyph);
+    } else if (c.targetFormat == FileFormat::WebPage) {
+        if (glyph == '"' || glyph == '&' || glyph == '\'' || glyph == '<' || glyph == '>' || glyph > 127) {
+            writeCharacterReference(out, glyph);
+        } else {
+            out.put(glyph);
+        }
+    }
+}
+
+}  // namespace brellin
