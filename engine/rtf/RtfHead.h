@@ -1,14 +1,37 @@
 // Reading the head of an RTF source: its opening, its default font and its
 // font table, matched against the font families. With an RTF target the head
-// is copied to the target as it is read.
+// is copied to the target as it is read, the source family's fonts replaced
+// by the target family's.
 #pragma once
 
 #include "engine/core/Conversion.h"
 
 namespace brellin {
 
+inline constexpr int kFontEntryBytes = 300;  // one font-table entry and NUL
+inline constexpr int kFontNameBytes = 100;   // a font name and NUL
+inline constexpr int kKeptFontSlots = 200;   // entries copied to an RTF target
+
 StatusCode checkRtfOpening(Conversion& c);   // 11; 10, 32, 28
 StatusCode findDefaultFont(Conversion& c);   // 29 or 34; 12, 28
 StatusCode readRtfFontTable(Conversion& c);  // 13; 28
+
+// 1 when RTF font number n names a font of the source family, else 0.
+int isSourceFontNumber(const Conversion& c, int n);
+// 1 when RTF font number n names a Latin font of the font table, else 0.
+int isLatinFontNumber(const Conversion& c, int n);
+// Family font index of a source font number: the first family position whose
+// number it is, else the position of a further table entry of the same font,
+// else 0 (the family's first font).
+int sourceFontIndex(const Conversion& c, int fontNumber);
+
+// What the analysis of one font-table entry finds.
+struct FontEntryInfo {
+    int number = 0;
+    bool latin = false;
+    char name[kFontNameBytes] = {};
+};
+// Analyses one entry text ("{\f1\fnil Name;}"); exposed for tests.
+FontEntryInfo analyseFontEntry(Conversion& c, const char* entry);
 
 }  // namespace brellin

@@ -7,14 +7,16 @@ namespace brellin {
 
 inline constexpr int kRtfWordBytes = 32;       // control word letters (31) and NUL
 inline constexpr int kRtfParameterBytes = 20;  // sign and digits (19) and NUL
+inline constexpr int kRtfHexBytes = 3;         // two escape characters and NUL
 inline constexpr int kRtfGroupCapacity = 100;
+inline constexpr int kMatchedFontSlots = 200;  // as ConversionState::matchedSourceFonts
 
 struct RtfControlState {
     char word[kRtfWordBytes] = {};
     int hasParameter = 0;
     int parameter = 0;
     char parameterText[kRtfParameterBytes] = {};
-    char hexText[3] = {};
+    char hexText[kRtfHexBytes] = {};
     int hexLength = 0;
     int lastChar = 0;
 };
@@ -23,6 +25,10 @@ struct RtfGroupState {
     int fontSize = 0;
     int fontNumber = 0;
     int inSourceFont = 0;
+    // Fallback characters that follow each \uN, as the last \ucN of the group
+    // says (RTF's default is 1). Saved and restored with the group like the
+    // character properties.
+    int unicodeSkip = 1;
 };
 
 struct RtfState {
@@ -31,6 +37,9 @@ struct RtfState {
     RtfGroupState rtfGroupStack[kRtfGroupCapacity];
     int rtfGroupTop = 0;
     int inDestination = 0;
+    // Family font index of each entry of matchedSourceFonts, so that a font
+    // the table declares twice under two numbers still finds its glyphs.
+    int matchedSourceFontIndex[kMatchedFontSlots] = {};
 };
 
 }  // namespace brellin
