@@ -16,3 +16,10 @@ StatusCode pushRtfGroup(Conversion& c);  // 0 or 1
 StatusCode popRtfGroup(Conversion& c);   // 3 or 2
 
 }  // namespace brellin
+
+namespace brellin {
+
+// Fallback characters after each \uN for a \ucN parameter (kept within 0..255).
+inline int clampUnicodeSkip(int parameter) { return parameter < 0 ? 0 : (parameter > 255 ? 255 : parameter); }
+
+}  // namespace brellin

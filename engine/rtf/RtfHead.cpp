@@ -169,6 +169,7 @@ void writeTargetFamily(Conversion& c, const KeptFonts& kept) {
 }  // namespace
 
 StatusCode checkRtfOpening(Conversion& c) {
+    c.documentUnicodeSkip = 1;
     int b = c.sourceFile.get();
     if (b == ByteReader::kEndOfFile) return kEmptySourceFile;
     if (b != '{') return kNotRtfFile;
@@ -195,6 +196,7 @@ StatusCode findDefaultFont(Conversion& c) {
         StatusCode read = readRtfControl(c);
         writeControlToken(c, read);
         if (read != kControlWord) continue;
+        if (std::strcmp(c.rtfControl.word, "uc") == 0) c.documentUnicodeSkip = clampUnicodeSkip(c.rtfControl.parameter);
         if (std::strcmp(c.rtfControl.word, "deff") == 0) {
             if (!c.rtfControl.hasParameter) return kNoDeff;
             c.defaultFontNumber = c.rtfControl.parameter;

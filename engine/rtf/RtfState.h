@@ -37,6 +37,8 @@ struct RtfState {
     RtfGroupState rtfGroupStack[kRtfGroupCapacity];
     int rtfGroupTop = 0;
     int inDestination = 0;
+    // The \ucN in force where the body starts (read with the head; 1 when none).
+    int documentUnicodeSkip = 1;
     // Family font index of each entry of matchedSourceFonts, so that a font
     // the table declares twice under two numbers still finds its glyphs.
     int matchedSourceFontIndex[kMatchedFontSlots] = {};

@@ -1,0 +1,97 @@
+// Machinery shared by the two RTF conversion loops: the loop's own state,
+// the conditional flushes, and the routing of document text into the
+// pending buffers. Internal to engine/rtf.
+#pragma once
+
+#include "engine/clusters/Flush.h"
+#include "engine/core/Conversion.h"
+#include "engine/output/Writers.h"
+
+namespace brellin::rtfloop {
+
+inline constexpr int kTsheg = 0x0F0B;
+inline constexpr int kShad = 0x0F0D;
+// Queued control text is written out once it passes this length.
+inline constexpr int kPendingRtfFlushMark = 980;
+
+struct LoopState {
+    bool rtfTarget = false;  // rtfToRtfLoop (true) or rtfToTextLoop
+    int groupDepth = 0;
+    int xmlDepth = 0;
+    bool hexPending = false;  // a hexadecimal escape waits for a second one
+    int pendingHexByte = 0;
+    int leadByte = 0;  // a byte above 0x80 waiting for its second byte; 0 = none
+    int bytesSinceBreak = 0;
+    // Depth of the group whose control word started the part not converted;
+    // the part ends when that group closes.
+    int destinationDepth = 1;
+    // Copying a part not converted: the last byte was a backslash that is not
+    // itself escaped, and whether a control word is still open (its letters
+    // and digits being copied).
+    bool escapePending = false;
+    bool controlWordOpen = false;
+    int fallbackToSkip = 0;  // fallback characters of the last \uN still to skip
+    // rtfToTextLoop only.
+    int bodyStarted = 0;
+    int annotationSkip = 0;
+    int shapeDepth = 0;
+    int uCount = 0;
+};
+
+inline void flushClusterIfAny(Conversion& c) {
+    if (c.clusterLength > 0) flushCluster(c);
+}
+inline void flushLatinIfAny(Conversion& c) {
+    if (c.latinLength > 0) flushLatin(c);
+}
+inline void flushWideIfAny(Conversion& c) {
+    if (c.wideLength > 0) flushWide(c);
+}
+inline void flushUnicodeRunIfAny(Conversion& c) {
+    if (c.unicodeRunLength > 0) flushUnicodeRun(c);
+}
+// Cluster, Latin and wide buffers, in this order.
+inline void flushAll(Conversion& c) {
+    flushClusterIfAny(c);
+    flushLatinIfAny(c);
+    flushWideIfAny(c);
+}
+
+inline void appendLatin(Conversion& c, int code) {
+    if (c.latinLength >= kBufferCapacity) flushLatin(c);
+    c.latinBuffer[c.latinLength++] = code;
+}
+inline void appendWide(Conversion& c, int code) {
+    if (c.wideLength >= kBufferCapacity) flushWide(c);
+    c.wideBuffer[c.wideLength++] = code;
+}
+
+// Appends one character to the queued control text, writing the queue out
+// (after the held syllable) when it is full.
+void appendPendingRtf(Conversion& c, int ch);
+// The control word just read: backslash, word, parameter text.
+void writeCurrentControlWord(Conversion& c);
+// A control word is written without its delimiter, which stays in the source.
+// When that delimiter is a line break (which the loop drops) a blank is
+// written in its place so that the word does not run into the next text.
+void writeLineBreakDelimiter(Conversion& c);
+
+// Text routing of document text.
+void sendLoneHexByte(Conversion& c, LoopState& s);
+void routeTextByte(Conversion& c, LoopState& s, int b);
+void routeHexEscape(Conversion& c, LoopState& s);
+void routeControlSymbol(Conversion& c, LoopState& s, int symbol);
+void routeUnicodeCharacter(Conversion& c, LoopState& s, int n);
+
+// Fallback characters of a \uN: a text byte, a hexadecimal escape or a
+// control symbol is one character. Returns true when the token was skipped.
+inline bool skipFallback(LoopState& s) {
+    if (s.fallbackToSkip <= 0) return false;
+    --s.fallbackToSkip;
+    return true;
+}
+
+StatusCode rtfToRtfLoop(Conversion& c);
+StatusCode rtfToTextLoop(Conversion& c);
+
+}  // namespace brellin::rtfloop

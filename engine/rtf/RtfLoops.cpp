@@ -1,0 +1,276 @@
+// The RTF conversion loops for Unicode, glyph-font and code-number sources:
+// the choice of loop, the cluster append, the control-word queue and the
+// text routing both loops share.
+//
+// Text routing sorts every character of the document's text by kind: source
+// text in a source font to the cluster buffer, other characters below 256 to
+// the Latin buffer, other codes to the wide buffer. In a Unicode document
+// only Tibetan code points are source text, whatever their font: bytes and
+// escapes there are Latin or wide characters.
+#include "engine/rtf/RtfLoops.h"
+
+#include <cstring>
+
+#include "engine/rtf/RtfLoopCommon.h"
+#include "engine/tables/Tables.h"
+
+namespace brellin {
+
+using namespace rtfloop;
+
+StatusCode runRtfLoop(Conversion& c) {
+    return c.targetFormat == FileFormat::Rtf ? rtfToRtfLoop(c) : rtfToTextLoop(c);
+}
+
+void appendClusterUnit(Conversion& c, int code) {
+    flushLatinIfAny(c);
+    flushWideIfAny(c);
+    flushUnicodeRunIfAny(c);
+    if (c.clusterLength >= kBufferCapacity) flushClusterAtBoundary(c, flushCluster);
+    c.clusterBuffer[c.clusterLength++] = ClusterUnit{code, c.currentRtfGroup.fontNumber};
+    if (c.pendingRtfLength > 0 && c.holdCluster == 0 && c.clusterLength > 0) flushCluster(c);
+    if (isTransliteration(c.sourceEncoding) && isTransliterationBreak(c, code)) flushClusterIfAny(c);
+}
+
+namespace rtfloop {
+
+namespace {
+
+// Writes the held syllable, then everything queued after it.
+void releaseQueue(Conversion& c) {
+    c.holdCluster = 0;
+    flushClusterIfAny(c);
+    flushLatinIfAny(c);
+    flushWideIfAny(c);
+    flushUnicodeRunIfAny(c);
+    if (c.pendingRtfLength > 0) flushPendingRtfText(c);
+}
+
+}  // namespace
+
+void appendPendingRtf(Conversion& c, int ch) {
+    if (c.pendingRtfLength >= kPendingRtfCapacity) releaseQueue(c);
+    if (c.pendingRtfLength >= kPendingRtfCapacity) return;  // the writer kept it: never past the array
+    c.pendingRtfText[c.pendingRtfLength++] = ch;
+}
+
+void writeCurrentControlWord(Conversion& c) {
+    c.targetFile.put('\\');
+    c.targetFile.write(c.rtfControl.word);
+    if (c.rtfControl.hasParameter) c.targetFile.write(c.rtfControl.parameterText);
+}
+
+void writeLineBreakDelimiter(Conversion& c) {
+    const int next = c.sourceFile.get();
+    if (next == ByteReader::kEndOfFile) return;
+    c.sourceFile.unget(next);
+    if (next == '\r' || next == '\n') c.targetFile.put(' ');
+}
+
+}  // namespace rtfloop
+
+int queueControlWord(Conversion& c, int backslash) {
+    static const char* const kNotQueued[] = {"u", "f", "hich", "loch", "dbch", "af"};
+    const char* word = c.rtfControl.word;
+    for (const char* w : kNotQueued)
+        if (std::strcmp(word, w) == 0) return 0;
+    appendPendingRtf(c, backslash);
+    for (const char* p = word; *p != '\0'; ++p) appendPendingRtf(c, static_cast<unsigned char>(*p));
+    if (c.rtfControl.hasParameter)
+        for (const char* p = c.rtfControl.parameterText; *p != '\0'; ++p)
+            appendPendingRtf(c, static_cast<unsigned char>(*p));
+    // The word's delimiter goes with it, so that the blank after it does not
+    // reach the Latin buffer and end the syllable being collected.
+    const int next = c.sourceFile.get();
+    if (next == ' ' || next == '\r' || next == '\n') appendPendingRtf(c, ' ');
+    if (next != ' ' && next != ByteReader::kEndOfFile) c.sourceFile.unget(next);
+    if (c.pendingRtfLength > kPendingRtfFlushMark) {
+        flushClusterIfAny(c);
+        flushLatinIfAny(c);
+        flushWideIfAny(c);
+        flushUnicodeRunIfAny(c);
+        flushPendingRtfText(c);
+    }
+    return 0;
+}
+
+namespace rtfloop {
+
+namespace {
+
+inline bool inSourceFont(const Conversion& c) { return c.currentRtfGroup.inSourceFont == 1; }
+inline bool unicodeSource(const Conversion& c) { return c.sourceEncoding == EncodingId::Unicode; }
+// Source text in the font in force: glyph bytes and codes of a legacy source.
+inline bool legacySourceText(const Conversion& c) { return inSourceFont(c) && !unicodeSource(c); }
+inline bool singleByteGlyphSource(const Conversion& c) {
+    return inSourceFont(c) && encodingInfo(c.sourceEncoding).singleByteGlyphs;
+}
+inline bool isTibetan(int n) { return n >= 0x0F00 && n <= 0x0FFF; }
+
+void appendLatinInOrder(Conversion& c, int code) {
+    flushClusterIfAny(c);
+    flushWideIfAny(c);
+    appendLatin(c, code);
+}
+
+}  // namespace
+
+void sendLoneHexByte(Conversion& c, LoopState& s) {
+    if (!s.hexPending) return;
+    s.hexPending = false;
+    const int v = s.pendingHexByte;
+    s.pendingHexByte = 0;
+    if (legacySourceText(c)) appendClusterUnit(c, v);
+    else appendLatinInOrder(c, v);
+}
+
+void routeTextByte(Conversion& c, LoopState& s, int b) {
+    if (s.leadByte == 0 && b <= 0x80) {
+        if (legacySourceText(c) && b >= 0x21) appendClusterUnit(c, b);
+        else appendLatinInOrder(c, b);
+        return;
+    }
+    c.holdCluster = 0;
+    if (s.leadByte == 0) {
+        if (singleByteGlyphSource(c)) appendClusterUnit(c, b);
+        else s.leadByte = b;
+        return;
+    }
+    const int code = s.leadByte * 256 + b;
+    s.leadByte = 0;
+    if (legacySourceText(c)) {
+        appendClusterUnit(c, code);
+    } else {
+        flushClusterIfAny(c);
+        flushLatinIfAny(c);
+        appendWide(c, code);
+    }
+}
+
+void routeHexEscape(Conversion& c, LoopState& s) {
+    const RtfControlState& r = c.rtfControl;
+    if (singleByteGlyphSource(c)) {
+        appendClusterUnit(c, hexTextToInt(r.hexText));
+        return;
+    }
+    if (std::strcmp(r.hexText, "3f") == 0 || std::strcmp(r.hexText, "3F") == 0 || r.hexLength != 2) return;
+    const int v = hexTextToInt(r.hexText);
+    if (!s.rtfTarget) {
+        flushLatinIfAny(c);
+        flushClusterIfAny(c);
+    }
+    if (!s.hexPending) {
+        s.hexPending = true;
+        s.pendingHexByte = v;
+        return;
+    }
+    const int code = s.pendingHexByte * 256 + v;
+    s.hexPending = false;
+    s.pendingHexByte = 0;
+    if (legacySourceText(c)) {
+        appendClusterUnit(c, code);
+    } else {
+        flushLatinIfAny(c);
+        flushClusterIfAny(c);
+        appendWide(c, code);
+    }
+}
+
+void routeControlSymbol(Conversion& c, LoopState& s, int symbol) {
+    switch (symbol) {
+        case '{':
+        case '}':
+        case '\\':
+            if (legacySourceText(c)) {
+                appendClusterUnit(c, symbol);
+                return;
+            }
+            if (s.rtfTarget) c.holdCluster = 0;
+            appendLatinInOrder(c, symbol);
+            return;
+        case '\r':
+        case '\n':
+            // A backslash before a line break is a paragraph end, also in a
+            // glyph font (no glyph is a line break).
+            if (s.rtfTarget) c.holdCluster = 0;
+            appendLatinInOrder(c, '\n');
+            return;
+        default: break;
+    }
+    // The other symbols (non-breaking blank, optional and non-breaking
+    // hyphens, index and formula marks) are characters of their own, not the
+    // byte after the backslash: an RTF target receives them as they stood, a
+    // text target their plain form.
+    if (s.rtfTarget) {
+        c.holdCluster = 0;
+        flushAll(c);
+        c.targetFile.put('\\');
+        c.targetFile.put(symbol);
+        return;
+    }
+    if (symbol == '~') appendLatinInOrder(c, ' ');
+    else if (symbol == '_') appendLatinInOrder(c, '-');
+}
+
+void routeUnicodeCharacter(Conversion& c, LoopState& s, int n) {
+    if (n < 0) n += 65536;
+    if (n < 0) return;
+    const bool tibetan = isTibetan(n);
+    const bool breakMark = n == kTsheg || n == kShad;
+
+    if (unicodeSource(c) && tibetan) {
+        // Unicode Tibetan is source text in any font. Consecutive Tibetan
+        // characters form one run: markup between them waits in the queue
+        // while the syllable is held.
+        if (s.rtfTarget) {
+            if (breakMark) {
+                c.holdCluster = 0;
+            } else {
+                if (c.pendingRtfLength > 0 && c.holdCluster == 0) {
+                    flushAll(c);
+                    flushPendingRtfText(c);
+                }
+                c.holdCluster = 1;
+            }
+        } else {
+            c.holdCluster = breakMark ? 0 : 1;
+        }
+        appendClusterUnit(c, n);
+        return;
+    }
+
+    if (legacySourceText(c)) {
+        const EncodingId source = c.sourceEncoding;
+        if (!s.rtfTarget) c.holdCluster = breakMark ? 0 : 1;
+        if (source == EncodingId::Ty || source == EncodingId::Bzd) return;
+        if (!s.rtfTarget) {
+            appendClusterUnit(c, n);
+            return;
+        }
+        if (source == EncodingId::NS || c.cp936 == nullptr || n > 0xFFFF) return;
+        const int code = c.cp936->unicodeToCp936[n];
+        if (code != 0) appendClusterUnit(c, code);
+        return;
+    }
+
+    if (tibetan) {
+        // Unicode Tibetan inside a legacy document goes through unchanged;
+        // it joins the run before it.
+        c.holdCluster = 0;
+        appendClusterUnit(c, n);
+        return;
+    }
+    c.holdCluster = 0;
+    flushClusterIfAny(c);
+    if (n <= 255) {
+        flushWideIfAny(c);
+        appendLatin(c, n);
+    } else {
+        flushLatinIfAny(c);
+        appendWide(c, n);
+    }
+}
+
+}  // namespace rtfloop
+
+}  // namespace brellin

@@ -1,0 +1,293 @@
+// The RTF-to-RTF loop: copies the document after its font table with its
+// control words, groups and header tables, and converts its source text.
+//
+// While a Unicode syllable is being collected (holdCluster), markup met
+// between its letters is queued and written after the converted syllable, so
+// that formatting inside a syllable does not cut it in two.
+#include <cstring>
+
+#include "engine/rtf/RtfControl.h"
+#include "engine/rtf/RtfHead.h"
+#include "engine/rtf/RtfLoopCommon.h"
+#include "engine/rtf/RtfLoops.h"
+
+namespace brellin::rtfloop {
+
+namespace {
+
+bool is(const char* word, const char* name) { return std::strcmp(word, name) == 0; }
+
+bool isAnyOf(const char* word, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (std::strcmp(word, n) == 0) return true;
+    return false;
+}
+
+// The byte a typographic control word stands for (code page 1252), or 0.
+int typographicByte(const char* word) {
+    static const struct {
+        const char* word;
+        int byte;
+    } kBytes[] = {{"bullet", 0x95}, {"endash", 0x96}, {"emdash", 0x97},  {"ldblquote", 0x93},
+                  {"rdblquote", 0x94}, {"lquote", 0x91}, {"rquote", 0x92}};
+    for (const auto& k : kBytes)
+        if (std::strcmp(word, k.word) == 0) return k.byte;
+    return 0;
+}
+
+// A control word this loop does not write: its blank delimiter goes too, so
+// that it does not turn into a visible blank of the text.
+void dropDelimiter(Conversion& c) {
+    const int next = c.sourceFile.get();
+    if (next != ' ' && next != ByteReader::kEndOfFile) c.sourceFile.unget(next);
+}
+
+// Writes the control word now, or leaves it to the queue while a syllable is held.
+void writeWord(Conversion& c) {
+    if (c.holdCluster != 0) return;
+    writeCurrentControlWord(c);
+    writeLineBreakDelimiter(c);
+}
+
+void startDestination(Conversion& c, LoopState& s) {
+    c.inDestination = 1;
+    s.destinationDepth = s.groupDepth;
+}
+
+void flushForStructure(Conversion& c) {
+    flushUnicodeRunIfAny(c);
+    flushWideIfAny(c);
+    flushClusterIfAny(c);
+    flushLatinIfAny(c);
+}
+
+enum class WordResult { Done, EndOfSource };
+
+WordResult handleControlWord(Conversion& c, LoopState& s) {
+    RtfControlState& r = c.rtfControl;
+    const char* w = r.word;
+    bool queue = true;
+
+    if (is(w, "u")) {
+        dropDelimiter(c);
+        routeUnicodeCharacter(c, s, r.parameter);
+        s.fallbackToSkip = c.currentRtfGroup.unicodeSkip;
+    } else if (is(w, "fs")) {
+        if (isTransliteration(c.targetEncoding)) {
+            r.parameter = 20;
+            std::strcpy(r.parameterText, "20");
+            r.hasParameter = 1;
+        }
+        c.currentRtfGroup.fontSize = r.parameter;
+        flushAll(c);
+        writeWord(c);
+    } else if (is(w, "f")) {
+        c.currentRtfGroup.fontNumber = r.parameter;
+        flushAll(c);
+        if (isSourceFontNumber(c, r.parameter)) {
+            c.currentRtfGroup.inSourceFont = 1;
+            if (skipRtfDelimiter(c) == kEndOfFile) return WordResult::EndOfSource;
+        } else {
+            c.currentRtfGroup.inSourceFont = 0;
+            if (c.holdCluster == 0) {
+                writeWord(c);
+            } else {
+                appendPendingRtf(c, '\\');
+                for (const char* p = w; *p; ++p) appendPendingRtf(c, static_cast<unsigned char>(*p));
+                if (r.hasParameter)
+                    for (const char* p = r.parameterText; *p; ++p) appendPendingRtf(c, static_cast<unsigned char>(*p));
+                const int next = c.sourceFile.get();
+                if (next == ' ' || next == '\r' || next == '\n') appendPendingRtf(c, ' ');
+                if (next != ' ' && next != ByteReader::kEndOfFile) c.sourceFile.unget(next);
+            }
+        }
+    } else if (is(w, "par")) {
+        flushForStructure(c);
+        if (c.holdCluster == 0) {
+            c.targetFile.write("\\par");
+            writeLineBreakDelimiter(c);
+        }
+        r.hasParameter = 0;  // queued, too, without a parameter
+    } else if (isAnyOf(w, {"filetbl", "stylesheet", "colortbl", "info", "revtbl"})) {
+        flushForStructure(c);
+        startDestination(c, s);
+        writeWord(c);
+    } else if (isAnyOf(w, {"hich", "loch", "dbch", "af", "up", "uc"})) {
+        flushUnicodeRunIfAny(c);
+        flushWideIfAny(c);
+        flushLatinIfAny(c);
+        if (is(w, "uc")) c.currentRtfGroup.unicodeSkip = clampUnicodeSkip(r.parameter);
+        dropDelimiter(c);
+        // Never written, so never queued either: a \uc reaching the target
+        // would make its readers skip characters after the converted text.
+        queue = false;
+    } else if (is(w, "dn")) {
+        flushUnicodeRunIfAny(c);
+        flushWideIfAny(c);
+        flushLatinIfAny(c);
+        if (c.direction == Direction::UnicodeToLegacy && !isTransliteration(c.targetEncoding)) writeWord(c);
+        else dropDelimiter(c);
+    } else if (isAnyOf(w, {"plain", "pard"})) {
+        flushUnicodeRunIfAny(c);
+        flushWideIfAny(c);
+        flushClusterIfAny(c);
+        writeWord(c);
+        c.inDestination = 0;
+    } else if (int byte = typographicByte(w)) {
+        // Read next as a text byte; a queued copy of the word would repeat it.
+        dropDelimiter(c);
+        c.sourceFile.unget(byte);
+        queue = false;
+    } else {
+        flushAll(c);
+        writeWord(c);
+        if (is(w, "xmlopen")) s.xmlDepth = 1;
+    }
+
+    if (queue && c.holdCluster == 1) queueControlWord(c, '\\');
+    return WordResult::Done;
+}
+
+void openGroup(Conversion& c, LoopState& s) {
+    flushAll(c);
+    pushRtfGroup(c);
+    ++s.groupDepth;
+    if (c.holdCluster == 0) {
+        if (s.bytesSinceBreak > 70) {
+            c.targetFile.put('\n');
+            s.bytesSinceBreak = 0;
+        }
+        c.targetFile.put('{');
+    } else {
+        appendPendingRtf(c, '{');
+    }
+}
+
+void closeGroup(Conversion& c, LoopState& s) {
+    flushAll(c);
+    auto writeBrace = [&] {
+        if (c.holdCluster == 0) c.targetFile.put('}');
+        else appendPendingRtf(c, '}');
+    };
+    if (s.groupDepth == 0) {
+        writeBrace();
+        return;
+    }
+    popRtfGroup(c);
+    --s.groupDepth;
+    writeBrace();
+    if (c.inDestination == 1 && (s.groupDepth < s.destinationDepth || s.groupDepth == 0)) c.inDestination = 0;
+}
+
+// A byte of a part that is copied unchanged.
+void copyDestinationByte(Conversion& c, LoopState& s, int b) {
+    c.targetFile.put(b);
+    const bool wordChar = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-';
+    s.controlWordOpen = s.controlWordOpen && wordChar;
+    s.escapePending = false;
+}
+
+StatusCode endOfSource(Conversion& c) {
+    c.holdCluster = 0;
+    flushAll(c);
+    if (c.pendingRtfLength > 0) flushPendingRtfText(c);
+    return kEndOfFile;
+}
+
+}  // namespace
+
+StatusCode rtfToRtfLoop(Conversion& c) {
+    LoopState s;
+    s.rtfTarget = true;
+    c.currentRtfGroup = RtfGroupState{c.defaultFontSize, c.defaultFontNumber, c.defaultInSourceFont,
+                                      c.documentUnicodeSkip};
+    c.inDestination = 1;
+    s.destinationDepth = 1;
+    c.rtfGroupTop = 0;
+    c.clusterLength = 0;
+    c.latinLength = 0;
+    c.wideLength = 0;
+    c.unicodeRunLength = 0;
+    c.pendingRtfLength = 0;
+    c.holdCluster = 0;
+    // The converted text carries no fallback characters after its \uN.
+    if (c.targetEncoding == EncodingId::Unicode) c.targetFile.write("\\uc0 ");
+
+    for (;;) {
+        const int b = c.sourceFile.get();
+        if (b == ByteReader::kEndOfFile) return endOfSource(c);
+        ++s.bytesSinceBreak;
+
+        if (s.leadByte != 0) {  // the second byte of a two-byte code, whatever it is
+            routeTextByte(c, s, b);
+            continue;
+        }
+        if (b == '\r' || b == '\n') {
+            // Line breaks of the source are not copied, except one that ends a
+            // control word being copied (it is that word's delimiter).
+            if (c.inDestination == 1 && s.controlWordOpen) {
+                c.targetFile.put('\n');
+                s.controlWordOpen = false;
+                s.escapePending = false;
+            }
+            continue;
+        }
+
+        // Whatever follows the font table is copied while it is the groups
+        // of the header tables; the body starts at the first control word or
+        // text outside a group.
+        if (c.inDestination == 1 && s.groupDepth == 0 && b != '{' && b != '}' && b != ' ' && b != '\t')
+            c.inDestination = 0;
+
+        if (b == '\\') {
+            if (c.inDestination == 1) {
+                c.targetFile.put('\\');
+                s.escapePending = !s.escapePending;
+                s.controlWordOpen = s.escapePending;
+                continue;
+            }
+            const StatusCode token = readRtfControl(c);
+            if (token == kEndOfFile) return endOfSource(c);
+            if (token != kNonLatinCharacterCode) sendLoneHexByte(c, s);
+            if (token == kControlWord) {
+                if (!is(c.rtfControl.word, "u")) s.fallbackToSkip = 0;
+                if (handleControlWord(c, s) == WordResult::EndOfSource) return endOfSource(c);
+            } else if (token == kControlSymbol) {
+                if (!skipFallback(s)) routeControlSymbol(c, s, static_cast<unsigned char>(c.rtfControl.word[0]));
+            } else if (token == kNonLatinCharacterCode) {
+                if (!skipFallback(s)) routeHexEscape(c, s);
+            } else if (token == kSpecialControlWord) {
+                s.fallbackToSkip = 0;
+                flushAll(c);
+                if (c.holdCluster == 0) c.targetFile.write("\\*");
+                else queueControlWord(c, '\\');
+            }
+            continue;
+        }
+
+        if (b == '{' || b == '}') {
+            if (s.xmlDepth > 0) s.xmlDepth += b == '{' ? 1 : -1;
+            sendLoneHexByte(c, s);
+            s.fallbackToSkip = 0;
+            if (s.escapePending && c.inDestination == 1) {
+                copyDestinationByte(c, s, b);
+                continue;
+            }
+            s.escapePending = false;
+            s.controlWordOpen = false;
+            if (b == '{') openGroup(c, s);
+            else closeGroup(c, s);
+            continue;
+        }
+
+        sendLoneHexByte(c, s);
+        if (c.inDestination == 1 || s.xmlDepth > 0) {
+            copyDestinationByte(c, s, b);
+            continue;
+        }
+        if (skipFallback(s)) continue;
+        routeTextByte(c, s, b);
+    }
+}
+
+}  // namespace brellin::rtfloop
