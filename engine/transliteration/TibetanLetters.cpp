@@ -1,0 +1,86 @@
+#include "engine/transliteration/TibetanLetters.h"
+
+#include <initializer_list>
+
+namespace brellin::tibetan {
+
+namespace {
+
+bool among(int letter, std::initializer_list<int> letters) {
+    for (int l : letters)
+        if (l == letter) return true;
+    return false;
+}
+
+}  // namespace
+
+int baseLetter(int cp) {
+    if (isConsonant(cp)) return cp;
+    switch (cp) {
+        case 0x0FBA: return kWa;
+        case 0x0FBB: return kYa;
+        case 0x0FBC: return kRa;
+        case kLongVowelMark: return kAchung;
+        default: break;
+    }
+    if (isSubjoined(cp)) return cp - kSubjoinedOffset;
+    return 0;
+}
+
+bool isPrefixRoot(int prefix, int root) {
+    const int r = baseLetter(root);
+    switch (prefix) {
+        case kGa: return among(r, {kCa, kNya, kTa, kDa, kNa, kTsa, kZha, kZa, kYa, kSha, kSa});
+        case kDa: return among(r, {kKa, kGa, kNga, kPa, kBa, kMa});
+        case kBa: return among(r, {kKa, kGa, kCa, kNya, kTa, kDa, kNa, kTsa, kZha, kZa, kSha, kSa});
+        case kMa: return among(r, {kKha, kGa, kNga, kCha, kJa, kNya, kTha, kDa, kNa, kTsha, kDza});
+        case kAchung: return among(r, {kKha, kGa, kCha, kJa, kTha, kDa, kPha, kBa, kTsha, kDza});
+        default: return false;
+    }
+}
+
+bool isRootSubscript(int root, int subscript) {
+    // The subscript must be written below: a base letter is no subscript, and
+    // a subjoined a-chung marks a long vowel, never a subscript.
+    if (!isSubjoined(subscript)) return false;
+    const int s = baseLetter(subscript);
+    switch (baseLetter(root)) {
+        case kKa:
+        case kGa: return among(s, {kWa, kYa, kRa, kLa});
+        case kKha: return among(s, {kWa, kYa, kRa});
+        case kPa:
+        case kPha:
+        case kMa: return among(s, {kYa, kRa});
+        case kBa: return among(s, {kYa, kRa, kLa});
+        case kDa:
+        case kHa: return among(s, {kWa, kRa});
+        case kSa: return among(s, {kWa, kRa, kLa});
+        case kZa:
+        case kRa: return among(s, {kWa, kLa});
+        case kTa: return s == kRa;
+        case kCha:
+        case kNya:
+        case kZha:
+        case kLa:
+        case kSha: return s == kWa;
+        default: return false;
+    }
+}
+
+bool isSuperscriptRoot(int superscript, int root) {
+    if (!isSubjoined(root)) return false;
+    const int r = baseLetter(root);
+    switch (superscript) {
+        case kRa:
+        case kFixedRa: return among(r, {kKa, kGa, kNga, kJa, kNya, kTa, kDa, kNa, kBa, kMa, kTsa, kDza});
+        case kLa: return among(r, {kKa, kGa, kNga, kCa, kJa, kTa, kDa, kPa, kBa, kHa});
+        case kSa: return among(r, {kKa, kGa, kNga, kNya, kTa, kDa, kNa, kPa, kBa, kMa, kTsa});
+        default: return false;
+    }
+}
+
+bool isSuffixLetter(int cp) {
+    return among(cp, {kGa, kNga, kDa, kNa, kBa, kMa, kAchung, kRa, kLa, kSa});
+}
+
+}  // namespace brellin::tibetan
