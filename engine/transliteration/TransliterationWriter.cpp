@@ -369,7 +369,7 @@ StatusCode emitTransliteration(Conversion& c) {
         out.put(' ');
     } else if (c.targetFormat == FileFormat::WebPage) {
         if (webPageSource) {
-            //TEMP writeSavedStyledTag(c);
+            writeSavedStyledTag(c);
         } else {
             out.write("<font face=\"");
             out.write(firstFontName(c.targetEncoding));
