@@ -4,6 +4,7 @@
 #include "engine/clusters/Flush.h"
 #include "engine/html/WebPageHead.h"
 #include "engine/rtf/RtfHead.h"
+#include "engine/rtf/RtfLoops.h"
 #include "engine/tables/FontFamilies.h"
 #include "engine/transliteration/TransliterationReaders.h"
 
@@ -69,11 +70,11 @@ const DriverPlan kUnicodeTextToTransliteration{
     Preparation::None, kUnicodeToAw, {N, Frame::LegacyRtf, Frame::CopiedMark, Frame::WebPage}, true, false,
     readUnicodeTextForTransliteration};
 const DriverPlan kRtfToGlyphFont{
-    Preparation::RtfSteps, kUniToLegacy | kVowels | kTcrcCharts, {N, N, N, Frame::WebPage}, false, false, nullptr};
+    Preparation::RtfSteps, kUniToLegacy | kVowels | kTcrcCharts, {N, N, N, Frame::WebPage}, false, false, runRtfLoop};
 const DriverPlan kRtfToCodeNumber{
-    Preparation::RtfSteps, kUniToLegacy, {N, N, Frame::UnicodeText, Frame::WebPage}, false, false, nullptr};
+    Preparation::RtfSteps, kUniToLegacy, {N, N, Frame::UnicodeText, Frame::WebPage}, false, false, runRtfLoop};
 const DriverPlan kRtfToTransliteration{
-    Preparation::RtfSteps, kUnicodeToAw, {N, N, Frame::UnicodeText, Frame::WebPage}, false, false, nullptr};
+    Preparation::RtfSteps, kUnicodeToAw, {N, N, Frame::UnicodeText, Frame::WebPage}, false, false, runRtfLoop};
 const DriverPlan kWebPageToGlyphFont{
     Preparation::WebPageHead, kUniToLegacy | kVowels | kTcrcCharts, {N, Frame::LegacyRtf, N, N}, false, false,
     nullptr};
@@ -93,7 +94,7 @@ const DriverPlan kCodeNumberUnicodeTextToUnicode{
     readNsUnicodeText};
 const DriverPlan kRtfToUnicode{
     Preparation::RtfSteps, kLegacyToUni, {N, Frame::ApplyBrkRules, Frame::UnicodeText, Frame::WebPage}, false, false,
-    nullptr};
+    runRtfLoop};
 const DriverPlan kWebPageToUnicode{
     Preparation::WebPageHead, kLegacyToUni, {N, Frame::UnicodeRtf, Frame::UnicodeText, N}, false, true, nullptr};
 const DriverPlan kTransliterationRtfToUnicode{

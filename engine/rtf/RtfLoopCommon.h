@@ -71,10 +71,22 @@ inline void appendWide(Conversion& c, int code) {
 void appendPendingRtf(Conversion& c, int ch);
 // The control word just read: backslash, word, parameter text.
 void writeCurrentControlWord(Conversion& c);
-// A control word is written without its delimiter, which stays in the source.
-// When that delimiter is a line break (which the loop drops) a blank is
-// written in its place so that the word does not run into the next text.
-void writeLineBreakDelimiter(Conversion& c);
+// Writes the delimiter of the control word just written: its blank goes with
+// it (read as text, it would land in the Latin buffer and could reach the
+// target after later markup as a visible blank); a line break, which the
+// loop drops, is replaced by a blank so that the word does not run into the
+// text after it.
+void writeDelimiter(Conversion& c);
+
+// A byte that can follow a lead byte as the second byte of a two-byte code:
+// 0x40..0xFE except 0x7F, and never a backslash or brace, which in an RTF
+// document are markup (a writer escapes them inside text).
+inline bool isTrailByte(int b) {
+    return b >= 0x40 && b <= 0xFE && b != 0x7F && b != '\\' && b != '{' && b != '}';
+}
+// A lead byte whose next byte cannot be its second byte is a character of its
+// own (a Latin letter of the document's code page).
+void releaseLeadByte(Conversion& c, LoopState& s);
 
 // Text routing of document text.
 void sendLoneHexByte(Conversion& c, LoopState& s);

@@ -60,9 +60,13 @@ void writeCurrentControlWord(Conversion& c) {
     if (c.rtfControl.hasParameter) c.targetFile.write(c.rtfControl.parameterText);
 }
 
-void writeLineBreakDelimiter(Conversion& c) {
+void writeDelimiter(Conversion& c) {
     const int next = c.sourceFile.get();
     if (next == ByteReader::kEndOfFile) return;
+    if (next == ' ') {
+        c.targetFile.put(' ');
+        return;
+    }
     c.sourceFile.unget(next);
     if (next == '\r' || next == '\n') c.targetFile.put(' ');
 }
@@ -114,6 +118,12 @@ void appendLatinInOrder(Conversion& c, int code) {
 }
 
 }  // namespace
+
+void releaseLeadByte(Conversion& c, LoopState& s) {
+    const int lead = s.leadByte;
+    s.leadByte = 0;
+    appendLatinInOrder(c, lead);
+}
 
 void sendLoneHexByte(Conversion& c, LoopState& s) {
     if (!s.hexPending) return;

@@ -46,7 +46,7 @@ void dropDelimiter(Conversion& c) {
 void writeWord(Conversion& c) {
     if (c.holdCluster != 0) return;
     writeCurrentControlWord(c);
-    writeLineBreakDelimiter(c);
+    writeDelimiter(c);
 }
 
 void startDestination(Conversion& c, LoopState& s) {
@@ -105,7 +105,7 @@ WordResult handleControlWord(Conversion& c, LoopState& s) {
         flushForStructure(c);
         if (c.holdCluster == 0) {
             c.targetFile.write("\\par");
-            writeLineBreakDelimiter(c);
+            writeDelimiter(c);
         }
         r.hasParameter = 0;  // queued, too, without a parameter
     } else if (isAnyOf(w, {"filetbl", "stylesheet", "colortbl", "info", "revtbl"})) {
@@ -218,9 +218,12 @@ StatusCode rtfToRtfLoop(Conversion& c) {
         if (b == ByteReader::kEndOfFile) return endOfSource(c);
         ++s.bytesSinceBreak;
 
-        if (s.leadByte != 0) {  // the second byte of a two-byte code, whatever it is
-            routeTextByte(c, s, b);
-            continue;
+        if (s.leadByte != 0) {
+            if (isTrailByte(b)) {  // the second byte of a two-byte code
+                routeTextByte(c, s, b);
+                continue;
+            }
+            releaseLeadByte(c, s);
         }
         if (b == '\r' || b == '\n') {
             // Line breaks of the source are not copied, except one that ends a

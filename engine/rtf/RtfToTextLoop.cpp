@@ -150,9 +150,12 @@ StatusCode rtfToTextLoop(Conversion& c) {
         const int b = c.sourceFile.get();
         if (b == ByteReader::kEndOfFile) return endOfSource(c);
 
-        if (s.leadByte != 0) {  // the second byte of a two-byte code, whatever it is
-            routeTextByte(c, s, b);
-            continue;
+        if (s.leadByte != 0) {
+            if (isTrailByte(b)) {  // the second byte of a two-byte code
+                routeTextByte(c, s, b);
+                continue;
+            }
+            releaseLeadByte(c, s);
         }
         if (b == '\r' || b == '\n') continue;
 
