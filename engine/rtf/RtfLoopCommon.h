@@ -103,6 +103,13 @@ inline bool skipFallback(LoopState& s) {
     return true;
 }
 
+// The typographic control words (\bullet, \endash, \emdash, \ldblquote,
+// \rdblquote, \lquote, \rquote): the code page 1252 byte each stands for,
+// or 0 for any other word. Returns true when the character was routed; in a
+// conversion to Unicode it goes as its Unicode character, otherwise the byte
+// is pushed back into the source and read next as text.
+bool routeTypographicWord(Conversion& c, const char* word);
+
 StatusCode rtfToRtfLoop(Conversion& c);
 StatusCode rtfToTextLoop(Conversion& c);
 

@@ -281,6 +281,30 @@ void routeUnicodeCharacter(Conversion& c, LoopState& s, int n) {
     }
 }
 
+bool routeTypographicWord(Conversion& c, const char* word) {
+    static const struct {
+        const char* word;
+        int byte;
+        int unicode;
+    } kCharacters[] = {{"bullet", 0x95, 0x2022},    {"endash", 0x96, 0x2013}, {"emdash", 0x97, 0x2014},
+                       {"ldblquote", 0x93, 0x201C}, {"rdblquote", 0x94, 0x201D}, {"lquote", 0x91, 0x2018},
+                       {"rquote", 0x92, 0x2019}};
+    for (const auto& k : kCharacters) {
+        if (std::strcmp(word, k.word) != 0) continue;
+        if (c.direction == Direction::LegacyToUnicode) {
+            // A code page 1252 byte means nothing to a Unicode target.
+            c.holdCluster = 0;
+            flushClusterIfAny(c);
+            flushLatinIfAny(c);
+            appendWide(c, k.unicode);
+        } else {
+            c.sourceFile.unget(k.byte);
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace rtfloop
 
 }  // namespace brellin

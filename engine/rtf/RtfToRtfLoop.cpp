@@ -23,18 +23,6 @@ bool isAnyOf(const char* word, std::initializer_list<const char*> names) {
     return false;
 }
 
-// The byte a typographic control word stands for (code page 1252), or 0.
-int typographicByte(const char* word) {
-    static const struct {
-        const char* word;
-        int byte;
-    } kBytes[] = {{"bullet", 0x95}, {"endash", 0x96}, {"emdash", 0x97},  {"ldblquote", 0x93},
-                  {"rdblquote", 0x94}, {"lquote", 0x91}, {"rquote", 0x92}};
-    for (const auto& k : kBytes)
-        if (std::strcmp(word, k.word) == 0) return k.byte;
-    return 0;
-}
-
 // A control word this loop does not write: its blank delimiter goes too, so
 // that it does not turn into a visible blank of the text.
 void dropDelimiter(Conversion& c) {
@@ -133,10 +121,10 @@ WordResult handleControlWord(Conversion& c, LoopState& s) {
         flushClusterIfAny(c);
         writeWord(c);
         c.inDestination = 0;
-    } else if (int byte = typographicByte(w)) {
-        // Read next as a text byte; a queued copy of the word would repeat it.
+    } else if (isAnyOf(w, {"bullet", "endash", "emdash", "ldblquote", "rdblquote", "lquote", "rquote"})) {
+        // A character of the text; a queued copy of the word would repeat it.
         dropDelimiter(c);
-        c.sourceFile.unget(byte);
+        routeTypographicWord(c, w);
         queue = false;
     } else {
         flushAll(c);

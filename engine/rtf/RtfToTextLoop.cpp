@@ -22,17 +22,6 @@ bool isAnyOf(const char* word, std::initializer_list<const char*> names) {
     return false;
 }
 
-int typographicByte(const char* word) {
-    static const struct {
-        const char* word;
-        int byte;
-    } kBytes[] = {{"bullet", 0x95}, {"endash", 0x96}, {"emdash", 0x97},  {"ldblquote", 0x93},
-                  {"rdblquote", 0x94}, {"lquote", 0x91}, {"rquote", 0x92}};
-    for (const auto& k : kBytes)
-        if (std::strcmp(word, k.word) == 0) return k.byte;
-    return 0;
-}
-
 // Control words this loop knows; after "\*" any other word opens a
 // destination that a reader which does not know it skips whole.
 bool isKnownWord(const char* w) {
@@ -108,8 +97,7 @@ void handleControlWord(Conversion& c, LoopState& s, bool afterStar) {
     } else if (isAnyOf(w, {"shp", "shppict", "nonshppict"})) {
         flushAll(c);
         s.shapeDepth = 1;
-    } else if (int byte = typographicByte(w)) {
-        c.sourceFile.unget(byte);
+    } else if (routeTypographicWord(c, w)) {
     } else {
         flushAll(c);
         if (is(w, "uc")) c.currentRtfGroup.unicodeSkip = clampUnicodeSkip(r.parameter);

@@ -1,0 +1,170 @@
+// The RTF conversion loops, end to end with the shipped tables. Where the
+// glyphs a table chooses do not matter, cases compare two conversions (a
+// syllable split by markup against the same syllable whole) rather than
+// fixed glyph bytes.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "support/TestSupport.h"
+
+using namespace brellin;
+using namespace brellin::test;
+
+namespace {
+
+const std::string kTmwHead =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fnil TibetanMachineWeb;}"
+    "{\\f2\\fnil TibetanMachineWeb1;}}{\\colortbl;\\red255\\green0\\blue0;}\n";
+// f1 is of the Unicode family, f2 is a Unicode font outside it.
+const std::string kUnicodeHead =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fnil Microsoft Himalaya;}"
+    "{\\f2\\fnil Tibetan Machine Uni;}}{\\colortbl;\\red255\\green0\\blue0;}\n";
+
+std::string convertRtf(const std::string& rtf, const std::string& from, const std::string& to,
+                       const std::string& format, StatusCode expected = kConversionDone) {
+    ScratchDir dir;
+    writeFile(dir.file("s.rtf"), rtf);
+    EXPECT_EQ(runConversion(dir.file("s.rtf"), dir.file("t"), from, to, format, shippedTables()), expected) << rtf;
+    return readFile(dir.file("t"));
+}
+
+// UTF-16LE text as UTF-8, without the byte order mark.
+std::string utf8Of(const std::string& utf16) {
+    std::string out;
+    for (std::size_t i = 2; i + 1 < utf16.size(); i += 2) {
+        unsigned cp = static_cast<unsigned char>(utf16[i]) | (static_cast<unsigned char>(utf16[i + 1]) << 8);
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// The text of a glyph-font RTF body: markup, groups and blanks removed.
+std::string glyphText(const std::string& rtf) {
+    static const std::regex markup(R"(\\[a-zA-Z]+-?[0-9]* ?|[{}\n ])");
+    return std::regex_replace(rtf, markup, "");
+}
+
+std::string unicodeTmwUnicode(const std::string& body) {
+    const std::string tmw = convertRtf(kUnicodeHead + body + "}", "Unicode", "TMW", "rtf");
+    return tmw.substr(tmw.find("\\red255\\green0\\blue0;}") + 22);
+}
+
+}  // namespace
+
+TEST(RtfLoops, FrameAndHeaderOfRtfTargets) {
+    const std::string unicode = convertRtf(kTmwHead + "{\\stylesheet{\\s0 Normal;}}\\pard\\plain A}", "TMW",
+                                           "Unicode", "rtf");
+    // The colour table and the style sheet are copied byte for byte, after
+    // "\uc0 " and before the body; the source family's fonts are replaced.
+    EXPECT_EQ(unicode,
+              "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1 Microsoft Himalaya;}}"
+              "\\ApplyBrkRules \\uc0 {\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s0 Normal;}}"
+              "\\pard\\plain A}");
+    const std::string tmw = convertRtf(kUnicodeHead + "\\pard\\plain A}", "Unicode", "TMW", "rtf");
+    EXPECT_EQ(tmw.find("\\uc0"), std::string::npos);
+    EXPECT_NE(tmw.find("{\\f12 TibetanMachineWeb;}"), std::string::npos);
+    EXPECT_NE(tmw.find("{\\colortbl;\\red255\\green0\\blue0;}\\pard\\plain A}"), std::string::npos);
+}
+
+TEST(RtfLoops, GlyphFontToUnicode) {
+    // Glyphs in f1 and f2 (the family's first and second font), a font switch
+    // whose blank does not reach the target, Latin text around them.
+    const std::string body = "\\pard\\plain\\f0 Hi {\\f1 !\\f2 !}\\par x}";
+    const std::string rtf = convertRtf(kTmwHead + body, "TMW", "Unicode", "rtf");
+    const std::string text = utf8Of(convertRtf(kTmwHead + body, "TMW", "Unicode", "UnicodeTXT"));
+    EXPECT_NE(rtf.find("\\pard\\plain\\f0 Hi {\\f1\\u"), std::string::npos) << rtf;
+    EXPECT_EQ(text.substr(0, 3), "Hi ");
+    EXPECT_EQ(text.back(), 'x');
+    EXPECT_TRUE(text[text.size() - 2] == '\r' || text[text.size() - 2] == '\n');
+    EXPECT_GT(text.size(), 6u);  // both glyphs became Tibetan
+    const std::string page = convertRtf(kTmwHead + body, "TMW", "Unicode", "webpage");
+    EXPECT_EQ(page.substr(0, 25), "<html><head></head><body>");
+    EXPECT_NE(page.find("<font face=\"Microsoft Himalaya\" size=5>&#"), std::string::npos) << page;
+}
+
+TEST(RtfLoops, UnicodeEscapesAndTheirFallbacks) {
+    // Every form of a \u with its fallback reads as the bare characters.
+    const std::string plain = "\\u3926\\u3934\\u3956\\u3906\\u3942\\u3851";
+    const std::string bare = unicodeTmwUnicode("\\pard\\plain {\\f1 " + plain + "}");
+    ASSERT_FALSE(glyphText(bare).empty());
+    const std::string forms[] = {
+        "\\uc0 \\u3926\\u3934\\u3956\\u3906\\u3942\\u3851",
+        "\\uc1 \\u3926?\\u3934?\\u3956?\\u3906?\\u3942?\\u3851?",
+        "\\u3926\\'3f\\u3934\\'3f\\u3956\\'3f\\u3906\\'3f\\u3942\\'3f\\u3851\\'3f",
+        "\\uc2 \\u3926??\\u3934\\'3f\\'3f\\u3956 ab\\u3906\\'81\\'40\\u3942xy\\u3851zz",
+        "\\u3926 ?\\u3934?\\u-61618 ?\\u3906?\\u3942?\\u3851?",  // signed: -61618 + 65536 = 3918 (U+0F4E)
+    };
+    const std::string signedForm = unicodeTmwUnicode("\\pard\\plain {\\f1 \\u3926\\u3934\\u3918\\u3906\\u3942\\u3851}");
+    for (const std::string& form : forms) {
+        const std::string out = unicodeTmwUnicode("\\pard\\plain {\\f1 " + form + "}");
+        if (form.find("-61618") != std::string::npos) EXPECT_EQ(out, signedForm) << form;
+        else EXPECT_EQ(out, bare) << form;
+    }
+    // The \uc value is kept per group.
+    EXPECT_EQ(glyphText(unicodeTmwUnicode("\\pard\\plain {\\f1 {\\uc0 }\\u3926?\\u3934?\\u3956?\\u3906?\\u3942?\\u3851?}")),
+              glyphText(bare));
+}
+
+TEST(RtfLoops, SyllableSplitByMarkupConvertsAsOne) {
+    const std::string whole = unicodeTmwUnicode("\\pard\\plain {\\f2 \\u3926\\u3934\\u3956\\u3906\\u3942\\u3851}");
+    // Formatting inside the syllable, a font switch between fonts of the
+    // family and outside it, and a line break as a control word's delimiter.
+    const std::string split = unicodeTmwUnicode(
+        "\\pard\\plain {\\f2 \\u3926{\\b\\u3934}\\u3956\\i\n\\u3906\\i0 \\f1 \\u3942}{\\f2 \\u3851}");
+    EXPECT_EQ(glyphText(split), glyphText(whole));
+    // The formatting is written after the syllable, not lost.
+    EXPECT_NE(split.find("{\\b}"), std::string::npos) << split;
+    EXPECT_NE(split.find("\\i \\i0 "), std::string::npos) << split;
+}
+
+TEST(RtfLoops, TextOfOtherKindsInAUnicodeDocument) {
+    // Latin, an escaped Latin-1 letter, a Chinese character as \u and as two
+    // escapes, and a typographic quote: all stay what they were.
+    const std::string body =
+        "\\pard\\plain {\\f0 Ab \\u233\\'e9 \\u20013\\'3f \\'d6\\'d0\\rquote  \\{x\\}\\~y}\\par z}";
+    const std::string text = utf8Of(convertRtf(kTmwHead + body, "TMW", "Unicode", "UnicodeTXT"));
+    EXPECT_EQ(text, "Ab \xC3\xA9 \xE4\xB8\xAD \xE4\xB8\xAD\xE2\x80\x99 {x} y\nz");
+}
+
+TEST(RtfLoops, TextLoopKeepsOnlyTheText) {
+    const std::string body =
+        "{\\info{\\title Title words}}"
+        "before body\\pard\\plain One{\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt link}} two"
+        "{\\*\\bkmkstart mark}{\\footnote note words}"
+        "{\\*\\atnid R}{\\*\\annotation{\\*\\atndate 0}annotation words} three{\\v hidden}\\line four"
+        "{\\shp{\\*\\shpinst shape words}} five\\bullet\\par}";
+    EXPECT_EQ(utf8Of(convertRtf(kTmwHead + body, "TMW", "Unicode", "UnicodeTXT")),
+              "Onelink two three\nfour five\xE2\x80\xA2\n");
+}
+
+TEST(RtfLoops, SingleByteGlyphEncodings) {
+    // In a "TM" source font the escape e9 is glyph 233 of that font, and a
+    // raw byte above 0x80 is a glyph too.
+    const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1 TibetanMachine;}}";
+    const std::string escaped = utf8Of(convertRtf(head + "\\pard\\plain{\\f1 \\'e9}}", "TM", "Unicode", "UnicodeTXT"));
+    const std::string raw = utf8Of(convertRtf(head + "\\pard\\plain{\\f1 \xe9}}", "TM", "Unicode", "UnicodeTXT"));
+    EXPECT_FALSE(escaped.empty());
+    EXPECT_EQ(escaped, raw);
+}
+
+TEST(RtfLoops, UnbalancedAndTruncatedSources) {
+    // An extra closing brace, a source that ends inside a control word or
+    // after a lead byte: the run still ends with "Conversion Is Done!".
+    for (const std::string& body : {std::string("\\pard\\plain x}}}y"), std::string("\\pard\\plain x\\par"),
+                                    std::string("\\pard\\plain x\\'e"), std::string("\\pard\\plain x\xd6"),
+                                    std::string("\\pard\\plain x\\"), std::string(300, '{')}) {
+        convertRtf(kTmwHead + body, "TMW", "Unicode", "rtf");
+        convertRtf(kTmwHead + body, "TMW", "Unicode", "UnicodeTXT");
+        convertRtf(kUnicodeHead + body, "Unicode", "TMW", "rtf");
+    }
+}
