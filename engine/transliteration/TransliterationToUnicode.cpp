@@ -1,10 +1,233 @@
-// Placeholder until transliterated text can be read: the run is dropped.
+// The flush of a transliteration run: the run is cut into words and
+// separators, each word is classified as a Tibetan syllable or not (by the
+// scheme's syllable list and by the proportion of Tibetan words in the run),
+// and only the Tibetan words, with the separators between them, are
+// converted; everything else goes to the Latin buffer as it stood.
+#include "engine/transliteration/TransliterationToUnicode.h"
+
 #include "engine/clusters/Emitters.h"
+#include "engine/clusters/Flush.h"
+#include "engine/output/Writers.h"
+#include "engine/tables/FontFamilies.h"
 
 namespace brellin {
 
+namespace {
+
+// A run may grow by one blank before each shad (see spaceShads), so the
+// working copy has room for twice the cluster buffer.
+constexpr int kRunRoom = 2 * kBufferCapacity;
+
+struct Token {
+    int start;   // index of its first unit in the working run
+    int length;  // 1 for a separator and for a one-character word
+    bool tibetan;
+};
+
+struct Run {
+    int units[kRunRoom];  // filled up to length; never read beyond it
+    int length = 0;
+    Token tokens[kRunRoom];
+    int tokenCount = 0;
+};
+
+bool isAsciiLetter(int u) { return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'); }
+bool isDigit(int u) { return u >= '0' && u <= '9'; }
+bool isShad(int u) { return u == ',' || u == '/'; }
+bool isVowelLetter(int u) {
+    switch (u) {
+        case 'a': case 'e': case 'i': case 'o': case 'u':
+        case 'A': case 'E': case 'I': case 'O': case 'U': return true;
+        default: return false;
+    }
+}
+// The single-byte diacritics and marks of ALA-LC that belong to a word.
+bool isDiacriticByte(int u) {
+    switch (u) {
+        case 0xA7: case 0xE2: case 0xE4: case 0xE5: case 0xE7: case 0xEF: case 0xF2: case 0xF4: case 0xF6: return true;
+        default: return false;
+    }
+}
+bool isWordCharacter(int u) { return isAsciiLetter(u) || u == '\'' || u == '+' || isDiacriticByte(u); }
+
+int clusterCode(const Conversion& c, int i) {
+    return c.sourceFormat == FileFormat::WebPage ? c.htmlClusterBuffer[i].code : c.clusterBuffer[i].code;
+}
+
+// Copies the run, putting a blank between "ng" and a shad after it (the
+// syllable nga keeps its tsheg before a shad).
+void spaceShads(const Conversion& c, Run& run) {
+    const bool slashIsShad = c.sourceEncoding == EncodingId::THDLWylie;
+    const int n = c.clusterLength < kBufferCapacity ? c.clusterLength : kBufferCapacity;
+    for (int i = 0; i < n; ++i) {
+        const int u = clusterCode(c, i);
+        if ((u == ',' || (slashIsShad && u == '/')) && i >= 2) {
+            const int a = clusterCode(c, i - 2);
+            const int b = clusterCode(c, i - 1);
+            if ((a == 'n' && b == 'g') || (a == 'N' && b == 'G')) run.units[run.length++] = ' ';
+        }
+        run.units[run.length++] = u;
+    }
+}
+
+void cutIntoTokens(Run& run) {
+    int wordStart = -1;
+    auto closeWord = [&](int end) {
+        if (wordStart >= 0) run.tokens[run.tokenCount++] = {wordStart, end - wordStart, false};
+        wordStart = -1;
+    };
+    for (int i = 0; i < run.length; ++i) {
+        const int u = run.units[i];
+        const int wordLength = wordStart >= 0 ? i - wordStart : 0;
+        bool inWord = wordLength < kMaxWordLength && isWordCharacter(u);
+        // g.y and G-Y: the prefix ga before ya stays in the word.
+        if (!inWord && wordStart >= 0 && wordLength < kMaxWordLength && (u == '.' || u == '-') && i + 1 < run.length) {
+            const int before = run.units[i - 1];
+            const int after = run.units[i + 1];
+            inWord = (before == 'g' || before == 'G') && (after == 'y' || after == 'Y');
+        }
+        if (inWord) {
+            if (wordStart < 0) wordStart = i;
+            continue;
+        }
+        closeWord(i);
+        run.tokens[run.tokenCount++] = {i, 1, false};
+    }
+    closeWord(run.length);
+}
+
+// Classification by the syllable list and by the proportion of Tibetan words.
+void classify(const Conversion& c, Run& run) {
+    const int n = run.tokenCount;
+    Token* t = run.tokens;
+    char text[kMaxWordLength];
+    int tibetanWords = 0;
+    int otherWords = 0;
+    for (int j = 0; j < n; ++j) {
+        if (t[j].length <= 1) continue;
+        for (int k = 0; k < t[j].length; ++k) text[k] = static_cast<char>(run.units[t[j].start + k]);
+        t[j].tibetan = isTibetanSyllable(c, text, t[j].length) == 1;
+        if (t[j].tibetan) ++tibetanWords;
+        else ++otherWords;
+    }
+    // Single precision against double constants: three words in five count
+    // as more than 0.6, one in ten as not less than 0.1.
+    const float r = tibetanWords + otherWords == 0
+                        ? 0.0f
+                        : static_cast<float>(tibetanWords) / static_cast<float>(tibetanWords + otherWords);
+    if (static_cast<double>(r) > 0.6) {
+        for (int j = 0; j < n; ++j)
+            if (t[j].length > 1) t[j].tibetan = true;
+    } else if (static_cast<double>(r) < 0.1) {
+        for (int j = 0; j < n; ++j)
+            if (t[j].length > 1) t[j].tibetan = false;
+    } else {
+        // Neighbour rules; each decision sees the ones before it.
+        auto tib = [&](int j) { return j >= 0 && j < n && t[j].tibetan; };
+        for (int j = 0; j < n; ++j) {
+            if (t[j].length <= 1 || t[j].tibetan) continue;
+            if (j == 0) t[j].tibetan = n >= 3 && tib(2);
+            else if (j == n - 1) t[j].tibetan = n >= 3 && tib(j - 2);
+            else t[j].tibetan = tib(j - 2) && tib(j + 2);
+        }
+    }
+}
+
+// Separators, vowels and digits around the Tibetan words.
+void classifySeparators(const Conversion& c, Run& run) {
+    const int n = run.tokenCount;
+    Token* t = run.tokens;
+    auto ch = [&](int j) { return run.units[t[j].start]; };
+    auto isSingle = [&](int j, int u) { return j >= 0 && j < n && t[j].length == 1 && ch(j) == u; };
+
+    // First tokens.
+    if (n >= 3 && t[0].length == 1 && isVowelLetter(ch(0)) && (isSingle(1, ' ') || isSingle(1, '-')) && t[2].tibetan)
+        t[0].tibetan = true;
+    if (t[0].length == 1 && isShad(ch(0))) t[0].tibetan = true;
+    if (n >= 2 && t[1].length == 1 && isShad(ch(1)) && isSingle(0, ' ')) t[1].tibetan = true;
+
+    const bool lcWylie = c.sourceEncoding == EncodingId::LCWylie;
+    for (int j = 1; j < n; ++j) {
+        if (t[j].length != 1) continue;
+        const Token& before = t[j - 1];
+        if (before.tibetan && before.length > 1) {
+            if (lcWylie && ch(j) == '-') run.units[t[j].start] = ' ';  // a hyphen between syllables is a tsheg
+            const int u = ch(j);
+            if (isDigit(u) || u == ' ' || isShad(u)) t[j].tibetan = true;
+        } else if (before.tibetan && before.length == 1) {
+            const int u = ch(j);
+            if (isDigit(u) || isShad(u)) t[j].tibetan = true;
+            else if (isVowelLetter(u) && isSingle(j + 1, ' ')) t[j].tibetan = true;
+            else if (u == ' ' && isVowelLetter(ch(j - 1))) t[j].tibetan = true;
+        }
+        if (isShad(ch(j)) && before.length == 1 && (ch(j - 1) == ' ' || isShad(ch(j - 1)))) t[j].tibetan = true;
+    }
+
+    // Last token.
+    if (n >= 2 && t[n - 1].length == 1 && isShad(ch(n - 1)) && isSingle(n - 2, ' ')) t[n - 1].tibetan = true;
+}
+
+void openTibetanFont(Conversion& c) {
+    ByteWriter& out = c.targetFile;
+    if (c.targetFormat == FileFormat::Rtf) {
+        if (c.sourceFormat == FileFormat::Rtf) {
+            out.write("\\f");
+            out.writeDecimal(c.targetFontNumbers[0]);
+            out.put(' ');
+        } else {
+            out.write(c.edition == Edition::Tibetan ? "\\fs40" : "\\fs28");
+            out.write("\\f30 ");
+        }
+    } else if (c.targetFormat == FileFormat::WebPage) {
+        if (c.sourceFormat == FileFormat::WebPage) {
+            writeSavedStyledTag(c);
+        } else {
+            out.write("<font face=\"");
+            out.write(firstFontName(c.targetEncoding));
+            out.write("\" size=5>");
+        }
+    }
+}
+
+}  // namespace
+
 StatusCode emitTransliterationToUnicode(Conversion& c) {
     if (c.clusterLength <= 0) return kTextBufferEmpty;
+    // The working copy of the run and its tokens (about 32 KB), once per run.
+    Run run;
+    spaceShads(c, run);
+    cutIntoTokens(run);
+    classify(c, run);
+    classifySeparators(c, run);
+
+    const bool closeFontTag = c.targetFormat == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
+    const bool lcWylie = c.sourceEncoding == EncodingId::LCWylie;
+    bool inTibetan = false;
+    char text[kMaxWordLength];
+    for (int j = 0; j < run.tokenCount; ++j) {
+        const Token& tok = run.tokens[j];
+        if (!tok.tibetan) {
+            if (inTibetan && closeFontTag) c.targetFile.write("</font>");
+            inTibetan = false;
+            for (int k = 0; k < tok.length; ++k) {
+                if (c.latinLength >= kBufferCapacity) flushLatin(c);
+                c.latinBuffer[c.latinLength++] = run.units[tok.start + k];
+            }
+            continue;
+        }
+        if (c.latinLength > 0) flushLatin(c);
+        if (!inTibetan) openTibetanFont(c);
+        for (int k = 0; k < tok.length; ++k) {
+            int u = run.units[tok.start + k];
+            // ALA-LC letters are lower case; a capital (sentence case) reads as its small letter.
+            if (lcWylie && tok.length > 1 && u >= 'A' && u <= 'Z') u += 'a' - 'A';
+            text[k] = static_cast<char>(u);
+        }
+        convertSyllable(c, text, tok.length);
+        inTibetan = true;
+    }
+    if (c.latinLength > 0) flushLatin(c);
+    if (inTibetan && closeFontTag) c.targetFile.write("</font>");
     c.clusterLength = 0;
     return kTranslationDone;
 }
