@@ -164,6 +164,13 @@ void writeStack(Conversion& c, const Letter* letters, int count) {
     }
 }
 
+int cutsIntoLetters(const Conversion& c, const char* text, int length) {
+    if (length < 1 || length > kMaxWordLength) return 0;
+    Letter cut[kMaxWordLength];
+    int cutCount = 0;
+    return cutIntoLetters(schemeLetters(c.sourceEncoding), text, length, cut, cutCount) ? 1 : 0;
+}
+
 int convertSyllable(Conversion& c, const char* text, int length) {
     if (length < 1 || length > kMaxWordLength) return 0;
     const SchemeLetters& s = schemeLetters(c.sourceEncoding);

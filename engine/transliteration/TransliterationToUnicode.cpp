@@ -167,6 +167,30 @@ void classifySeparators(const Conversion& c, Run& run) {
     if (n >= 2 && t[n - 1].length == 1 && isShad(ch(n - 1)) && isSingle(n - 2, ' ')) t[n - 1].tibetan = true;
 }
 
+// The text a Tibetan token is converted from. ALA-LC letters are small
+// letters; a capital (sentence case) reads as its small letter.
+void tokenText(const Run& run, const Token& tok, bool lcWylie, char* text) {
+    for (int k = 0; k < tok.length; ++k) {
+        int u = run.units[tok.start + k];
+        if (lcWylie && tok.length > 1 && u >= 'A' && u <= 'Z') u += 'a' - 'A';
+        text[k] = static_cast<char>(u);
+    }
+}
+
+// A word taken for Tibetan by the proportion or its neighbours that is no
+// syllable of the scheme (it cannot be cut into the scheme's letters) stays
+// as it was instead of vanishing from the target.
+void keepWordsThatAreNoSyllables(const Conversion& c, Run& run) {
+    const bool lcWylie = c.sourceEncoding == EncodingId::LCWylie;
+    char text[kMaxWordLength];
+    for (int j = 0; j < run.tokenCount; ++j) {
+        Token& tok = run.tokens[j];
+        if (!tok.tibetan || tok.length <= 1) continue;
+        tokenText(run, tok, lcWylie, text);
+        if (cutsIntoLetters(c, text, tok.length) == 0) tok.tibetan = false;
+    }
+}
+
 void openTibetanFont(Conversion& c) {
     ByteWriter& out = c.targetFile;
     if (c.targetFormat == FileFormat::Rtf) {
@@ -198,6 +222,7 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
     spaceShads(c, run);
     cutIntoTokens(run);
     classify(c, run);
+    keepWordsThatAreNoSyllables(c, run);
     classifySeparators(c, run);
 
     const bool closeFontTag = c.targetFormat == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
@@ -217,12 +242,7 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
         }
         if (c.latinLength > 0) flushLatin(c);
         if (!inTibetan) openTibetanFont(c);
-        for (int k = 0; k < tok.length; ++k) {
-            int u = run.units[tok.start + k];
-            // ALA-LC letters are lower case; a capital (sentence case) reads as its small letter.
-            if (lcWylie && tok.length > 1 && u >= 'A' && u <= 'Z') u += 'a' - 'A';
-            text[k] = static_cast<char>(u);
-        }
+        tokenText(run, tok, lcWylie, text);
         convertSyllable(c, text, tok.length);
         inTibetan = true;
     }

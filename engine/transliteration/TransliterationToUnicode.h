@@ -17,6 +17,10 @@ inline constexpr int kMaxWordLength = 48;
 // when the word cannot be cut into letters of the scheme (nothing is written).
 int convertSyllable(Conversion& c, const char* text, int length);
 
+// 1 when the word can be cut into letters of the scheme (convertSyllable
+// would write it), else 0.
+int cutsIntoLetters(const Conversion& c, const char* text, int length);
+
 // Writes one stack: the first letter as it stands, the consonants after it in
 // their subjoined forms, vowel signs and marks unchanged.
 void writeStack(Conversion& c, const Letter* letters, int count);

@@ -9,49 +9,12 @@
 #include <vector>
 
 #include "engine/transliteration/TransliterationToUnicode.h"
-#include "support/TestSupport.h"
+#include "support/SchemeRun.h"
 
 using namespace brellin;
 using namespace brellin::test;
 
 namespace {
-
-// One conversion context reading a scheme's shipped letter table and the
-// given syllable list, writing to a scratch target.
-class SchemeRun {
-public:
-    SchemeRun(EncodingId scheme, FileFormat target, const std::string& syllables = "ka\n")
-        : c_(std::make_unique<Conversion>()) {
-        const EncodingInfo& info = encodingInfo(scheme);
-        writeFile(dir_.file(info.toUnicodeTable), readFile(shippedTables() + info.toUnicodeTable));
-        writeFile(dir_.file(info.syllableTable), syllables);
-        c_->sourceEncoding = scheme;
-        c_->targetEncoding = EncodingId::Unicode;
-        c_->targetFormat = target;
-        c_->TableDirectory = dir_.path() + "/";
-        EXPECT_EQ(loadAwToUnicodeTables(*c_), kAwToUnicodeTableLoaded);
-        EXPECT_TRUE(c_->targetFile.open(dir_.file("target").c_str()));
-    }
-    ~SchemeRun() { freeAwToUnicodeTables(*c_); }
-    Conversion& c() { return *c_; }
-    int convert(const std::string& word) { return convertSyllable(*c_, word.data(), static_cast<int>(word.size())); }
-    // Everything written so far; closes the target.
-    std::string bytes() {
-        c_->targetFile.close();
-        return readFile(dir_.file("target"));
-    }
-    std::vector<int> codePoints() {
-        const std::string b = bytes();
-        std::vector<int> out;
-        for (std::size_t i = 0; i + 1 < b.size(); i += 2)
-            out.push_back(static_cast<unsigned char>(b[i]) | (static_cast<unsigned char>(b[i + 1]) << 8));
-        return out;
-    }
-
-private:
-    ScratchDir dir_;
-    std::unique_ptr<Conversion> c_;
-};
 
 struct SyllableCase {
     const char* word;

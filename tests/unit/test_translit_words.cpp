@@ -1,0 +1,109 @@
+// Word classification of transliterated runs: which words are Tibetan (the
+// syllable list, the proportion of Tibetan words, the neighbour rules), what
+// becomes of the separators between them, and how the run is written.
+#include <gtest/gtest.h>
+
+#include "support/SchemeRun.h"
+
+using namespace brellin;
+using namespace brellin::test;
+
+namespace {
+
+const char* const kList = "bkra\nshis\nbde\nlegs\nsgang\nka\nbod\nyig\n";
+
+std::string emitted(EncodingId scheme, const std::string& run, const char* list = kList) {
+    SchemeRun r(scheme, FileFormat::UnicodeText, list);
+    EXPECT_EQ(r.emit(run), kTranslationDone);
+    EXPECT_EQ(r.c().clusterLength, 0);
+    return r.utf8();
+}
+
+}  // namespace
+
+TEST(WordClassification, ProportionOfTibetanWordsDecides) {
+    struct Case {
+        const char* run;
+        const char* expected;
+    } cases[] = {
+        // Three words of five are in the list: the run is Tibetan, listed or not.
+        {"bkra shis bde gsum dmar", "བཀྲ་ཤིས་བདེ་གསུམ་དམར"},
+        // One in eleven: nothing is Tibetan.
+        {"dpal bkra beta gamma delta epsilon zeta theta iota kappa lambda",
+         "dpal bkra beta gamma delta epsilon zeta theta iota kappa lambda"},
+        // One in ten is not below a tenth: the neighbour rules run, and the
+        // first word becomes Tibetan because the word after the blank is.
+        {"dpal bkra beta gamma delta epsilon zeta theta iota kappa", "དཔལ་བཀྲ་beta gamma delta epsilon zeta theta iota kappa"},
+        // Between two Tibetan words a word is Tibetan too.
+        {"bkra gsum shis beta gamma delta", "བཀྲ་གསུམ་ཤིས་beta gamma delta"},
+    };
+    for (const Case& k : cases) EXPECT_EQ(emitted(EncodingId::Wylie, k.run), k.expected) << k.run;
+}
+
+TEST(WordClassification, SeparatorsAroundTibetanWords) {
+    struct Case {
+        EncodingId scheme;
+        const char* run;
+        const char* expected;
+    } cases[] = {
+        // A shad after nga gets a tsheg before it.
+        {EncodingId::Wylie, "ka sgang,", "ཀ་སྒང་།"},
+        {EncodingId::Wylie, "bkra shis/", "བཀྲ་ཤིས།"},
+        // Digits after a Tibetan word are Tibetan digits.
+        {EncodingId::Wylie, "bkra 12", "བཀྲ་༡༢"},
+        // A vowel standing first before a Tibetan word.
+        {EncodingId::Wylie, "o bkra shis", "ཨོ་བཀྲ་ཤིས"},
+        // A shad opening a run, and one after a blank.
+        {EncodingId::Wylie, "/", "།"},
+        {EncodingId::Wylie, " /", " །"},
+        // ALA-LC: the hyphen between syllables is a tsheg; capitals read as small letters.
+        {EncodingId::LCWylie, "Bod-yig", "བོད་ཡིག"},
+        // THDL Wylie takes "/" after nga as a shad that wants a tsheg too.
+        {EncodingId::THDLWylie, "ka sgang/", "ཀ་སྒང་།"},
+        {EncodingId::ACIP, "BKRA SHIS,", "བཀྲ་ཤིས།"},
+    };
+    const char* acipList = "BKRA\nSHIS\n";
+    for (const Case& k : cases)
+        EXPECT_EQ(emitted(k.scheme, k.run, k.scheme == EncodingId::ACIP ? acipList : kList), k.expected) << k.run;
+}
+
+TEST(WordClassification, EnglishWordsStayAsTheyWere) {
+    // ALA-LC reads its syllables in small letters, but English words that are
+    // not Tibetan keep their capitals.
+    EXPECT_EQ(emitted(EncodingId::LCWylie, "bod yig THE END"), "བོད་ཡིག་THE END");
+    // A word that the neighbour rules take for Tibetan but that is no syllable
+    // of the scheme (q and x are no Wylie letters) is kept, not dropped.
+    EXPECT_EQ(emitted(EncodingId::Wylie, "bkra shis qxq bde legs"), "བཀྲ་ཤིས་qxq བདེ་ལེགས");
+}
+
+TEST(WordClassification, AWordEndsAfterFortyEightLetters) {
+    // The 49th letter is a token of its own; the letters after it start a new word.
+    const std::string run = std::string(48, 'k') + "k" + "ka";
+    std::string expected = "ཀ";
+    for (int i = 0; i < 47; ++i) expected += "ྐ";
+    expected += "kཀ";
+    EXPECT_EQ(emitted(EncodingId::Wylie, run), expected);
+}
+
+TEST(WordClassification, EmptyRunAndTargetFormats) {
+    {
+        SchemeRun r(EncodingId::Wylie, FileFormat::UnicodeText, kList);
+        EXPECT_EQ(r.emit(""), kTextBufferEmpty);
+    }
+    struct Case {
+        FileFormat target;
+        FileFormat source;
+        const char* expected;
+    } cases[] = {
+        {FileFormat::Rtf, FileFormat::Text, "\\fs28\\f30 \\u3926 \\u3964 \\u3921 \\u3851 \\f0 and more text"},
+        {FileFormat::WebPage, FileFormat::Text,
+         "<font face=\"Microsoft Himalaya\" size=5>&#3926;&#3964;&#3921;&#3851;</font>"
+         "<font face=\"Times New Roman\" size=5>and more text</font>"},
+    };
+    for (const Case& k : cases) {
+        SchemeRun r(EncodingId::Wylie, k.target, "bod\nyig\n");
+        r.c().sourceFormat = k.source;
+        r.emit("bod and more text");
+        EXPECT_EQ(r.bytes(), k.expected);
+    }
+}
