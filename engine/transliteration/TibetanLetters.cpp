@@ -1,16 +1,21 @@
 #include "engine/transliteration/TibetanLetters.h"
 
-#include <initializer_list>
+#include <cstdint>
 
 namespace brellin::tibetan {
 
 namespace {
 
-bool among(int letter, std::initializer_list<int> letters) {
-    for (int l : letters)
-        if (l == letter) return true;
-    return false;
+// Sets of base letters as bit masks over U+0F40..U+0F6A (43 letters), so that
+// each test on the per-syllable path is a shift and an and.
+constexpr uint64_t bit(int letter) { return uint64_t{1} << (letter - 0x0F40); }
+
+template <typename... Letters>
+constexpr uint64_t letterSet(Letters... letters) {
+    return (bit(letters) | ...);
 }
+
+bool among(int letter, uint64_t set) { return isConsonant(letter) && (set & bit(letter)) != 0; }
 
 }  // namespace
 
@@ -30,11 +35,11 @@ int baseLetter(int cp) {
 bool isPrefixRoot(int prefix, int root) {
     const int r = baseLetter(root);
     switch (prefix) {
-        case kGa: return among(r, {kCa, kNya, kTa, kDa, kNa, kTsa, kZha, kZa, kYa, kSha, kSa});
-        case kDa: return among(r, {kKa, kGa, kNga, kPa, kBa, kMa});
-        case kBa: return among(r, {kKa, kGa, kCa, kNya, kTa, kDa, kNa, kTsa, kZha, kZa, kSha, kSa});
-        case kMa: return among(r, {kKha, kGa, kNga, kCha, kJa, kNya, kTha, kDa, kNa, kTsha, kDza});
-        case kAchung: return among(r, {kKha, kGa, kCha, kJa, kTha, kDa, kPha, kBa, kTsha, kDza});
+        case kGa: return among(r, letterSet(kCa, kNya, kTa, kDa, kNa, kTsa, kZha, kZa, kYa, kSha, kSa));
+        case kDa: return among(r, letterSet(kKa, kGa, kNga, kPa, kBa, kMa));
+        case kBa: return among(r, letterSet(kKa, kGa, kCa, kNya, kTa, kDa, kNa, kTsa, kZha, kZa, kSha, kSa));
+        case kMa: return among(r, letterSet(kKha, kGa, kNga, kCha, kJa, kNya, kTha, kDa, kNa, kTsha, kDza));
+        case kAchung: return among(r, letterSet(kKha, kGa, kCha, kJa, kTha, kDa, kPha, kBa, kTsha, kDza));
         default: return false;
     }
 }
@@ -46,17 +51,17 @@ bool isRootSubscript(int root, int subscript) {
     const int s = baseLetter(subscript);
     switch (baseLetter(root)) {
         case kKa:
-        case kGa: return among(s, {kWa, kYa, kRa, kLa});
-        case kKha: return among(s, {kWa, kYa, kRa});
+        case kGa: return among(s, letterSet(kWa, kYa, kRa, kLa));
+        case kKha: return among(s, letterSet(kWa, kYa, kRa));
         case kPa:
         case kPha:
-        case kMa: return among(s, {kYa, kRa});
-        case kBa: return among(s, {kYa, kRa, kLa});
+        case kMa: return among(s, letterSet(kYa, kRa));
+        case kBa: return among(s, letterSet(kYa, kRa, kLa));
         case kDa:
-        case kHa: return among(s, {kWa, kRa});
-        case kSa: return among(s, {kWa, kRa, kLa});
+        case kHa: return among(s, letterSet(kWa, kRa));
+        case kSa: return among(s, letterSet(kWa, kRa, kLa));
         case kZa:
-        case kRa: return among(s, {kWa, kLa});
+        case kRa: return among(s, letterSet(kWa, kLa));
         case kTa: return s == kRa;
         case kCha:
         case kNya:
@@ -72,15 +77,16 @@ bool isSuperscriptRoot(int superscript, int root) {
     const int r = baseLetter(root);
     switch (superscript) {
         case kRa:
-        case kFixedRa: return among(r, {kKa, kGa, kNga, kJa, kNya, kTa, kDa, kNa, kBa, kMa, kTsa, kDza});
-        case kLa: return among(r, {kKa, kGa, kNga, kCa, kJa, kTa, kDa, kPa, kBa, kHa});
-        case kSa: return among(r, {kKa, kGa, kNga, kNya, kTa, kDa, kNa, kPa, kBa, kMa, kTsa});
+        case kFixedRa: return among(r, letterSet(kKa, kGa, kNga, kJa, kNya, kTa, kDa, kNa, kBa, kMa, kTsa, kDza));
+        case kLa: return among(r, letterSet(kKa, kGa, kNga, kCa, kJa, kTa, kDa, kPa, kBa, kHa));
+        case kSa: return among(r, letterSet(kKa, kGa, kNga, kNya, kTa, kDa, kNa, kPa, kBa, kMa, kTsa));
         default: return false;
     }
 }
 
 bool isSuffixLetter(int cp) {
-    return among(cp, {kGa, kNga, kDa, kNa, kBa, kMa, kAchung, kRa, kLa, kSa});
+    constexpr uint64_t kSuffixes = letterSet(kGa, kNga, kDa, kNa, kBa, kMa, kAchung, kRa, kLa, kSa);
+    return among(cp, kSuffixes);
 }
 
 }  // namespace brellin::tibetan

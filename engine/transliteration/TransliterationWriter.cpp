@@ -246,6 +246,11 @@ void writeTransliterationChar(Conversion& c, int character) {
 }
 
 void writeTransliterationText(Conversion& c, const char* cell) {
+    if (c.targetFormat == FileFormat::Text) {
+        // Plain text needs no escaping: the common case goes straight to the writer.
+        for (; *cell != '\0'; ++cell) c.targetFile.put(static_cast<unsigned char>(*cell));
+        return;
+    }
     for (; *cell != '\0'; ++cell) writeTransliterationChar(c, static_cast<unsigned char>(*cell));
 }
 
