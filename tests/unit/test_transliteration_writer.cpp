@@ -3,6 +3,7 @@
 // the notation of each target format, the opening and closing of a run.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,4 +204,19 @@ TEST(TransliterationWriter, StackWriterReportsItsSubjoinedLetters) {
     const int ka[] = {0x0F40};
     EXPECT_EQ(writeStackTransliteration(run.context(), ka, 1), 0);
     EXPECT_EQ(run.output(), "sgruka");
+}
+
+TEST(TransliterationWriter, WebPageSourceReopensItsStyledTag) {
+    // From a web page the run reads the page's cluster units and opens with the
+    // tag that switched into the converted style, now naming the scheme's font;
+    // the page's own closing tag follows later, so the emitter adds none.
+    EmitRun run(EncodingId::Wylie, FileFormat::WebPage, FileFormat::WebPage);
+    Conversion& c = run.context();
+    std::strcpy(c.savedStyledTag.name, "font");
+    c.styleKind = 1;
+    EXPECT_EQ(run.emit(codePointsOf("བླའི")), kTranslationDone);
+    EXPECT_EQ(c.styleKind, 0);
+    // A second run in the same style has no tag to re-open.
+    EXPECT_EQ(run.emit(codePointsOf("ཀ")), kTranslationDone);
+    EXPECT_EQ(run.output(), "<font face=\"Arial\" size=5>bla&#39;ika");
 }
