@@ -216,7 +216,8 @@ StatusCode emitGlyphRuns(Conversion& c) {
             continue;
         }
         if (isTrieCode(e)) {
-            const StackMatch m = longestStack(t, codes, pos, n, glyphNodeHasValue);
+            const StackMatch m =
+                longestStack(t, codes, pos, n, [](const StackNode& node) { return glyphNodeHasValue(node); });
             if (m.node < 0) {  // starts no stack: dropped
                 ++pos;
                 continue;
