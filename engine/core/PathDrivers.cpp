@@ -98,7 +98,8 @@ const DriverPlan kRtfToUnicode{
 const DriverPlan kWebPageToUnicode{
     Preparation::WebPageHead, kLegacyToUni, {N, Frame::UnicodeRtf, Frame::UnicodeText, N}, false, true, nullptr};
 const DriverPlan kTransliterationRtfToUnicode{
-    Preparation::RtfSteps, kAwToUnicode, {N, N, Frame::UnicodeText, Frame::WebPage}, false, false, nullptr};
+    Preparation::RtfSteps, kAwToUnicode, {N, N, Frame::UnicodeText, Frame::WebPage}, false, false,
+    runTransliterationRtfLoop};
 const DriverPlan kTransliterationWebPageToUnicode{
     Preparation::WebPageHead, kAwToUnicode, {N, Frame::UnicodeRtf, Frame::UnicodeText, N}, false, true, nullptr};
 

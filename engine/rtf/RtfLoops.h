@@ -8,8 +8,10 @@ namespace brellin {
 
 // Unicode, glyph-font and code-number sources: RTF-to-RTF or RTF-to-other by target format.
 StatusCode runRtfLoop(Conversion& c);
-// Transliteration sources.
+// Transliteration sources: RTF-to-RTF or RTF-to-other by target format.
 StatusCode runTransliterationRtfLoop(Conversion& c);
+StatusCode transliterationRtfToRtfLoop(Conversion& c);
+StatusCode transliterationRtfToTextLoop(Conversion& c);
 
 // Appends one unit with the font in force to the cluster buffer.
 void appendClusterUnit(Conversion& c, int code);
