@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo bench clean
+.PHONY: all deps configure build test demo bench clean gui
 
 all: build
 
@@ -21,6 +21,10 @@ test: build
 
 demo: build
 	@tools/demo.sh $(BUILD_DIR)/cli/brellin
+
+# The English edition of the dialog, reading the tables of this tree.
+gui: build
+	@BRELLIN_TABLES=$(CURDIR)/tables $(BUILD_DIR)/ui/brellin-gui-en
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,0 +1,230 @@
+#include "ui/Editions.h"
+
+namespace brellin::ui {
+
+namespace {
+
+using brellin::EncodingId;
+using brellin::FileFormat;
+using E = EncodingId;
+using F = FileFormat;
+
+// The English lists are sorted alphabetically without regard to case:
+// "ACIP", "ALA-LC Wylie", "Bandrida", "Beida Founder", ... "Unicode", "Wylie".
+constexpr std::array<EncodingId, kEncodingCount> kEnglishEncodingOrder = {
+    E::ACIP, E::LCWylie, E::Bzd, E::Fz, E::Hg, E::Jamyang, E::LTibetan, E::NS, E::OldSambhota,
+    E::NewSambhota, E::TCRCBodYig, E::THDLWylie, E::TM, E::TMW, E::Ty, E::Unicode, E::Wylie};
+
+// The Chinese lists are sorted as a Chinese system sorts them: Latin names
+// first, without regard to case, then the Chinese names in code page 936
+// order (班 B0E0, 北 B1B1, 藏 B2D8, 华 BBAA, 加 BCD3, 桑 C9A3, 同 CDAC).
+constexpr std::array<EncodingId, kEncodingCount> kChineseEncodingOrder = {
+    E::ACIP, E::LCWylie, E::LTibetan, E::TCRCBodYig, E::THDLWylie, E::TM, E::TMW, E::Unicode, E::Wylie,
+    E::Bzd, E::Fz, E::NS, E::Hg, E::Jamyang, E::OldSambhota, E::NewSambhota, E::Ty};
+
+// The Tibetan lists keep a fixed order: the Latin-named encodings, then the
+// Tibetan-named ones.
+constexpr std::array<EncodingId, kEncodingCount> kTibetanEncodingOrder = {
+    E::ACIP, E::LCWylie, E::LTibetan, E::TCRCBodYig, E::THDLWylie, E::TM, E::TMW, E::Unicode, E::Wylie,
+    E::Jamyang, E::Ty, E::Bzd, E::Fz, E::NS, E::OldSambhota, E::NewSambhota, E::Hg};
+
+// "Rich Text Format", "Text Document", "Unicode Text Document", "Web Page".
+constexpr std::array<FileFormat, kFileFormatCount> kEnglishFormatOrder = {F::Rtf, F::Text, F::UnicodeText,
+                                                                          F::WebPage};
+// "RTF文件", "Unicode文本文件", "网页文件(html)" (网 CDF8), "文本文件(txt)" (文 CEC4).
+constexpr std::array<FileFormat, kFileFormatCount> kChineseFormatOrder = {F::Rtf, F::UnicodeText, F::WebPage,
+                                                                          F::Text};
+constexpr std::array<FileFormat, kFileFormatCount> kTibetanFormatOrder = {F::Text, F::Rtf, F::UnicodeText,
+                                                                          F::WebPage};
+
+const EditionTexts kEnglish{
+    Edition::English,
+    "en",
+    "Brellin",
+    "Brellin",
+    "Version: 3.0",
+    "Programming: the Brellin developers",
+    "Research assistance: the Brellin Tibetan text team",
+    "Updates: see the Brellin project page",
+    "Source File",
+    "Target File",
+    "Convert !  ",
+    "File Format",
+    "File Name",
+    "  Browse...",
+    "Browse...",
+    "Encoding",
+    "About",
+    "Help",
+    "&About Brellin...",
+    {
+        {Choice::SourceEncoding, "      Need source encoding!         ", "Converting..."},
+        {Choice::TargetEncoding, "Need target encoding!", "Converting..."},
+        {Choice::TargetFormat, "Need target file format!", "Converting..."},
+        {Choice::SourceFileName, "Need source file name!", "Converting..."},
+        {Choice::TargetFileName, "Need target file name!", "Converting..."},
+    },
+    "Converting...              ",
+    "Do you have any external stylesheet file\nfor the source file?",
+    "Converting......",
+    " File Doesn't Exist!     \n Check It!",
+    "Converting......",
+    "All Files(*.*)|*.*|",
+    " File Doesn't Exist!     \n Check It!",
+    "   File Already Exist! \n   You Want To Overwrite It?",
+    "Converting......",
+    FilterRule::BuiltFromFormatText,
+    "Open",
+    "Save As",
+    "About",
+    "OK",
+    "Copyright \u00a9 the Brellin developers",
+    "Feedback and problem reports: the Brellin issue tracker",
+    "Updates and an online version: the Brellin project page",
+    "ReadMeEn.doc",
+    "&Yes",
+    "&No",
+    "OK",
+    kEnglishEncodingOrder,
+    kEnglishFormatOrder,
+    "",
+    0,
+};
+
+const EditionTexts kChinese{
+    Edition::Chinese,
+    "zh",
+    "Brellin 藏文编码转换",
+    "Brellin 藏文编码转换",
+    "版本：3.0",
+    "程序设计：Brellin 开发组",
+    "研究助理：Brellin 藏文文献组",
+    "更新：请访问 Brellin 项目主页",
+    "源文件",
+    "目标文件",
+    "转 换！",
+    "文件格式",
+    "文件名",
+    " 打开...",
+    "打开...",
+    "编码或字体",
+    "关于",
+    "帮助",
+    "&About Brellin...",
+    {
+        {Choice::SourceEncoding, "请指定源文件的编码或字体名！ ", "转换中..."},
+        {Choice::TargetEncoding, "请指定目标文件的编码或字体名！", "转换中..."},
+        {Choice::TargetFormat, "请指定目标文件的格式！", "转换中..."},
+        {Choice::SourceFileName, "请指定源文件名！", "转换中..."},
+        {Choice::TargetFileName, "请指定目标文件名！", "转换中..."},
+    },
+    "转换中...              ",
+    // The stylesheet question keeps its English text in this edition.
+    "Do you have any external stylesheet file\nfor the source file?",
+    "Converting......",
+    " StyleSheet文件不存在！ ",
+    "转换中......",
+    "All Files(*.*)|*.*|",
+    " 源文件不存在！",
+    "文件已经存在！\n 覆盖掉吗？",
+    "转换中......",
+    FilterRule::BuiltFromFormatText,
+    "打开",
+    "另存为",
+    "关于",
+    "确定",
+    "版权所有 \u00a9 Brellin 开发组",
+    "意见和问题报告：Brellin 问题跟踪系统",
+    "更新和在线版本：Brellin 项目主页",
+    "ReadMeCh.doc",
+    "是(&Y)",
+    "否(&N)",
+    "确定",
+    kChineseEncodingOrder,
+    kChineseFormatOrder,
+    "Noto Sans CJK SC",
+    11,
+};
+
+const EditionTexts kTibetan{
+    Edition::Tibetan,
+    "bo",
+    "Brellin བོད་ཡིག་ཨང་རྟགས་བརྗེ་སྒྱུར།",
+    "Brellin བོད་ཡིག་ཨང་རྟགས་བརྗེ་སྒྱུར།",
+    "དཔར་གཞི་གསུམ་པ།",
+    "ལས་རིམ་འཛུགས་མཁན། Brellin ཚོགས་པ།",
+    "ཞིབ་འཇུག་རོགས་རམ། Brellin བོད་ཡིག་ཚོགས་པ།",
+    "གསར་བསྒྱུར། Brellin དྲ་ཚིགས།",
+    "མ་ཡིག",
+    "སྒྱུར་ཡིག",
+    "བརྗེ་སྒྱུར",
+    "ཡིག་ཆའི་རྣམ་གཞག",
+    "ཡིག་ཆའི་མིང",
+    " ཡིག་ཆ་ཁ་ཕྱེ...",
+    "ཡིག་ཆ་ཁ་ཕྱེ...",
+    "ཡིག་གཟུགས",
+    "སྐོར",
+    "རོགས་རམ",
+    "&About Brellin...",
+    {
+        {Choice::SourceEncoding, "  མ་ཡིག་གི་ཡིག་གཟུགས་འང་ཨང་རྟགས་དགོས་འདུག   ", " བརྗེ་སྒྱུར་བྱེད་པའི་སྒང..."},
+        {Choice::TargetEncoding, "  དམིགས་འབེན་ཡིག་ཆ་གི་ཡིག་གཟུགས་འང་ཨང་རྟགས་དགོས་འདུག     ",
+         " བརྗེ་སྒྱུར་བྱེད་པའི་སྒང..."},
+        {Choice::SourceFormat, "མ་ཡིག་གིི་ རྣམ་གཞག་ ང་དགོས་འདུག  ", " བརྗེ་སྒྱུར་བྱེད་པའི་སྒང....."},
+        {Choice::TargetFormat, "དམིགས་འབེན་ཡིག་ཆ་གི་ རྣམ་གཞག་ ང་དགོས་འདུག  ", " བརྗེ་སྒྱུར་བྱེད་པའི་སྒང....."},
+        {Choice::SourceFileName, "མ་ཡིག་གི་མིང་དགོས་འདུག  ", " བརྗེ་སྒྱུར་བྱེད་པའི་སྒང....."},
+        {Choice::TargetFileName, "དམིགས་འབེན་ཡིག་ཆའི་མིང་དགོས་འདུག   ", " བརྗེ་སྒྱུར་བྱེད་པའི་སྒང..."},
+    },
+    " བརྗེ་སྒྱུར་བྱེད་པའི་སྒང...     ",
+    "Stylesheet ཡིག་ཆ་ཡོད་པས།",
+    " བརྗེ་སྒྱུར་བྱེད་པའི་སྒང......",
+    " ཡིག་ཆ་མི་འདུག",
+    " བརྗེ་སྒྱུར་བྱེད་པའི་སྒང......",
+    "",
+    " ཡིག་ཆ་མི་འདུག  ",
+    " ཡིག་ཆ་དེ་སྔོན་ནས་འདུག       གསར་འབྲི་བྱེད་གིས།",
+    " བརྗེ་སྒྱུར་བྱེད་པའི་སྒང......",
+    FilterRule::ChosenWhole,
+    "ཡིག་ཆ་ཁ་ཕྱེ",
+    "ཡིག་ཆ་ཉར་ཚགས",
+    "མཉེས་ཆས་ཀྱི་སྐོར། ",
+    "ཁ་རྒྱག",
+    "པར་དབང་ \u00a9 Brellin ཚོགས་པ།",
+    "བསམ་འཆར་དང་དཀའ་ངལ། Brellin དཀའ་ངལ་ཐོ་འགོད།",
+    "གསར་བསྒྱུར་དང་དྲ་ཐོག་དཔར་གཞི། Brellin དྲ་ཚིགས།",
+    "ReadMeBo.doc",
+    "ཡིན",
+    "མིན",
+    "ཁ་རྒྱག",
+    kTibetanEncodingOrder,
+    kTibetanFormatOrder,
+    "Tibetan Machine Uni",
+    18,
+};
+
+}  // namespace
+
+const EditionTexts& editionTexts(Edition edition) {
+    switch (edition) {
+        case Edition::Chinese: return kChinese;
+        case Edition::Tibetan: return kTibetan;
+        case Edition::English: break;
+    }
+    return kEnglish;
+}
+
+std::vector<std::string> encodingListItems(Edition edition) {
+    const EditionTexts& t = editionTexts(edition);
+    std::vector<std::string> items;
+    for (EncodingId id : t.encodingOrder) items.emplace_back(encodingInfo(id).displayName[static_cast<int>(edition)]);
+    return items;
+}
+
+std::vector<std::string> formatListItems(Edition edition) {
+    const EditionTexts& t = editionTexts(edition);
+    std::vector<std::string> items;
+    for (FileFormat f : t.formatOrder) items.emplace_back(fileFormatInfo(f).displayName[static_cast<int>(edition)]);
+    return items;
+}
+
+}  // namespace brellin::ui

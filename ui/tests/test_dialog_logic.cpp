@@ -1,0 +1,401 @@
+// The dialog's decisions, driven through a scripted port: checks, name
+// mapping, the stylesheet question, filters, target names and Help.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <unistd.h>
+
+#include "support/TestSupport.h"
+#include "ui/DialogLogic.h"
+
+using namespace brellin;
+using namespace brellin::ui;
+using brellin::test::ScratchDir;
+using brellin::test::writeFile;
+
+namespace {
+
+struct Shown {
+    std::string text;
+    std::string caption;
+    MessageIcon icon;
+};
+
+// Answers the dialog's questions from a script and records what it showed.
+class ScriptedPort : public DialogPort {
+public:
+    std::deque<bool> answers;                        // Yes / No
+    std::deque<std::optional<std::string>> files;    // chosen paths; nullopt = Cancel
+    std::vector<Shown> messages;
+    std::vector<std::string> questions;
+    std::vector<std::string> filters;
+    std::vector<ConversionRequest> conversions;
+    std::vector<std::string> opened;
+    StatusCode status = kConversionDone;
+
+    void showMessage(const std::string& text, const std::string& caption, MessageIcon icon) override {
+        messages.push_back({text, caption, icon});
+    }
+    bool askYesNo(const std::string& text, const std::string& caption) override {
+        questions.push_back(caption + "|" + text);
+        if (answers.empty()) ADD_FAILURE() << "unexpected question: " << text;
+        if (answers.empty()) return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::optional<std::string> chooseFileToOpen(const std::string& filter) override { return next(filter); }
+    std::optional<std::string> chooseFileToSave(const std::string& filter) override { return next(filter); }
+    StatusCode convert(const ConversionRequest& request) override {
+        conversions.push_back(request);
+        return status;
+    }
+    void openDocument(const std::string& path) override { opened.push_back(path); }
+
+private:
+    std::optional<std::string> next(const std::string& filter) {
+        filters.push_back(filter);
+        if (files.empty()) ADD_FAILURE() << "unexpected file dialog";
+        if (files.empty()) return std::nullopt;
+        auto path = files.front();
+        files.pop_front();
+        return path;
+    }
+};
+
+// Every test that browses moves the process into another folder; put it back.
+class DialogLogicTest : public ::testing::Test {
+protected:
+    void SetUp() override { start_ = currentDirectory(); }
+    void TearDown() override { ASSERT_EQ(::chdir(start_.c_str()), 0); }
+
+    DialogChoices complete() const {
+        return {"Text Document", "Rich Text Format", "Unicode", "Tibetan Machine Web", scratch.file("in.txt"),
+                scratch.file("out.rtf")};
+    }
+
+    ScratchDir scratch;
+    ScriptedPort port;
+    std::string start_;
+};
+
+TEST_F(DialogLogicTest, ChecksStopAtTheFirstMissingChoiceAndConvertNothing) {
+    struct Case {
+        Edition edition;
+        DialogChoices choices;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Edition::English, {}, "      Need source encoding!         "},
+        {Edition::English, {"", "", "Unicode", "", "", ""}, "Need target encoding!"},
+        // No source format either: the target format is still the one missed.
+        {Edition::English, {"", "", "Unicode", "Wylie", "", ""}, "Need target file format!"},
+        {Edition::English, {"", "Text Document", "Unicode", "Wylie", "", ""}, "Need source file name!"},
+        {Edition::English, {"", "Text Document", "Unicode", "Wylie", "a", ""}, "Need target file name!"},
+        {Edition::Chinese, {}, "请指定源文件的编码或字体名！ "},
+        {Edition::Tibetan, {"", "RTF ཡིག་ཆ", "Unicode", "Unicode", "a", "b"}, "མ་ཡིག་གིི་ རྣམ་གཞག་ ང་དགོས་འདུག  "},
+    };
+    for (const Case& c : cases) {
+        ScriptedPort p;
+        DialogLogic logic(c.edition, p, "/tables/");
+        EXPECT_EQ(logic.convert(c.choices), std::nullopt);
+        ASSERT_EQ(p.messages.size(), 1u);
+        EXPECT_EQ(p.messages[0].text, c.message);
+        EXPECT_TRUE(p.conversions.empty());
+    }
+}
+
+TEST_F(DialogLogicTest, ValidationCaptionsAreTheEditions) {
+    DialogLogic english(Edition::English, port, "/t/");
+    english.convert({});
+    DialogLogic tibetan(Edition::Tibetan, port, "/t/");
+    tibetan.convert({"", "", "Unicode", "Unicode", "", ""});
+    ASSERT_EQ(port.messages.size(), 2u);
+    EXPECT_EQ(port.messages[0].caption, "Converting...");
+    EXPECT_EQ(port.messages[1].caption, " བརྗེ་སྒྱུར་བྱེད་པའི་སྒང.....");
+}
+
+TEST_F(DialogLogicTest, NamesOfBlanksPassTheChecks) {
+    DialogLogic logic(Edition::English, port, "/t/");
+    EXPECT_EQ(logic.convert({"", "Text Document", "Unicode", "Wylie", " ", " "}), kConversionDone);
+    ASSERT_EQ(port.conversions.size(), 1u);
+    EXPECT_EQ(port.conversions[0].sourcePath, " ");
+}
+
+TEST(DialogNames, DisplayNamesBecomeShortNamesAndOthersPassUnchanged) {
+    struct Case {
+        Edition edition;
+        const char* display;
+        const char* shortName;
+    };
+    const Case cases[] = {
+        {Edition::English, "Beida Founder", "Fz"},
+        {Edition::English, "Huaguang", "Hg"},
+        {Edition::English, "Sambhota 2.0 (Dedris)", "NewSambhota"},
+        {Edition::English, "Sambhota 1.0 (Sama)", "OldSambhota"},
+        {Edition::English, "THDL Wylie", "THDLWylie"},
+        {Edition::English, "ALA-LC Wylie", "LCWylie"},
+        {Edition::English, "Tibetan Machine", "TM"},
+        {Edition::English, "Tibetan Machine Web", "TMW"},
+        {Edition::English, "TCRC Bod-Yig", "TCRCBodYig"},
+        {Edition::English, "Bandrida", "Bzd"},
+        {Edition::English, "Tongyuan", "Ty"},
+        {Edition::English, "National Standard Extended", "NS"},
+        {Edition::English, "Unicode", "Unicode"},
+        {Edition::English, "Wylie", "Wylie"},
+        {Edition::English, "LTibetan", "LTibetan"},
+        {Edition::English, "ACIP", "ACIP"},
+        {Edition::English, "Jamyang", "Jamyang"},
+        // Exact comparison: another case, or a blank more, is passed on as it is.
+        {Edition::English, "tibetan machine web", "tibetan machine web"},
+        {Edition::English, "Tibetan Machine Web ", "Tibetan Machine Web "},
+        {Edition::English, "北大方正", "北大方正"},
+        {Edition::Chinese, "北大方正", "Fz"},
+        {Edition::Chinese, "加央 (Jamyang)", "Jamyang"},
+        {Edition::Chinese, "Wylie 拉丁转写文", "Wylie"},
+        {Edition::Tibetan, "པེ་ཏ་ཧྥང་ཀྲེང", "Fz"},
+        {Edition::Tibetan, "Unicode", "Unicode"},
+        {Edition::Tibetan, "བོད་ཡིག་ཨང་སྒྲིག་ཡིག་རྟགས་ཚོགས་སྤྱི་གི་རྒྱོང་ཚོགས", "NS"},
+        {Edition::Tibetan, "Beida Founder", "Beida Founder"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(encodingShortName(c.edition, c.display), c.shortName) << c.display;
+}
+
+TEST(DialogNames, TargetFormatTextsBecomeFormatNames) {
+    struct Case {
+        Edition edition;
+        const char* display;
+        const char* name;
+    };
+    const Case cases[] = {
+        {Edition::English, "Rich Text Format", "rtf"},
+        {Edition::English, "Text Document", "txt"},
+        {Edition::English, "Web Page", "webpage"},
+        {Edition::English, "Unicode Text Document", "UnicodeTXT"},
+        {Edition::English, "anything else", "UnicodeTXT"},
+        {Edition::Chinese, "文本文件(txt)", "txt"},
+        {Edition::Chinese, "网页文件(html)", "webpage"},
+        {Edition::Tibetan, "RTF ཡིག་ཆ", "rtf"},
+        {Edition::Tibetan, "Unicode ཡིག་རྐྱང་ཡིག་ཆ", "UnicodeTXT"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(targetFormatName(c.edition, c.display), c.name) << c.display;
+}
+
+TEST_F(DialogLogicTest, ConvertPassesTheMappedChoicesAndShowsTheEditionsResult) {
+    port.status = kUtf8Source;
+    DialogLogic logic(Edition::Chinese, port, "/opt/tables/");
+    const auto status = logic.convert({"", "Unicode文本文件", "Unicode", "北大方正", "a.txt", "b.txt"});
+    EXPECT_EQ(status, kUtf8Source);
+    ASSERT_EQ(port.conversions.size(), 1u);
+    const ConversionRequest& r = port.conversions[0];
+    EXPECT_EQ(r.sourcePath, "a.txt");
+    EXPECT_EQ(r.targetPath, "b.txt");
+    EXPECT_EQ(r.sourceEncoding, "Unicode");
+    EXPECT_EQ(r.targetEncoding, "Fz");
+    EXPECT_EQ(r.targetFormat, "UnicodeTXT");
+    EXPECT_EQ(r.stylesheetPath, "null");
+    EXPECT_EQ(r.tableDirectory, "/opt/tables/");
+    EXPECT_EQ(r.edition, Edition::Chinese);
+    ASSERT_EQ(port.messages.size(), 1u);
+    EXPECT_EQ(port.messages[0].text, statusMessage(kUtf8Source, Edition::Chinese));
+    EXPECT_EQ(port.messages[0].caption, "转换中...              ");
+    EXPECT_EQ(port.messages[0].icon, MessageIcon::None);
+}
+
+TEST_F(DialogLogicTest, WebPageSourceAsksForAStylesheetUntilOneOpensOrNo) {
+    const std::string sheet = scratch.file("site.css");
+    writeFile(sheet, "p { }");
+    // Yes + Cancel, Yes + a missing file, Yes + a file that opens.
+    port.answers = {true, true, true};
+    port.files = {std::nullopt, scratch.file("missing.css"), sheet};
+    DialogLogic logic(Edition::English, port, "/t/");
+    DialogChoices choices = complete();
+    choices.sourceFormat = "Web Page";
+    logic.convert(choices);
+    EXPECT_EQ(port.questions.size(), 3u);
+    EXPECT_EQ(port.questions[0], "Converting......|Do you have any external stylesheet file\nfor the source file?");
+    EXPECT_EQ(port.filters[0], "All Files(*.*)|*.*|");
+    ASSERT_EQ(port.messages.size(), 2u);  // the missing file, then the result
+    EXPECT_EQ(port.messages[0].text, " File Doesn't Exist!     \n Check It!");
+    EXPECT_EQ(port.messages[0].icon, MessageIcon::Exclamation);
+    ASSERT_EQ(port.conversions.size(), 1u);
+    EXPECT_EQ(port.conversions[0].stylesheetPath, sheet);
+}
+
+TEST_F(DialogLogicTest, StylesheetQuestionAnsweredNoAfterACancelGivesNull) {
+    port.answers = {true, false};
+    port.files = {std::nullopt};
+    DialogLogic logic(Edition::Tibetan, port, "/t/");
+    DialogChoices choices = complete();
+    choices.sourceEncoding = "Unicode";
+    choices.targetEncoding = "Tibetan Machine Web";
+    choices.sourceFormat = "དྲ་ངོས་ཡིག་ཆ (html)";
+    choices.targetFormat = "RTF ཡིག་ཆ";
+    logic.convert(choices);
+    ASSERT_EQ(port.questions.size(), 2u);
+    EXPECT_EQ(port.questions[0], " བརྗེ་སྒྱུར་བྱེད་པའི་སྒང......|Stylesheet ཡིག་ཆ་ཡོད་པས།");
+    EXPECT_EQ(port.filters[0], "");  // no filter in this edition
+    ASSERT_EQ(port.conversions.size(), 1u);
+    EXPECT_EQ(port.conversions[0].stylesheetPath, "null");
+}
+
+TEST_F(DialogLogicTest, OtherSourceFormatsAskNothingAndEveryConvertRunsAgain) {
+    DialogLogic logic(Edition::English, port, "/t/");
+    DialogChoices choices = complete();
+    choices.sourceFormat = "";
+    logic.convert(choices);
+    logic.convert(choices);
+    EXPECT_TRUE(port.questions.empty());
+    EXPECT_EQ(port.conversions.size(), 2u);
+}
+
+TEST(DialogFilters, BrowseFiltersFollowTheFormatText) {
+    struct Case {
+        Edition edition;
+        const char* format;
+        const char* filter;
+    };
+    const Case cases[] = {
+        {Edition::English, "Text Document", "Text Document(.txt)|*.txt|All Files(*.*)|*.*|"},
+        {Edition::English, "Unicode Text Document", "Unicode Text Document(.txt)|*.txt|All Files(*.*)|*.*|"},
+        {Edition::English, "Rich Text Format", "Rich Text Format(.rtf)|*.rtf|All Files(*.*)|*.*|"},
+        {Edition::English, "Web Page",
+         "Web Page(.html)|*.html|Web Page(.xhtml)|*.xhtml|Web Page(.xml)|*.xml|All Files(*.*)|*.*|"},
+        {Edition::English, "", "All Files(*.*)|*.*|"},
+        {Edition::Chinese, "RTF文件", "RTF文件(.rtf)|*.rtf|All Files(*.*)|*.*|"},
+        {Edition::Tibetan, "Unicode ཡིག་རྐྱང་ཡིག་ཆ",
+         "ཡིག་རྐྱང་ཡིག་ཆ (txt)|*.txt|Unicode ཡིག་རྐྱང་ཡིག་ཆ(txt) |*.txt|All Files(*.*)|*.*||"},
+        {Edition::Tibetan, "དྲ་ངོས་ཡིག་ཆ (html)", "དྲ་ངོས་ཡིག་ཆ (html)|*.html|All Files(*.*)|*.*|"},
+        {Edition::Tibetan, "", "All Files(*.*)|*.*|"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fileFilter(c.edition, c.format), c.filter) << c.format;
+}
+
+TEST(DialogFilters, WindowsNotationBecomesWhatGtkNeeds) {
+    struct Case {
+        const char* windows;
+        const char* gtk;
+    };
+    const Case cases[] = {
+        {"Rich Text Format(.rtf)|*.rtf|All Files(*.*)|*.*|", "Rich Text Format(.rtf)|*.[rR][tT][fF]|All Files(*.*)|*"},
+        {"ཡིག་རྐྱང་ཡིག་ཆ (txt)|*.txt|Unicode ཡིག་རྐྱང་ཡིག་ཆ(txt) |*.txt|All Files(*.*)|*.*||",
+         "ཡིག་རྐྱང་ཡིག་ཆ (txt)|*.[tT][xX][tT]|Unicode ཡིག་རྐྱང་ཡིག་ཆ(txt) |*.[tT][xX][tT]|All Files(*.*)|*"},
+        {"Pages|*.html;*.htm|", "Pages|*.[hH][tT][mM][lL];*.[hH][tT][mM]"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(gtkWildcard(c.windows), c.gtk) << c.windows;
+    // The descriptions are shown as they stand, blanks included.
+    const auto entries = gtkFilterEntries("Unicode ཡིག་རྐྱང་ཡིག་ཆ(txt) |*.txt|");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].description, "Unicode ཡིག་རྐྱང་ཡིག་ཆ(txt) ");
+}
+
+TEST(DialogTargetNames, NewNamesGetTheFormatsExtension) {
+    struct Case {
+        Edition edition;
+        const char* format;
+        const char* name;
+        const char* result;
+    };
+    const Case cases[] = {
+        {Edition::English, "Text Document", "/d/out", "/d/out.txt"},
+        {Edition::English, "Text Document", "/d/out.txt", "/d/out.txt.txt"},
+        {Edition::English, "Unicode Text Document", "/d/out", "/d/out.txt"},
+        {Edition::English, "Rich Text Format", "/d/out", "/d/out.rtf"},
+        {Edition::English, "Web Page", "/d/out", "/d/out.html"},
+        {Edition::English, "", "/d/out", "/d/out"},
+        {Edition::Chinese, "网页文件(html)", "/d/out", "/d/out.html"},
+        {Edition::Tibetan, "ཡིག་རྐྱང་ཡིག་ཆ (txt)", "/d/out", "/d/out.txt"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(withTargetExtension(c.edition, c.format, c.name), c.result) << c.name;
+}
+
+TEST_F(DialogLogicTest, TargetBrowseAsksBeforeKeepingAnExistingFile) {
+    const std::string existing = scratch.file("old.rtf");
+    writeFile(existing, "{\\rtf1}");
+    port.answers = {false, true};
+    port.files = {existing, existing};
+    DialogLogic logic(Edition::English, port, "/t/");
+    EXPECT_EQ(logic.browseTarget("Rich Text Format", "before"), "");  // No empties the name
+    EXPECT_EQ(logic.browseTarget("Rich Text Format", "before"), existing);
+    ASSERT_EQ(port.questions.size(), 2u);
+    EXPECT_EQ(port.questions[0], "Converting......|   File Already Exist! \n   You Want To Overwrite It?");
+    EXPECT_EQ(port.filters[0], "Rich Text Format(.rtf)|*.rtf|All Files(*.*)|*.*|");
+
+    // The emptied name then stops the next Convert.
+    DialogChoices choices = complete();
+    choices.targetFileName = "";
+    logic.convert(choices);
+    EXPECT_EQ(port.messages.back().text, "Need target file name!");
+}
+
+TEST_F(DialogLogicTest, TargetBrowseExtendsNewNamesAndAsksWhenThatNameExists) {
+    writeFile(scratch.file("taken.txt"), "x");
+    port.files = {scratch.file("fresh"), std::nullopt, scratch.file("taken")};
+    port.answers = {false};
+    DialogLogic logic(Edition::English, port, "/t/");
+    EXPECT_EQ(logic.browseTarget("Text Document", ""), scratch.file("fresh.txt"));
+    EXPECT_EQ(logic.browseTarget("Text Document", "kept"), "kept");  // Cancel changes nothing
+    // "taken" is new, but "taken.txt" is not: the same question, answered No.
+    EXPECT_EQ(logic.browseTarget("Text Document", "kept"), "");
+    EXPECT_EQ(port.questions.size(), 1u);
+}
+
+TEST_F(DialogLogicTest, SourceBrowseKeepsThePreviousNameWhenTheFileDoesNotOpen) {
+    const std::string present = scratch.file("in.rtf");
+    writeFile(present, "{\\rtf1}");
+    port.files = {scratch.file("absent.rtf"), std::nullopt, present};
+    DialogLogic logic(Edition::Chinese, port, "/t/");
+    EXPECT_EQ(logic.browseSource("RTF文件", "previous"), "previous");
+    ASSERT_EQ(port.messages.size(), 1u);
+    EXPECT_EQ(port.messages[0].text, " 源文件不存在！");
+    EXPECT_EQ(port.messages[0].caption, "转换中......");
+    EXPECT_EQ(port.messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(logic.browseSource("RTF文件", "previous"), "previous");
+    EXPECT_EQ(logic.browseSource("RTF文件", "previous"), present);
+    EXPECT_EQ(port.filters[0], "RTF文件(.rtf)|*.rtf|All Files(*.*)|*.*|");
+}
+
+TEST_F(DialogLogicTest, HelpLooksInTheFolderTheUserBrowsedTo) {
+    ScratchDir installed;
+    writeFile(installed.file("ReadMeEn.doc"), "{\\rtf1 installed}");
+    ScratchDir elsewhere;
+    writeFile(elsewhere.file("in.txt"), "x");
+    DialogLogic logic(Edition::English, port, "/t/", installed.path(), "");
+
+    // Browsing moves into the chosen file's folder; no help document there,
+    // so the installed one opens.
+    port.files = {elsewhere.file("in.txt")};
+    logic.browseSource("Text Document", "");
+    EXPECT_EQ(currentDirectory(), elsewhere.path());
+    EXPECT_EQ(logic.help(), installed.file("ReadMeEn.doc"));
+
+    // With a help document in that folder, it is the one opened.
+    writeFile(elsewhere.file("ReadMeEn.doc"), "{\\rtf1 local}");
+    EXPECT_EQ(logic.help(), elsewhere.file("ReadMeEn.doc"));
+    EXPECT_EQ(port.opened, (std::vector<std::string>{installed.file("ReadMeEn.doc"), elsewhere.file("ReadMeEn.doc")}));
+}
+
+TEST_F(DialogLogicTest, HelpDoesNothingWhenNoDocumentExists) {
+    ASSERT_EQ(::chdir(scratch.path().c_str()), 0);
+    DialogLogic logic(Edition::Tibetan, port, "/t/", "", "");
+    EXPECT_EQ(logic.help(), "");
+    EXPECT_TRUE(port.opened.empty());
+    EXPECT_EQ(helpDocumentCandidates(Edition::Tibetan, "/a/", "/b", "/a"),
+              (std::vector<std::string>{"/a/ReadMeBo.doc", "/b/ReadMeBo.doc"}));
+}
+
+TEST_F(DialogLogicTest, TableDirectoryIsFixedAsAnAbsolutePathAtStart) {
+    const char* saved = std::getenv("BRELLIN_TABLES");
+    const std::string savedValue = saved ? saved : "";
+    ASSERT_EQ(::chdir(scratch.path().c_str()), 0);
+    ::setenv("BRELLIN_TABLES", "/srv/tables", 1);
+    EXPECT_EQ(startupTableDirectory(), "/srv/tables/");
+    ::setenv("BRELLIN_TABLES", "rel/tables", 1);
+    EXPECT_EQ(startupTableDirectory(), scratch.path() + "/rel/tables/");
+    if (saved) ::setenv("BRELLIN_TABLES", savedValue.c_str(), 1);
+    else ::unsetenv("BRELLIN_TABLES");
+}
+
+}  // namespace

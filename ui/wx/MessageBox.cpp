@@ -1,0 +1,77 @@
+#include "ui/wx/MessageBox.h"
+
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include "ui/wx/Look.h"
+#include "ui/wx/TestLog.h"
+
+namespace brellin::ui {
+
+namespace {
+
+class EditionMessageBox : public wxDialog {
+public:
+    EditionMessageBox(wxWindow* parent, const EditionTexts& texts, const std::string& text,
+                      const std::string& caption, MessageIcon icon, bool yesNo)
+        : wxDialog(parent, wxID_ANY, wxString::FromUTF8(caption), wxDefaultPosition, wxDefaultSize,
+                   wxCAPTION | wxCLOSE_BOX) {
+        SetFont(editionFont(texts));
+        auto* body = new wxBoxSizer(wxHORIZONTAL);
+        if (icon == MessageIcon::Exclamation) {
+            body->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX)),
+                      0, wxRIGHT | wxALIGN_TOP, 16);
+        }
+        auto* message = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(text));
+        body->Add(message, 1, wxALIGN_CENTER_VERTICAL);
+
+        auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+        buttons->AddStretchSpacer();
+        wxButton* first = nullptr;
+        if (yesNo) {
+            first = new wxButton(this, wxID_YES, wxString::FromUTF8(texts.yesButton));
+            auto* no = new wxButton(this, wxID_NO, wxString::FromUTF8(texts.noButton));
+            buttons->Add(no, 0, wxRIGHT, 8);
+            buttons->Add(first);
+            SetEscapeId(wxID_NO);
+        } else {
+            first = new wxButton(this, wxID_OK, wxString::FromUTF8(texts.okButton));
+            buttons->Add(first);
+            SetEscapeId(wxID_OK);
+        }
+        first->SetDefault();
+        first->SetFocus();
+        Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { EndModal(e.GetId()); });
+        Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(GetEscapeId()); });
+
+        auto* top = new wxBoxSizer(wxVERTICAL);
+        top->Add(body, 1, wxEXPAND | wxALL, 18);
+        top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+        SetSizerAndFit(top);
+        SetMinSize(wxSize(std::max(GetSize().x, 320), GetSize().y));
+        Fit();
+        CentreOnParent();
+    }
+};
+
+}  // namespace
+
+void showEditionMessage(wxWindow* parent, const EditionTexts& texts, const std::string& text,
+                        const std::string& caption, MessageIcon icon) {
+    testLog("message", {caption, text});
+    EditionMessageBox box(parent, texts, text, caption, icon, false);
+    box.ShowModal();
+}
+
+bool askEditionYesNo(wxWindow* parent, const EditionTexts& texts, const std::string& text,
+                     const std::string& caption) {
+    testLog("question", {caption, text});
+    EditionMessageBox box(parent, texts, text, caption, MessageIcon::None, true);
+    return box.ShowModal() == wxID_YES;
+}
+
+}  // namespace brellin::ui
