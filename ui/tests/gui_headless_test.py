@@ -207,7 +207,7 @@ def english_session(program, cli, workdir, artifacts, env):
 
     source = os.path.join(workdir, "source.txt")
     with open(source, "wb") as f:
-        f.write(unicode_text("བཀྲ་ཤིས་བདེ་ལེགས། bkra shis\r\n"))
+        f.write(unicode_text("བཀྲ་ཤིས་བདེ་ལེགས། Tashi Delek\r\n"))
 
     # A conversion whose refusal is fixed: Unicode text to a Unicode RTF document.
     refused = os.path.join(workdir, "refused.rtf")
@@ -225,8 +225,8 @@ def english_session(program, cli, workdir, artifacts, env):
     check(os.path.exists(refused), "target not created")
     d.press_in(d.box(), "Return")
 
-    # Unicode text to Wylie text, through the dialog and through the command
-    # line: the same message and the same bytes.
+    # A full conversion, Unicode text to Wylie text: done, and the same
+    # message and bytes as the command line gives for the same request.
     target = os.path.join(workdir, "wylie.txt")
     d.select("target-encoding", ENGLISH_ENCODINGS.index("Wylie"))
     d.select("target-format", ENGLISH_FORMATS.index("Text Document"))
@@ -246,8 +246,8 @@ def english_session(program, cli, workdir, artifacts, env):
     with open(target, "rb") as a, open(reference, "rb") as b:
         produced = a.read()
         check(produced == b.read(), "dialog and command line wrote different targets")
-    if text == "      Conversion Is Done!":
-        check(len(produced) > 0, "done, but the target is empty")
+    check(text == "      Conversion Is Done!", f"Unicode text to Wylie text: {text!r}")
+    check(b"bkra shis bde legs" in produced, "the Tibetan text is not in the Wylie target")
     print(f"Unicode text -> Wylie text through the dialog: {text.strip()!r}, {len(produced)} bytes")
 
     # About from the dialog's own menu (right button on the banner).

@@ -37,7 +37,7 @@ wxBitmap brellinPicture(int size) {
         gc->SetPen(wxPen(wxColour(0xd4, 0xa0, 0x17), std::max(1, size / 24)));
         const double inset = size / 24.0;
         gc->DrawRoundedRectangle(inset, inset, size - 2 * inset, size - 2 * inset, size / 6.0);
-        wxFont letter(wxFontInfo(size * 0.42).FaceName("Tibetan Machine Uni"));
+        wxFont letter(wxFontInfo(size * 0.62).FaceName("Tibetan Machine Uni"));
         gc->SetFont(letter, wxColour(0xf5, 0xd0, 0x5a));
         const wxString ba = wxString::FromUTF8("བ");
         double w = 0, h = 0;
