@@ -70,8 +70,11 @@ class Dialog:
         if os.path.exists(self.log):
             os.remove(self.log)
         self.seen = 0
-        self.proc = subprocess.Popen([program], cwd=workdir, env=dict(env, BRELLIN_GUI_TEST_LOG=self.log),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        # GTK's warnings go to a file: a pipe nobody reads could fill and stop the program.
+        self.stderr_path = os.path.join(artifacts, f"stderr-{edition}.log")
+        with open(self.stderr_path, "wb") as err:
+            self.proc = subprocess.Popen([program], cwd=workdir, env=dict(env, BRELLIN_GUI_TEST_LOG=self.log),
+                                         stdout=subprocess.DEVNULL, stderr=err)
         self.places = {}
         self.wait("ready")
         for fields in self.records():
@@ -95,8 +98,9 @@ class Dialog:
                     self.seen = i + 1
                     return lines[i][1:]
             if self.proc.poll() is not None:
-                raise Failure(f"{self.edition}: program ended ({self.proc.returncode}) waiting for {kind}: "
-                              + self.proc.stderr.read().decode(errors="replace"))
+                with open(self.stderr_path, errors="replace") as err:
+                    raise Failure(f"{self.edition}: program ended ({self.proc.returncode}) waiting for {kind}: "
+                                  + err.read()[-2000:])
             time.sleep(0.1)
         raise Failure(f"{self.edition}: no '{kind}' record within {timeout}s")
 

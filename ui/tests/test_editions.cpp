@@ -100,10 +100,15 @@ TEST(Editions, HelpDocumentsAreSevenBitRtfWithBalancedGroups) {
         bool escaped = false;
         for (char ch : rtf) {
             EXPECT_LT(static_cast<unsigned char>(ch), 0x80);
-            if (escaped) escaped = false;
-            else if (ch == '\\') escaped = true;
-            else if (ch == '{') ++depth;
-            else if (ch == '}') EXPECT_GE(--depth, 0);
+            if (escaped) {
+                escaped = false;
+            } else if (ch == '\\') {
+                escaped = true;
+            } else if (ch == '{') {
+                ++depth;
+            } else if (ch == '}') {
+                EXPECT_GE(--depth, 0);
+            }
         }
         EXPECT_EQ(depth, 0);
         EXPECT_GT(rtf.size(), 2000u);  // a guide, not a stub
