@@ -154,6 +154,13 @@ void forEachLetter(const char* list, Fn fn) {
 struct SchemeLetters {
     LetterEntry letters[kMaxSchemeLetters];  // sorted by key
     int letterCount = 0;
+    // Direct look-ups for the letter cut, which asks at every position of a
+    // word for its one-, two- and three-character candidates: the kind of a
+    // one- or two-character letter; kLongerLetter marks two characters that
+    // begin a three-character letter.
+    static constexpr uint8_t kLongerLetter = 0x80;
+    uint8_t kind1[256] = {};
+    uint8_t kind2[256 * 256] = {};
     Pair prefixRoot[kMaxPairs];
     int prefixRootCount = 0;
     Pair rootSubscript[kMaxPairs];
@@ -185,6 +192,14 @@ struct SchemeLetters {
         addLetters("+", LetterKind::Plus);
         std::sort(letters, letters + letterCount,
                   [](const LetterEntry& a, const LetterEntry& b) { return a.key < b.key; });
+        for (int i = 0; i < letterCount; ++i) {
+            const uint32_t key = letters[i].key;
+            const unsigned c0 = (key >> 16) & 0xFF, c1 = (key >> 8) & 0xFF, c2 = key & 0xFF;
+            const auto kind = static_cast<uint8_t>(letters[i].kind);
+            if (c1 == 0) kind1[c0] = kind;
+            else if (c2 == 0) kind2[(c0 << 8) | c1] = static_cast<uint8_t>((kind2[(c0 << 8) | c1] & kLongerLetter) | kind);
+            else kind2[(c0 << 8) | c1] |= kLongerLetter;
+        }
 
         auto addPair = [](Pair* pairs, int& count, unsigned char first, uint32_t second) {
             if (count < kMaxPairs) pairs[count++] = {first, second};
@@ -248,6 +263,11 @@ const SchemeLetters& schemeLetters(EncodingId scheme) {
 
 LetterKind letterKind(const SchemeLetters& s, const char* text, int length) {
     if (length < 1 || length > kMaxLetterLength) return LetterKind::None;
+    const unsigned c0 = static_cast<unsigned char>(text[0]);
+    if (length == 1) return static_cast<LetterKind>(s.kind1[c0]);
+    const uint8_t two = s.kind2[(c0 << 8) | static_cast<unsigned char>(text[1])];
+    if (length == 2) return static_cast<LetterKind>(two & ~SchemeLetters::kLongerLetter);
+    if (!(two & SchemeLetters::kLongerLetter)) return LetterKind::None;
     const uint32_t key = packLetter(text, length);
     const LetterEntry* end = s.letters + s.letterCount;
     const LetterEntry* it =
