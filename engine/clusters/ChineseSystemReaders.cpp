@@ -121,11 +121,14 @@ StatusCode readCodeText(Conversion& c) {
 StatusCode readNsUnicodeText(Conversion& c) {
     resetBuffers(c);
     ByteReader& in = c.sourceFile;
+    // Bandrida and Tongyuan in Unicode text hold their codes as 16-bit units
+    // (as Brellin writes them): a unit their table knows is one of their codes.
+    const bool ns = c.sourceEncoding == EncodingId::NS;
     for (uint32_t unit = in.getUnit16(); unit != 0xFFFF; unit = in.getUnit16()) {
         const int code = static_cast<int>(unit);
         if (code < 256)
             appendLatin(c, code);
-        else if ((code >= 0x0F00 && code <= 0x0FFF) || (code >= 0xF300 && code <= 0xF900))
+        else if ((code >= 0x0F00 && code <= 0x0FFF) || (ns ? code >= 0xF300 && code <= 0xF900 : isKnownCode(c, code)))
             appendCluster(c, code);
         else
             appendWide(c, code);
