@@ -24,24 +24,28 @@ CodeForm codeFormFor(FileFormat target) {
     }
 }
 
-// One code point given as four decimal digits.
+// One code point given as four decimal digits. Written byte by byte: this is
+// the innermost step of the conversion, and put() is inline.
 void writeCodeDigits(Conversion& c, CodeForm form, const char* digits) {
+    ByteWriter& out = c.targetFile;
     switch (form) {
         case CodeForm::RtfEscape:
-            c.targetFile.write("\\u");
-            c.targetFile.write(digits, 4);
-            c.targetFile.put(' ');
+            out.put('\\');
+            out.put('u');
+            for (int i = 0; i < 4; ++i) out.put(digits[i]);
+            out.put(' ');
             break;
         case CodeForm::CharacterReference:
-            c.targetFile.write("&#");
-            c.targetFile.write(digits, 4);
-            c.targetFile.put(';');
+            out.put('&');
+            out.put('#');
+            for (int i = 0; i < 4; ++i) out.put(digits[i]);
+            out.put(';');
             break;
         case CodeForm::Utf16: {
             int value = 0;
             for (int i = 0; i < 4; ++i) value = value * 10 + (digits[i] - '0');
-            c.targetFile.put(value & 0xFF);
-            c.targetFile.put((value >> 8) & 0xFF);
+            out.put(value & 0xFF);
+            out.put((value >> 8) & 0xFF);
             break;
         }
     }
@@ -119,9 +123,16 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
             c.targetFile.write(firstFontName(c.targetEncoding));
             c.targetFile.write("\" size=5>");
         }
+        // Units of one run mostly share their font: look its index up once per change.
+        int fontKey = 0;
+        int fontIndex = -1;
         for (int i = 0; i < length; ++i) {
             const ClusterUnit& unit = c.clusterBuffer[i];
-            convertUnit(c, form, unit.code, sourceFontIndex(c, unit.fontKey));
+            if (fontIndex < 0 || unit.fontKey != fontKey) {
+                fontKey = unit.fontKey;
+                fontIndex = sourceFontIndex(c, fontKey);
+            }
+            convertUnit(c, form, unit.code, fontIndex);
         }
         if (c.targetFormat == FileFormat::WebPage) c.targetFile.write("</font>");
     }
