@@ -111,7 +111,25 @@ inline bool singleByteGlyphSource(const Conversion& c) {
 }
 inline bool isTibetan(int n) { return n >= 0x0F00 && n <= 0x0FFF; }
 
-void appendLatinInOrder(Conversion& c, int code) {
+// Latin text after converted text in the same group: the converted run left
+// the target in a font of the target family, so the group's own font is
+// written again before text other than blanks (which look the same in any
+// font). A source font was dropped from the target's font table and has no
+// number to return to.
+void restoreGroupFont(Conversion& c, const LoopState& s, int code) {
+    RtfGroupState& g = c.currentRtfGroup;
+    if (!s.rtfTarget || g.targetFontChanged == 0 || code == ' ' || g.inSourceFont == 1) return;
+    c.holdCluster = 0;
+    flushClusterIfAny(c);
+    flushWideIfAny(c);
+    c.targetFile.write("\\f");
+    c.targetFile.writeDecimal(g.fontNumber);
+    c.targetFile.put(' ');
+    g.targetFontChanged = 0;
+}
+
+void appendLatinInOrder(Conversion& c, const LoopState& s, int code) {
+    restoreGroupFont(c, s, code);
     flushClusterIfAny(c);
     flushWideIfAny(c);
     appendLatin(c, code);
@@ -122,7 +140,7 @@ void appendLatinInOrder(Conversion& c, int code) {
 void releaseLeadByte(Conversion& c, LoopState& s) {
     const int lead = s.leadByte;
     s.leadByte = 0;
-    appendLatinInOrder(c, lead);
+    appendLatinInOrder(c, s, lead);
 }
 
 void sendLoneHexByte(Conversion& c, LoopState& s) {
@@ -131,13 +149,13 @@ void sendLoneHexByte(Conversion& c, LoopState& s) {
     const int v = s.pendingHexByte;
     s.pendingHexByte = 0;
     if (legacySourceText(c)) appendClusterUnit(c, v);
-    else appendLatinInOrder(c, v);
+    else appendLatinInOrder(c, s, v);
 }
 
 void routeTextByte(Conversion& c, LoopState& s, int b) {
     if (s.leadByte == 0 && b <= 0x80) {
         if (legacySourceText(c) && b >= 0x21) appendClusterUnit(c, b);
-        else appendLatinInOrder(c, b);
+        else appendLatinInOrder(c, s, b);
         return;
     }
     c.holdCluster = 0;
@@ -196,14 +214,14 @@ void routeControlSymbol(Conversion& c, LoopState& s, int symbol) {
                 return;
             }
             if (s.rtfTarget) c.holdCluster = 0;
-            appendLatinInOrder(c, symbol);
+            appendLatinInOrder(c, s, symbol);
             return;
         case '\r':
         case '\n':
             // A backslash before a line break is a paragraph end, also in a
             // glyph font (no glyph is a line break).
             if (s.rtfTarget) c.holdCluster = 0;
-            appendLatinInOrder(c, '\n');
+            appendLatinInOrder(c, s, '\n');
             return;
         default: break;
     }
@@ -218,8 +236,8 @@ void routeControlSymbol(Conversion& c, LoopState& s, int symbol) {
         c.targetFile.put(symbol);
         return;
     }
-    if (symbol == '~') appendLatinInOrder(c, ' ');
-    else if (symbol == '_') appendLatinInOrder(c, '-');
+    if (symbol == '~') appendLatinInOrder(c, s, ' ');
+    else if (symbol == '_') appendLatinInOrder(c, s, '-');
 }
 
 void routeUnicodeCharacter(Conversion& c, LoopState& s, int n) {
@@ -246,6 +264,7 @@ void routeUnicodeCharacter(Conversion& c, LoopState& s, int n) {
             c.holdCluster = breakMark ? 0 : 1;
         }
         appendClusterUnit(c, n);
+        if (s.rtfTarget) c.currentRtfGroup.targetFontChanged = 1;
         return;
     }
 
@@ -273,8 +292,7 @@ void routeUnicodeCharacter(Conversion& c, LoopState& s, int n) {
     c.holdCluster = 0;
     flushClusterIfAny(c);
     if (n <= 255) {
-        flushWideIfAny(c);
-        appendLatin(c, n);
+        appendLatinInOrder(c, s, n);
     } else {
         flushLatinIfAny(c);
         appendWide(c, n);

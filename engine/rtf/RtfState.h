@@ -29,6 +29,9 @@ struct RtfGroupState {
     // says (RTF's default is 1). Saved and restored with the group like the
     // character properties.
     int unicodeSkip = 1;
+    // RTF-to-RTF from Unicode: converted text was written in this group, so
+    // the target's font in force is the target family's, not fontNumber.
+    int targetFontChanged = 0;
 };
 
 struct RtfState {

@@ -77,6 +77,7 @@ WordResult handleControlWord(Conversion& c, LoopState& s) {
             if (skipRtfDelimiter(c) == kEndOfFile) return WordResult::EndOfSource;
         } else {
             c.currentRtfGroup.inSourceFont = 0;
+            c.currentRtfGroup.targetFontChanged = 0;
             if (c.holdCluster == 0) {
                 writeWord(c);
             } else {
@@ -121,6 +122,7 @@ WordResult handleControlWord(Conversion& c, LoopState& s) {
         flushClusterIfAny(c);
         writeWord(c);
         c.inDestination = 0;
+        if (is(w, "plain")) c.currentRtfGroup.targetFontChanged = 0;  // \plain returns to the default font
     } else if (isAnyOf(w, {"bullet", "endash", "emdash", "ldblquote", "rdblquote", "lquote", "rquote"})) {
         // A character of the text; a queued copy of the word would repeat it.
         dropDelimiter(c);

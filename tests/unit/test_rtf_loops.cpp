@@ -168,3 +168,13 @@ TEST(RtfLoops, UnbalancedAndTruncatedSources) {
         convertRtf(kUnicodeHead + body, "Unicode", "TMW", "rtf");
     }
 }
+
+TEST(RtfLoops, LatinAfterConvertedTextReturnsToItsFont) {
+    // Text after a converted run in the same group goes back to the group's
+    // font (a blank looks the same in any font and does not); a group that
+    // closes brings its outer font back by itself.
+    const std::string out =
+        unicodeTmwUnicode("\\pard\\plain{\\f2 \\u3904?\\u3851? abc \\u3904?{\\b x}}{\\f0 y}\\par}");
+    const std::regex expected(R"(\\pard\\plain\{\\f2 \\f[0-9]+ [^\\]+\\f2  abc \\f[0-9]+ [^\\{]+\{\\b \\f2 x\}\}\{\\f0 y\}\\par\}\})");
+    EXPECT_TRUE(std::regex_match(out, expected)) << out;
+}
