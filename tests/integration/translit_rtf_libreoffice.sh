@@ -21,17 +21,27 @@ for format in rtf UnicodeTXT webpage; do
         --tables "$tmp/tables/" >/dev/null
 done
 mv "$tmp/note-rtf" "$tmp/note.rtf"
+# The same words in a plain Wylie text, converted to RTF with Brellin's own frame.
+"$brellin" convert "$fixtures/wylie-note.txt" "$tmp/plain.rtf" --from Wylie --to Unicode --format rtf \
+    --tables "$tmp/tables/" >/dev/null
 HOME=$tmp soffice "-env:UserInstallation=file://$tmp/profile" --headless --convert-to txt:Text --outdir "$tmp/txt" \
-    "$tmp/note.rtf" >/dev/null 2>&1
-if [ ! -s "$tmp/txt/note.txt" ]; then
-    echo "LibreOffice could not read the converted RTF" >&2
-    exit 1
-fi
-# LibreOffice starts its text with a byte order mark.
-sed '1s/^\xEF\xBB\xBF//' "$tmp/txt/note.txt" > "$tmp/read-back.txt"
-if ! cmp -s "$tmp/read-back.txt" "$fixtures/expected.txt"; then
-    echo "LibreOffice reads another text than expected:" >&2
-    diff "$fixtures/expected.txt" "$tmp/read-back.txt" >&2 || true
-    exit 1
-fi
-echo "LibreOffice reads the Unicode RTF made of the Wylie document as expected"
+    "$tmp/note.rtf" "$tmp/plain.rtf" >/dev/null 2>&1
+status=0
+for name in note plain; do
+    if [ ! -s "$tmp/txt/$name.txt" ]; then
+        echo "LibreOffice could not read $name.rtf" >&2
+        status=1
+        continue
+    fi
+    # LibreOffice starts its text with a byte order mark.
+    sed '1s/^\xEF\xBB\xBF//' "$tmp/txt/$name.txt" > "$tmp/read-back.txt"
+    expected=$fixtures/expected.txt
+    [ "$name" = plain ] && expected=$fixtures/expected-plain.txt
+    if ! cmp -s "$tmp/read-back.txt" "$expected"; then
+        echo "LibreOffice reads another text than expected from $name.rtf:" >&2
+        diff "$expected" "$tmp/read-back.txt" >&2 || true
+        status=1
+    fi
+done
+[ $status -eq 0 ] && echo "LibreOffice reads the Unicode RTF made of the Wylie documents as expected"
+exit $status
