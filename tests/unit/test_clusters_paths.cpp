@@ -26,4 +26,44 @@ TEST(TextPaths, ATargetThatCannotBeWrittenFails) {
               kExceptionHappened);
 }
 
+// The body of a converted document: what follows the frame's opening.
+std::string bodyOf(const std::string& document, const std::string& afterThis) {
+    const std::size_t at = document.find(afterThis);
+    return at == std::string::npos ? document : document.substr(at + afterThis.size());
+}
+
+TEST(TextPaths, UnicodeTextReadersTakeTheNonBreakingTshegAsATsheg) {
+    ScratchDir dir;
+    // ka, non-breaking tsheg, ka, U+0FD0 (not in the glyph tables: carried over as a wide character)
+    writeFile(dir.file("source.txt"), "\xFF\xFE" + utf16le({0x0F40, 0x0F0C, 0x0F40, 0x0FD0, 'a'}));
+    ASSERT_EQ(runConversion(dir.file("source.txt"), dir.file("target.rtf"), "Unicode", "TMW", "rtf",
+                            fixtureTables("clusters")),
+              kConversionDone);
+    EXPECT_EQ(bodyOf(readFile(dir.file("target.rtf")), "\\plain"), "\\fs28 \\f33 !(!\\f31\x0F\xD0\\f0 a}");
+}
+
+TEST(TextPaths, LineBreaksOfUnicodeTextBecomeTheTargetsLineBreaks) {
+    ScratchDir dir;
+    writeFile(dir.file("source.txt"), "\xFF\xFE" + utf16le({'a', '\r', '\n', 'b', '\n', 0x0F40}));
+    const struct {
+        const char* to;
+        const char* format;
+        const char* afterOpening;
+        std::string body;
+    } cases[] = {
+        // RTF and web pages also get the line break bytes as white space where they occur.
+        {"TMW", "rtf", "\\plain", "\r\n\n\\f0 a\\par b\\par \\fs28 \\f33 !}"},
+        {"TMW", "webpage", "<body>",
+         "\r\n\n<font face=\"Times New Roman\" size=5>a<br>b<br></font><font size=4><font "
+         "face=\"TibetanMachineWeb\">!</font></font></body></html>"},
+        {"Bzd", "txt", "", "a\r\nb\n\xB1\xA1"},
+    };
+    for (const auto& k : cases) {
+        ASSERT_EQ(runConversion(dir.file("source.txt"), dir.file("target"), "Unicode", k.to, k.format,
+                                fixtureTables("clusters")),
+                  kConversionDone);
+        EXPECT_EQ(bodyOf(readFile(dir.file("target")), k.afterOpening), k.body) << k.to << " " << k.format;
+    }
+}
+
 }  // namespace
