@@ -126,6 +126,7 @@ GlyphChoice lTibetanVariant(const StackNode& node, int v) {
 }
 
 struct GlyphRunState {
+    int familySize = 0;  // fonts of the target family
     int currentFont = -1;
     int held = 0;  // glyph of the last stack, written once the next output is decided; 0 = none
     int previousLength = 0;
@@ -146,8 +147,8 @@ void writeHeld(Conversion& c, GlyphRunState& s) {
 }
 
 // A font index outside the target family (an unset record) keeps the font in force.
-int usableFont(const Conversion& c, const GlyphRunState& s, int font) {
-    if (font >= 0 && font < familySize(c.targetEncoding)) return font;
+int usableFont(const GlyphRunState& s, int font) {
+    if (font >= 0 && font < s.familySize) return font;
     return s.currentFont >= 0 ? s.currentFont : 0;
 }
 
@@ -167,7 +168,7 @@ void emitStack(Conversion& c, GlyphRunState& s, const StackNode& node, int match
         f = node.fontIndex;
         g = node.glyph;
     }
-    f = usableFont(c, s, f);
+    f = usableFont(s, f);
     if (target == EncodingId::TCRCBodYig) {
         if (g == kUnsetGlyph && matchLength == 2) {
             switchOutputFont(c, s.currentFont, f);
@@ -177,7 +178,7 @@ void emitStack(Conversion& c, GlyphRunState& s, const StackNode& node, int match
         adjustByTcrcChart(c, s.before, s.last, s.held, g);
     }
     writeHeld(c, s);
-    switchOutputFont(c, s.currentFont, f);
+    if (f != s.currentFont) switchOutputFont(c, s.currentFont, f);
     s.held = g & 0xFF;
     s.currentFont = f;
     s.previousLength = matchLength;
@@ -209,6 +210,7 @@ StatusCode emitGlyphRuns(Conversion& c) {
     if (lTibetan) numberVariants(t, codes, n, variant);
 
     GlyphRunState s;
+    s.familySize = familySize(c.targetEncoding);
     for (int pos = 0; pos < n;) {
         const int e = codes[pos];
         if (!isMappableTibetan(e)) {
@@ -235,8 +237,8 @@ StatusCode emitGlyphRuns(Conversion& c) {
         // Marks, digits, tsheg, shad: one glyph each, never held.
         const SingleGlyphRecord& r = *t.single(e);
         writeHeld(c, s);
-        const int f = usableFont(c, s, r.fontIndex);
-        switchOutputFont(c, s.currentFont, f);
+        const int f = usableFont(s, r.fontIndex);
+        if (f != s.currentFont) switchOutputFont(c, s.currentFont, f);
         writeGlyphByte(c, r.glyph);
         s.currentFont = f;
         s.previousLength = 1;
