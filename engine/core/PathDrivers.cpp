@@ -2,6 +2,7 @@
 
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/Flush.h"
+#include "engine/html/WebPageBody.h"
 #include "engine/html/WebPageHead.h"
 #include "engine/rtf/RtfHead.h"
 #include "engine/rtf/RtfLoops.h"
@@ -77,12 +78,13 @@ const DriverPlan kRtfToTransliteration{
     Preparation::RtfSteps, kUnicodeToAw, {N, N, Frame::UnicodeText, Frame::WebPage}, false, false, runRtfLoop};
 const DriverPlan kWebPageToGlyphFont{
     Preparation::WebPageHead, kUniToLegacy | kVowels | kTcrcCharts, {N, Frame::LegacyRtf, N, N}, false, false,
-    nullptr};
+    convertWebPageBody};
 const DriverPlan kWebPageToCodeNumber{
     Preparation::WebPageHead, kUniToLegacy, {N, Frame::LegacyRtfChinese, Frame::UnicodeText, N}, false, false,
-    nullptr};
+    convertWebPageBody};
 const DriverPlan kWebPageToTransliteration{
-    Preparation::WebPageHead, kUnicodeToAw, {N, Frame::LegacyRtf, Frame::UnicodeText, N}, false, false, nullptr};
+    Preparation::WebPageHead, kUnicodeToAw, {N, Frame::LegacyRtf, Frame::UnicodeText, N}, false, false,
+    convertWebPageBody};
 const DriverPlan kFounderHuaguangTextToUnicode{
     Preparation::None, kLegacyToUni, {N, Frame::UnicodeRtf, Frame::UnicodeText, Frame::WebPage}, false, false,
     readFounderText};
@@ -96,12 +98,14 @@ const DriverPlan kRtfToUnicode{
     Preparation::RtfSteps, kLegacyToUni, {N, Frame::ApplyBrkRules, Frame::UnicodeText, Frame::WebPage}, false, false,
     runRtfLoop};
 const DriverPlan kWebPageToUnicode{
-    Preparation::WebPageHead, kLegacyToUni, {N, Frame::UnicodeRtf, Frame::UnicodeText, N}, false, true, nullptr};
+    Preparation::WebPageHead, kLegacyToUni, {N, Frame::UnicodeRtf, Frame::UnicodeText, N}, false, true,
+    convertWebPageBody};
 const DriverPlan kTransliterationRtfToUnicode{
     Preparation::RtfSteps, kAwToUnicode, {N, N, Frame::UnicodeText, Frame::WebPage}, false, false,
     runTransliterationRtfLoop};
 const DriverPlan kTransliterationWebPageToUnicode{
-    Preparation::WebPageHead, kAwToUnicode, {N, Frame::UnicodeRtf, Frame::UnicodeText, N}, false, true, nullptr};
+    Preparation::WebPageHead, kAwToUnicode, {N, Frame::UnicodeRtf, Frame::UnicodeText, N}, false, true,
+    convertWebPageBody};
 
 void writeFrameOpening(Conversion& c, Frame frame) {
     switch (frame) {

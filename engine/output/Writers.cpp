@@ -100,6 +100,10 @@ int writeSavedStyledTag(Conversion& c) {
         for (int i = 0; i < count; ++i) {
             const SavedAttribute& a = tag.attributes[i];
             out.put(' ');
+            if (a.bare) {  // an attribute written without a value (<td nowrap>)
+                out.write(a.name);
+                continue;
+            }
             if (std::strcmp(a.name, "class") == 0 || std::strcmp(a.name, "style") == 0) {
                 writeStyleAttribute();
                 continue;
@@ -148,17 +152,25 @@ StatusCode flushWide(Conversion& c) {
 
     const int count = c.wideLength < kBufferCapacity ? c.wideLength : kBufferCapacity;
     for (int i = 0; i < count; ++i) {
-        int ch = c.wideBuffer[i];
+        const int original = c.wideBuffer[i];
+        int ch = original;
         if (translate != nullptr && ch >= 0 && ch <= 0xFFFF && translate[ch] != 0) ch = translate[ch];
         const int high = (ch >> 8) & 0xFF;
         const int low = ch & 0xFF;
+        // From Unicode, a character below 256 without a two-byte code page
+        // 936 form (a no-break space, a Latin letter), or with a one-byte
+        // one, would go out as a zero byte and another: RTF and web pages
+        // take it as Unicode.
+        const bool asOwnCodePoint = fromUnicode && !asReference && ch < 0x100;
         switch (target) {
             case FileFormat::UnicodeText:
                 out.put(low);
                 out.put(high);
                 break;
             case FileFormat::Rtf:
-                if (asReference) {
+                if (asOwnCodePoint) {
+                    writeRtfUnicode(out, original);
+                } else if (asReference) {
                     writeRtfUnicode(out, ch);
                 } else {
                     out.put(high);
@@ -166,7 +178,9 @@ StatusCode flushWide(Conversion& c) {
                 }
                 break;
             case FileFormat::WebPage:
-                if (asReference) {
+                if (asOwnCodePoint) {
+                    writeCharacterReference(out, original);
+                } else if (asReference) {
                     writeCharacterReference(out, ch);
                 } else {
                     out.put(high);

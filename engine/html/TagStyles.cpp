@@ -1,0 +1,221 @@
+// Tag styles and the style stack.
+//
+// A face can be named by a font tag's face attribute, by font-family in a
+// style attribute, or by a style rule for the tag's class or name. CSS and
+// HTML both let a face be a list of families (the first one available is
+// used): the style takes the first family of the list.
+#include "engine/html/TagStyles.h"
+
+#include <cstring>
+
+#include "engine/html/HtmlTags.h"
+#include "engine/html/StyleSheets.h"
+#include "engine/tables/FontFamilies.h"
+
+namespace brellin {
+
+namespace {
+
+inline constexpr int kInlinePropertyBytes = 36;  // 35 characters and NUL
+
+inline bool isSpace(int b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\f'; }
+
+void copyText(char* to, int size, const char* from) {
+    int n = 0;
+    while (n < size - 1 && from[n] != '\0') {
+        to[n] = from[n];
+        ++n;
+    }
+    to[n] = '\0';
+}
+
+// The first family of a face list, without the blanks around it.
+void firstFamily(char* to, int size, const char* list) {
+    while (*list == ' ') ++list;
+    int n = 0;
+    while (n < size - 1 && list[n] != '\0' && list[n] != ',') {
+        to[n] = list[n];
+        ++n;
+    }
+    while (n > 0 && to[n - 1] == ' ') --n;
+    to[n] = '\0';
+}
+
+bool isTransliterationSource(const Conversion& c) { return isTransliteration(c.sourceEncoding); }
+
+// Whether text in this face is source text to convert: for a transliteration
+// source, Latin text (any face that is not a Tibetan font); otherwise text
+// in a font of the source encoding's family.
+int facesConverts(const Conversion& c, const char* face) {
+    return isTransliterationSource(c) ? (isTibetanFontFace(face) == 0 ? 1 : 0) : isSourceFontFace(c, face);
+}
+
+// The declarations of a style attribute: font-size and font-family become
+// pending. 1 when either was found.
+int readInlineStyle(Conversion& c, const char* text) {
+    char property[kInlinePropertyBytes];
+    int propertyLength = 0;
+    char value[kPendingFaceBytes];
+    int valueLength = 0;
+    bool inValue = false;
+    int found = 0;
+    auto endDeclaration = [&]() {
+        property[propertyLength] = '\0';
+        value[valueLength] = '\0';
+        if (std::strcmp(property, "font-size") == 0) {
+            copyText(c.pendingSize, kPendingSizeBytes, value);
+            found = 1;
+        } else if (std::strcmp(property, "font-family") == 0) {
+            copyText(c.pendingFace, kPendingFaceBytes, value);
+            found = 1;
+        }
+        propertyLength = 0;
+        valueLength = 0;
+        inValue = false;
+    };
+    for (const char* p = text; *p != '\0'; ++p) {
+        int ch = static_cast<unsigned char>(*p);
+        if (!inValue) {
+            // A line break of the page inside the attribute separates like a blank.
+            if (isSpace(ch)) continue;
+            if (ch == ':') {
+                inValue = true;
+                valueLength = 0;
+            } else if (propertyLength < kInlinePropertyBytes - 1) {
+                property[propertyLength++] = static_cast<char>(ch);
+            }
+            continue;
+        }
+        if (isSpace(ch)) ch = ' ';
+        if (valueLength == 0 && (ch == ' ' || ch == '\'')) continue;
+        if (ch == '"') continue;
+        if (ch == ';' || ch == '\'') {
+            endDeclaration();
+            continue;
+        }
+        if (valueLength < kPendingFaceBytes - 1) value[valueLength++] = static_cast<char>(ch);
+    }
+    if (inValue) endDeclaration();
+    return found;
+}
+
+}  // namespace
+
+int isSourceFontFace(const Conversion& c, const char* face) {
+    return matchFamilyFont(c.sourceEncoding, face) >= 0 ? 1 : 0;
+}
+
+int isTibetanFontFace(const char* face) { return isTibetanFontName(face) ? 1 : 0; }
+
+void resetTagStyles(Conversion& c) {
+    StyleRecord& s = c.currentStyle;
+    s = StyleRecord{};
+    copyText(s.selector, kSelectorBytes, "deffTag");
+    copyText(s.sizeText, kSizeTextBytes, "20.0pt");
+    copyText(s.faceName, kFaceNameBytes, "Times New Roman");
+    // The default face decides like any other: Latin text of a page in a
+    // transliteration is the text to convert, even outside styled tags.
+    s.convertRun = facesConverts(c, s.faceName);
+    c.styleDepth = 0;
+    copyText(c.pendingFace, kPendingFaceBytes, "Times New Roman");
+    copyText(c.pendingSize, kPendingSizeBytes, "20.0pt");
+    c.currentClassName[0] = '\0';
+}
+
+int resolveTagStyle(Conversion& c) {
+    const TagReaderState& t = c.tagReader;
+    // A font tag's face and size attributes.
+    if (std::strcmp(t.tagName, "font") == 0 && t.attributeCount > 0) {
+        bool named = false;
+        for (int i = 0; i < t.attributeCount; ++i) {
+            if (t.tagAttributes[i].bare) continue;
+            const char* name = attributeName(c, i);
+            if (std::strcmp(name, "face") == 0) {
+                copyText(c.pendingFace, kPendingFaceBytes, attributeValue(c, i));
+                named = true;
+            } else if (std::strcmp(name, "size") == 0) {
+                copyText(c.pendingSize, kPendingSizeBytes, attributeValue(c, i));
+                named = true;
+            }
+        }
+        if (named) {
+            c.styleKind = 1;
+            return 1;
+        }
+    }
+    // A style attribute that sets a font size or family.
+    const int style = findValuedAttribute(c, "style");
+    if (style >= 0 && readInlineStyle(c, attributeValue(c, style)) == 1) {
+        c.styleKind = 2;
+        return 1;
+    }
+    // A class the style rules name, for this tag or for any tag.
+    const int classAttribute = findValuedAttribute(c, "class");
+    if (classAttribute >= 0) {
+        copyText(c.currentClassName, kClassNameBytes, attributeValue(c, classAttribute));
+        if (lookupStyleFace(c, t.tagName, c.currentClassName) == 1) {
+            c.currentClassName[0] = '\0';
+            c.styleKind = 2;
+            return 1;
+        }
+        return 0;
+    }
+    // The tag name alone.
+    if (isStyleSelector(c, t.tagName) == 1 && lookupStyleFace(c, t.tagName, "") == 1) {
+        c.styleKind = 2;
+        return 1;
+    }
+    return 0;
+}
+
+void applyPendingStyle(Conversion& c) {
+    if (c.pendingFace[0] == '\0' && c.pendingSize[0] == '\0') return;
+    c.styleStack[c.styleDepth] = c.currentStyle;
+    if (c.styleDepth < kStyleStackSlots - 1) ++c.styleDepth;
+    StyleRecord& s = c.currentStyle;
+    copyText(s.selector, kSelectorBytes, c.tagReader.tagName);
+    if (c.pendingFace[0] != '\0') {
+        char face[kPendingFaceBytes];
+        firstFamily(face, kPendingFaceBytes, c.pendingFace);
+        copyText(s.faceName, kFaceNameBytes, face);
+        s.convertRun = facesConverts(c, face);
+    }
+    if (c.pendingSize[0] != '\0') copyText(s.sizeText, kSizeTextBytes, c.pendingSize);
+    c.pendingFace[0] = '\0';
+    c.pendingSize[0] = '\0';
+}
+
+void popStyle(Conversion& c) {
+    char name[kSelectorBytes];
+    const char* tag = c.tagReader.tagName;
+    copyText(name, kSelectorBytes, tag[0] == '/' ? tag + 1 : tag);
+    if (std::strcmp(c.currentStyle.selector, name) == 0) {
+        if (c.styleDepth > 0) --c.styleDepth;
+        c.currentStyle = c.styleStack[c.styleDepth];
+        return;
+    }
+    for (int i = c.styleDepth - 1; i >= 0; --i) {
+        if (std::strcmp(c.styleStack[i].selector, name) == 0) {
+            c.styleDepth = i;
+            c.currentStyle = c.styleStack[i];
+            return;
+        }
+    }
+}
+
+void saveStyledTag(Conversion& c) {
+    if (c.holdCluster == 1) return;
+    const TagReaderState& t = c.tagReader;
+    SavedStyledTag& saved = c.savedStyledTag;
+    copyText(saved.name, kTagNameBytes, t.tagName);
+    const int length = t.tagTextLength < kTagTextBytes ? t.tagTextLength : kTagTextBytes;
+    std::memcpy(saved.text, t.tagText, static_cast<std::size_t>(length));
+    const int count = t.attributeCount < kSavedAttributeSlots ? t.attributeCount : kSavedAttributeSlots;
+    for (int i = 0; i < count; ++i) {
+        const TagAttribute& a = t.tagAttributes[i];
+        saved.attributes[i] = SavedAttribute{saved.text + a.name, saved.text + a.value, a.quote, a.bare};
+    }
+    saved.attributeCount = count;
+}
+
+}  // namespace brellin

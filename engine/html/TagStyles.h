@@ -1,0 +1,33 @@
+// Tag styles: which font face (and size) the tags of a page put the text in,
+// whether that face makes the text source text to convert, and the stack of
+// styles that closing tags restore.
+#pragma once
+
+#include "engine/core/Conversion.h"
+
+namespace brellin {
+
+// The style in force where a page's body begins: "Times New Roman", "20.0pt".
+// Also empties the stack and makes face and size pending for the first tag
+// that applies a style.
+void resetTagStyles(Conversion& c);
+
+// Examines the tag just read; stores what it names in pendingFace,
+// pendingSize, currentClassName and styleKind. 1 when it names a style.
+int resolveTagStyle(Conversion& c);
+
+// Makes the pending face and size the current style, pushing the old one.
+void applyPendingStyle(Conversion& c);
+
+// Restores the style in force before the closing tag just read.
+void popStyle(Conversion& c);
+
+// Copies the tag just read into savedStyledTag, unless a syllable is held.
+void saveStyledTag(Conversion& c);
+
+// 1 when the face is a font of the source encoding's family.
+int isSourceFontFace(const Conversion& c, const char* face);
+// 1 when the face is one of the Tibetan fonts of all families.
+int isTibetanFontFace(const char* face);
+
+}  // namespace brellin

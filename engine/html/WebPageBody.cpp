@@ -1,0 +1,296 @@
+// The body loop of web-page sources.
+//
+// Each byte is a tag start, a line break, part of a two-byte character, the
+// start of a character reference or a character. A character goes to the
+// cluster buffer when the current style converts (or when it is Unicode
+// Tibetan in a page from Unicode), to the Unicode-run buffer when it is
+// Unicode Tibetan in a page in a transliteration, and otherwise to the Latin
+// (up to 127) or wide buffer. In a page from Unicode a syllable is held
+// together while tags arrive between its characters.
+#include "engine/html/WebPageBody.h"
+
+#include <cstring>
+
+#include "engine/clusters/Flush.h"
+#include "engine/html/CharacterReferences.h"
+#include "engine/html/HtmlTags.h"
+#include "engine/html/StyleSheets.h"
+#include "engine/html/TagStyles.h"
+#include "engine/output/Writers.h"
+
+namespace brellin {
+
+namespace {
+
+inline constexpr int kShad = 0x0F0D;
+// A line feed goes to an RTF or web-page target after this many characters.
+inline constexpr int kLineLength = 100;
+
+bool isTibetan(int code) { return code >= 0x0F00 && code <= 0x0FCF; }
+
+// A byte that can follow a lead byte as the second byte of a two-byte code.
+bool isTrailByte(int b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+
+void flushClusterIfAny(Conversion& c) {
+    if (c.clusterLength > 0) flushCluster(c);
+}
+void flushLatinIfAny(Conversion& c) {
+    if (c.latinLength > 0) flushLatin(c);
+}
+void flushWideIfAny(Conversion& c) {
+    if (c.wideLength > 0) flushWide(c);
+}
+void flushUnicodeRunIfAny(Conversion& c) {
+    if (c.unicodeRunLength > 0) flushUnicodeRun(c);
+}
+
+void copyBounded(char* to, int size, const char* from) {
+    int n = 0;
+    while (n < size - 1 && from[n] != '\0') {
+        to[n] = from[n];
+        ++n;
+    }
+    to[n] = '\0';
+}
+
+class BodyLoop {
+public:
+    explicit BodyLoop(Conversion& c)
+        : c_(c),
+          in_(c.sourceFile),
+          documentTarget_(c.targetFormat == FileFormat::WebPage || c.targetFormat == FileFormat::Rtf),
+          webPage_(c.targetFormat == FileFormat::WebPage),
+          unicodeSource_(c.sourceEncoding == EncodingId::Unicode),
+          transliterationSource_(isTransliteration(c.sourceEncoding)),
+          glyphSource_(encodingClass(c.sourceEncoding) == EncodingClass::GlyphFont) {}
+
+    StatusCode run() {
+        start();
+        for (;;) {
+            const int b = in_.get();
+            if (b == ByteReader::kEndOfFile) return endOfSource();
+
+            // A lone byte above 128 whose follower cannot be a second byte
+            // is a character of its own: it never swallows markup.
+            if (lead_ != 0 && b != '\r' && b != '\n' && !isTrailByte(b)) {
+                const int lone = lead_;
+                lead_ = 0;
+                character(lone);
+            }
+            if (b == '<' && lead_ == 0) {
+                if (!tag()) return endOfSource();
+                continue;
+            }
+            if (b == '\r' || b == '\n') {
+                lineBreak(b);
+                continue;
+            }
+            previousBlankFromCr_ = false;
+            int code = b;
+            if (lead_ != 0) {
+                code = lead_ * 256 + b;
+                lead_ = 0;
+            } else if (b > 128 && pairsBytes()) {
+                lead_ = b;
+                continue;
+            } else if (b == '&') {
+                const ReferenceRead r = readCharacterReference(c_, code);
+                if (r == ReferenceRead::EndOfSource) return endOfSource();
+                if (r == ReferenceRead::CarriedOver) continue;
+            }
+            character(code);
+        }
+    }
+
+private:
+    void start() {
+        resetTagStyles(c_);
+        c_.clusterLength = 0;
+        c_.latinLength = 0;
+        c_.wideLength = 0;
+        c_.unicodeRunLength = 0;
+        c_.pendingRtfLength = 0;
+        c_.holdCluster = 0;
+        c_.tagReader.heldClosingTag[0] = '\0';
+    }
+
+    // Two bytes above 128 form one code (code page 936) except where each
+    // byte is a unit of its own: a glyph of a font encoding, or a letter of
+    // a transliteration, in text set in a converting style.
+    bool pairsBytes() const { return !(c_.currentStyle.convertRun == 1 && (glyphSource_ || transliterationSource_)); }
+
+    bool pending() const {
+        return c_.clusterLength > 0 || c_.latinLength > 0 || c_.wideLength > 0 || c_.unicodeRunLength > 0;
+    }
+
+    // A line break of the source. Between tags it goes to an RTF or
+    // web-page target as it is; inside text it separates words as a blank
+    // does (a line break inside a page's text is white space).
+    void lineBreak(int b) {
+        if (b == '\n' && previousBlankFromCr_) {
+            previousBlankFromCr_ = false;
+            return;
+        }
+        previousBlankFromCr_ = false;
+        if (!pending()) {
+            if (documentTarget_) c_.targetFile.put(b);
+            return;
+        }
+        character(' ');
+        previousBlankFromCr_ = b == '\r';
+    }
+
+    void appendCluster(int code, const char* size, const char* face) {
+        if (c_.clusterLength >= kBufferCapacity) flushClusterAtBoundary(c_, flushCluster);
+        HtmlClusterUnit& u = c_.htmlClusterBuffer[c_.clusterLength++];
+        u.code = code;
+        copyBounded(u.fontSize, kHtmlFontSizeBytes, size);
+        copyBounded(u.fontFace, kHtmlFontFaceBytes, face);
+    }
+
+    void holdRule(int code) {
+        if (unicodeSource_) c_.holdCluster = code == kShad ? 0 : 1;
+    }
+
+    void character(int code) {
+        const StyleRecord& style = c_.currentStyle;
+        // Characters beyond one byte are no letters of a transliteration:
+        // they are carried over as in any other style.
+        const bool converts = style.convertRun == 1 && !(transliterationSource_ && code > 255);
+        if (converts && !(transliterationSource_ && isTibetan(code))) {
+            flushUnicodeRunIfAny(c_);
+            flushLatinIfAny(c_);
+            flushWideIfAny(c_);
+            appendCluster(code, style.sizeText, style.faceName);
+            if (transliterationSource_ && isTransliterationBreak(c_, code) == 1) flushClusterIfAny(c_);
+            holdRule(code);
+        } else if (isTibetan(code)) {
+            if (transliterationSource_) {
+                // Already Tibetan: goes to the target unchanged.
+                flushClusterIfAny(c_);
+                flushLatinIfAny(c_);
+                flushWideIfAny(c_);
+                if (c_.unicodeRunLength >= kBufferCapacity) flushUnicodeRun(c_);
+                c_.unicodeRunBuffer[c_.unicodeRunLength++] = code;
+            } else {
+                flushLatinIfAny(c_);
+                flushWideIfAny(c_);
+                flushUnicodeRunIfAny(c_);
+                appendCluster(code, "", "");
+                holdRule(code);
+            }
+        } else {
+            c_.holdCluster = 0;
+            if (code <= 127) {
+                flushUnicodeRunIfAny(c_);
+                flushWideIfAny(c_);
+                flushClusterIfAny(c_);
+                if (c_.latinLength >= kBufferCapacity) flushLatin(c_);
+                c_.latinBuffer[c_.latinLength++] = code;
+            } else {
+                flushClusterIfAny(c_);
+                flushLatinIfAny(c_);
+                flushUnicodeRunIfAny(c_);
+                if (c_.wideLength >= kBufferCapacity) flushWide(c_);
+                c_.wideBuffer[c_.wideLength++] = code;
+            }
+        }
+        // Line length: a line feed after every hundred-odd characters keeps
+        // the lines of RTF and web-page targets short.
+        if (documentTarget_ && ++lineLength_ > kLineLength) {
+            lineLength_ = 0;
+            c_.targetFile.put('\n');
+        }
+    }
+
+    static bool isSubOrSup(const char* name) {
+        return std::strcmp(name, "sub") == 0 || std::strcmp(name, "/sub") == 0 || std::strcmp(name, "sup") == 0 ||
+               std::strcmp(name, "/sup") == 0;
+    }
+
+    // The new style converts: the tag is re-written with the target's font
+    // in front of the converted run; otherwise it is written now.
+    void saveOrWrite() {
+        if (c_.currentStyle.convertRun == 1) saveStyledTag(c_);
+        else writeTag(c_);
+    }
+
+    // A tag after its "<". False at the end of the source.
+    bool tag() {
+        flushClusterIfAny(c_);  // a held syllable stays
+        flushUnicodeRunIfAny(c_);
+        flushLatinIfAny(c_);
+        flushWideIfAny(c_);
+        previousBlankFromCr_ = false;
+
+        const StatusCode s = readTag(c_, in_);
+        if (s == kEndOfFile) return false;
+        TagReaderState& t = c_.tagReader;
+        if (s != kCommentTag && s != kDoctypeTag && isLineBreakTag(c_) == 1 && !webPage_) {
+            if (c_.latinLength >= kBufferCapacity) flushLatin(c_);
+            c_.latinBuffer[c_.latinLength++] = '\n';
+        }
+
+        bool more = true;
+        if (s == kCommentTag) {
+            more = copyComment(c_) != kEndOfFile;
+        } else if (s == kDoctypeTag) {
+            more = copyDeclaration(c_) != kEndOfFile;
+        } else if (isSubOrSup(t.tagName)) {
+            // Sub and sup marks inside Tibetan text are dropped, whatever
+            // their attributes, so that opening and closing stay paired.
+        } else if (s == kTagWithAttributes) {
+            if (resolveTagStyle(c_) == 1) {
+                applyPendingStyle(c_);
+                saveOrWrite();
+            } else {
+                writeTag(c_);
+            }
+        } else if (s == kClosingTag) {
+            writeTag(c_);
+            popStyle(c_);
+        } else if (isStyleSelector(c_, t.tagName) == 1) {
+            lookupStyleFace(c_, t.tagName, "");
+            c_.styleKind = 2;
+            applyPendingStyle(c_);
+            saveOrWrite();
+        } else {
+            writeTag(c_);
+        }
+
+        if (s == kClosingTag && c_.holdCluster == 1) copyBounded(t.heldClosingTag, kHeldClosingTagBytes, t.tagName);
+        else t.heldClosingTag[0] = '\0';
+        return more;
+    }
+
+    StatusCode endOfSource() {
+        if (lead_ != 0) {  // a lone byte at the very end
+            const int lone = lead_;
+            lead_ = 0;
+            character(lone);
+        }
+        c_.holdCluster = 0;
+        flushUnicodeRunIfAny(c_);
+        flushWideIfAny(c_);
+        flushClusterIfAny(c_);
+        flushLatinIfAny(c_);
+        return kEndOfFile;
+    }
+
+    Conversion& c_;
+    ByteReader& in_;
+    const bool documentTarget_;
+    const bool webPage_;
+    const bool unicodeSource_;
+    const bool transliterationSource_;
+    const bool glyphSource_;
+    int lead_ = 0;  // a byte above 128 waiting for its second byte; 0 = none
+    int lineLength_ = 0;
+    bool previousBlankFromCr_ = false;
+};
+
+}  // namespace
+
+StatusCode convertWebPageBody(Conversion& c) { return BodyLoop(c).run(); }
+
+}  // namespace brellin
