@@ -83,7 +83,9 @@ void writeAttributes(ByteWriter& out, const TagReaderState& t, int count) {
 }
 
 // What was taken of the attribute in progress when the tag ran out of room.
-enum class Partial { None, Name, Value };
+// None: the name of the tag is being read; NextAttribute: the blank before
+// the next attribute was read.
+enum class Partial { None, NextAttribute, Name, Value };
 
 // The part of a tag that did not fit: written (to a web-page target, when
 // reading the source) as it stands, from the first byte that did not fit
@@ -99,7 +101,8 @@ bool carryOverRestOfTag(Conversion& c, TagInput& in, int first, Partial partial 
         out.put('<');
         out.write(t.tagName);
         writeAttributes(out, t, t.attributeCount);
-        if (partial != Partial::None) {
+        if (partial == Partial::NextAttribute) out.put(' ');
+        if (partial == Partial::Name || partial == Partial::Value) {
             // The pool is full; its last byte is free for the terminator.
             const TagAttribute& a = t.tagAttributes[t.attributeCount];
             t.tagText[t.tagTextLength < kTagTextBytes ? t.tagTextLength : kTagTextBytes - 1] = '\0';
@@ -230,7 +233,7 @@ StatusCode readTag(Conversion& c, ByteReader& stream) {
         }
         if (t.attributeCount >= kTagAttributeSlots) {
             if (b == '=') result = kTagWithAttributes;
-            return carryOverRestOfTag(c, in, b) ? result : kEndOfFile;
+            return carryOverRestOfTag(c, in, b, Partial::NextAttribute) ? result : kEndOfFile;
         }
         TagAttribute& a = t.tagAttributes[t.attributeCount];
         a = TagAttribute{};

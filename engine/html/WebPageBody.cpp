@@ -209,10 +209,15 @@ private:
     }
 
     // The new style converts: the tag is re-written with the target's font
-    // in front of the converted run; otherwise it is written now.
+    // in front of the converted run; otherwise it is written now, and there
+    // is no saved tag for a later run to re-write.
     void saveOrWrite() {
-        if (c_.currentStyle.convertRun == 1) saveStyledTag(c_);
-        else writeTag(c_);
+        if (c_.currentStyle.convertRun == 1) {
+            saveStyledTag(c_);
+        } else {
+            writeTag(c_);
+            c_.styleKind = 0;
+        }
     }
 
     // A tag after its "<". False at the end of the source.

@@ -1,0 +1,219 @@
+// Whole web pages through the head reader and the body loop, with the
+// shipped tables.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+using namespace brellin;
+using namespace brellin::test;
+
+namespace {
+
+struct Page {
+    StatusCode status;
+    std::string output;
+};
+
+Page convertPage(const std::string& page, const std::string& from, const std::string& to, const std::string& format,
+                 const std::string& tables = shippedTables(), const std::string& stylesheet = "null") {
+    ScratchDir dir;
+    writeFile(dir.file("source.html"), page);
+    Page p;
+    p.status = runConversion(dir.file("source.html"), dir.file("target"), from, to, format, tables, stylesheet);
+    p.output = fileExists(dir.file("target")) ? readFile(dir.file("target")) : "";
+    return p;
+}
+
+// The Tibetan code points written as numeric references (or "\u" words), in order.
+std::vector<int> tibetanOf(const std::string& text) {
+    std::vector<int> codes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::size_t digits = 0;
+        if (text.compare(i, 2, "&#") == 0) digits = i + 2;
+        else if (text.compare(i, 2, "\\u") == 0) digits = i + 2;
+        else continue;
+        int value = 0;
+        std::size_t j = digits;
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9') value = value * 10 + (text[j++] - '0');
+        if (j > digits && value >= 0x0F00 && value <= 0x0FFF) codes.push_back(value);
+    }
+    return codes;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Tibetan in numeric references: བཀྲ་ཤིས་ བདེ་ལེགས།
+const char* const kTibetanReferences =
+    "&#3926;&#3904;&#4018;&#3851;&#3940;&#3954;&#3942;&#3851;&#3926;&#3921;&#3962;&#3851;&#3939;&#3962;&#3906;&#3942;"
+    "&#3853;";
+
+std::string unicodePage() {
+    return std::string("<!DOCTYPE html>\n<html><head><title>T</title></head>\n<body>\n<p class=MsoNormal>Hello, ") +
+           "<span lang=BO style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>" + kTibetanReferences +
+           "</span> &amp; good bye.</p>\n</body></html>\n";
+}
+
+}  // namespace
+
+TEST(WebPageBody, UnicodePageToTmwAndBack) {
+    const Page tmw = convertPage(unicodePage(), "Unicode", "TMW", "webpage");
+    ASSERT_EQ(tmw.status, kConversionDone);
+    EXPECT_TRUE(contains(tmw.output, "<!DOCTYPE html>\n<html><head><title>T</title></head>\n<body>\n"));
+    EXPECT_TRUE(contains(tmw.output, "<p class=MsoNormal>Hello, "));
+    EXPECT_TRUE(contains(tmw.output, "face=\"TibetanMachineWeb"));
+    EXPECT_TRUE(contains(tmw.output, " &amp; good bye.</p>"));
+    EXPECT_TRUE(tibetanOf(tmw.output).empty());
+
+    const Page back = convertPage(tmw.output, "TMW", "Unicode", "webpage");
+    ASSERT_EQ(back.status, kConversionDone);
+    EXPECT_EQ(tibetanOf(back.output), tibetanOf(unicodePage()));
+    EXPECT_TRUE(contains(back.output, "<p class=MsoNormal>Hello, "));
+}
+
+TEST(WebPageBody, UnicodePageToTmwRtf) {
+    const std::string page = std::string("<html><body>\n<p>Om ") + kTibetanReferences + "</p><p>x</p></body></html>";
+    const Page rtf = convertPage(page, "Unicode", "TMW", "rtf");
+    ASSERT_EQ(rtf.status, kConversionDone);
+    EXPECT_EQ(rtf.output.rfind("{\\rtf1", 0), 0u);
+    EXPECT_TRUE(contains(rtf.output, "Om \\fs28 \\f33 "));
+    EXPECT_TRUE(contains(rtf.output, "\\par "));
+    EXPECT_FALSE(contains(rtf.output, "<p>"));
+    EXPECT_FALSE(contains(rtf.output, "&#"));
+    EXPECT_EQ(rtf.output.back(), '}');
+}
+
+TEST(WebPageBody, TmwPageWithAClassRuleOrAnExternalStylesheet) {
+    const std::string body = "<p>Tashi <span class=tib>0Y-0v-</span> delek &amp; more</p>\n</body></html>";
+    const std::string withBlock =
+        "<html><head><style>\n<!--\nspan.tib {font-family:TibetanMachineWeb}\n-->\n</style></head><body>\n" + body;
+    const Page a = convertPage(withBlock, "TMW", "Unicode", "webpage");
+    ASSERT_EQ(a.status, kConversionDone);
+    EXPECT_TRUE(contains(a.output, "<p>Tashi <span style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>&#"));
+    EXPECT_TRUE(contains(a.output, "</span> delek &amp; more</p>"));
+    EXPECT_TRUE(contains(a.output, "span.tib {font-family:TibetanMachineWeb}"));
+    EXPECT_EQ(tibetanOf(a.output).size(), 7u);
+
+    ScratchDir dir;
+    writeFile(dir.file("page.css"), "/* rules */\nspan.tib { font-family: \"TibetanMachineWeb\" }\n");
+    const std::string plain = "<html><head></head><body>\n" + body;
+    const Page b = convertPage(plain, "TMW", "Unicode", "webpage", shippedTables(), dir.file("page.css"));
+    ASSERT_EQ(b.status, kConversionDone);
+    EXPECT_EQ(tibetanOf(b.output), tibetanOf(a.output));
+    EXPECT_TRUE(contains(b.output, "</span> delek &amp; more</p>"));
+
+    const Page none = convertPage(plain, "TMW", "Unicode", "webpage");
+    EXPECT_TRUE(tibetanOf(none.output).empty()) << "without the rule nothing is TMW text";
+    EXPECT_TRUE(contains(none.output, "<span class=tib>0Y-0v-</span>"));
+}
+
+TEST(WebPageBody, WyliePageKeepsItsMarkup) {
+    ScratchDir tables;
+    for (const char* f : {"Wylie2Uni.tbl", "CP936toUnicodeTable.TXT"})
+        std::filesystem::copy_file(shippedTables() + f, tables.file(f));
+    std::filesystem::copy_file(fixtureTables("translit-rtf") + "WylieTibetanSyllable.tbl",
+                               tables.file("WylieTibetanSyllable.tbl"));
+    const std::string page =
+        "<html><head><title>W</title></head><body>\n<p align=center>bkra shis bde\r\nlegs/ <i>and some English "
+        "here</i></p>\n<p><span style='font-family:\"Microsoft Himalaya\"'>&#3904;</span> po</p>\n</body></html>\n";
+    const Page p = convertPage(page, "Wylie", "Unicode", "webpage", tables.path() + "/");
+    ASSERT_EQ(p.status, kConversionDone);
+    EXPECT_TRUE(contains(p.output, "<html><head><title>W</title></head><body>\n<p align=center>&#3926;&#3904;&#4018;"));
+    EXPECT_TRUE(contains(p.output, "&#3939;&#3962;&#3906;&#3942;&#3853; <i>and some English here</i></p>"))
+        << "the line break between bde and legs separates the words";
+    EXPECT_TRUE(contains(p.output, "<span style='font-family:\"Microsoft Himalaya\"'>&#3904;</span> &#3924;&#3964;</p>"));
+}
+
+TEST(WebPageBody, SyllableSplitBySpanAndSubscripts) {
+    // ག + <span>ྲ</span> + ་ : one syllable, one stack, in RTF.
+    const std::string split = "<html><body>&#3906;<span>&#4018;</span>&#3851;</body></html>";
+    const Page whole = convertPage("<html><body>&#3906;&#4018;&#3851;</body></html>", "Unicode", "TMW", "rtf");
+    const Page rtf = convertPage(split, "Unicode", "TMW", "rtf");
+    ASSERT_EQ(rtf.status, kConversionDone);
+    EXPECT_EQ(rtf.output, whole.output);
+    // In a web page the span tags are written, and release the syllable.
+    const Page web = convertPage(split, "Unicode", "TMW", "webpage");
+    EXPECT_TRUE(contains(web.output, "<span>"));
+    EXPECT_TRUE(contains(web.output, "</span>"));
+    // A closing sub tag inside a syllable goes out after it; the opening one not at all.
+    const Page sub = convertPage("<html><body>&#3906;<sub>&#4018;</sub>&#3851;<b>x</b></body></html>", "Unicode",
+                                 "TMW", "webpage");
+    const Page plain = convertPage("<html><body>&#3906;&#4018;&#3851;<b>x</b></body></html>", "Unicode", "TMW",
+                                   "webpage");
+    EXPECT_FALSE(contains(sub.output, "<sub>"));
+    std::string expected = plain.output;
+    expected.replace(expected.find("<b>"), 3, "</sub><b>");
+    EXPECT_EQ(sub.output, expected);
+    // With attributes, sub and sup are dropped the same way, so they stay paired.
+    const Page styledSup =
+        convertPage("<html><body>a<sup class=x>2</sup>b</body></html>", "Unicode", "TMW", "webpage");
+    EXPECT_EQ(styledSup.output, "<html><body>a2b</body></html>");
+}
+
+TEST(WebPageBody, CharactersByKind) {
+    struct Case {
+        const char* from;
+        const char* format;
+        std::string body;
+        std::string expected;  // the target between the frame and its end
+    };
+    const Case cases[] = {
+        // A code page 936 pair goes to the wide buffer; to Unicode it becomes a reference.
+        {"TMW", "webpage", "x\xB2\xD8y", "x&#34255;y"},
+        {"Unicode", "webpage", "x\xB2\xD8y", "x\xB2\xD8y"},
+        // A lone byte above 128 before a tag does not swallow it.
+        {"TMW", "webpage", "caf\xE9</p>", "caf&#233;</p>"},
+        // A line break inside text is a blank; between tags it is kept.
+        {"Unicode", "webpage", "<p>one\ntwo</p>\n<p>x</p>", "<p>one two</p>\n<p>x</p>"},
+        {"Unicode", "rtf", "<b>one\r\ntwo</b>", "\\f0 one two"},
+        // A declaration in the body is copied and reaches no buffer.
+        {"Unicode", "webpage", "a<!DOCTYPE x>b", "a<!DOCTYPE x>b"},
+        {"Unicode", "rtf", "a<!-- <p> -->b", "\\f0 a\\f0 b"},
+        // Named references: copied in a web page, decoded elsewhere.
+        {"Unicode", "webpage", "a&nbsp;b&lt;c", "a&nbsp;b&lt;c"},
+        {"Unicode", "rtf", "a&lt;b&madeup;c", "\\f0 a<b&madeup;c"},
+        {"Unicode", "rtf", "a&nbsp;b", "\\f0 a\\f31\\u160 \\f0 b"},
+    };
+    for (const Case& k : cases) {
+        const std::string page = "<html><body>" + k.body + "</body></html>";
+        const Page p = convertPage(page, k.from, k.from == std::string("Unicode") ? "TMW" : "Unicode", k.format);
+        SCOPED_TRACE(p.output);
+        ASSERT_EQ(p.status, kConversionDone) << k.body;
+        if (std::string(k.format) == "webpage") {
+            EXPECT_EQ(p.output, "<html><body>" + k.expected + "</body></html>") << k.body;
+        } else {
+            EXPECT_TRUE(contains(p.output, k.expected)) << k.body << "\n" << p.output;
+        }
+    }
+}
+
+TEST(WebPageBody, LongLinesAreBroken) {
+    const std::string text(250, 'a');
+    const Page p = convertPage("<html><body>" + text + "</body></html>", "Unicode", "TMW", "webpage");
+    ASSERT_EQ(p.status, kConversionDone);
+    // Two line feeds (after characters 101 and 202) go out ahead of the pending text.
+    EXPECT_EQ(p.output, "<html><body>\n\n" + text + "</body></html>");
+}
+
+TEST(WebPageBody, HeadsAndEnds) {
+    // A body tag in capitals is found.
+    const Page caps = convertPage("<HTML><BODY BGCOLOR=white>x &#3904;</BODY></HTML>", "Unicode", "TMW", "rtf");
+    EXPECT_EQ(caps.status, kConversionDone);
+    // A page without a body tag ends with 28; a Unicode RTF target already has its opening.
+    const Page none = convertPage("<html><head></head></html>", "TMW", "Unicode", "rtf");
+    EXPECT_EQ(none.status, kEndOfFile);
+    EXPECT_EQ(none.output.rfind("{\\rtf1", 0), 0u);
+    // A page that ends inside a tag still writes all the text before it.
+    const Page cut = convertPage("<html><body>abc &#3904;&#3851;<p cla", "Unicode", "TMW", "webpage");
+    EXPECT_EQ(cut.status, kConversionDone);
+    EXPECT_TRUE(contains(cut.output, "<html><body>abc <font size=4>"));
+    EXPECT_TRUE(contains(cut.output, "</font>"));
+    // The head of a page goes to a web-page target only.
+    const Page text = convertPage("<html><head><title>t</title></head><body>a<br>b</body></html>", "Unicode", "NS",
+                                  "UnicodeTXT");
+    EXPECT_EQ(text.status, kConversionDone);
+    EXPECT_EQ(text.output, std::string("\xFF\xFE" "a\0\n\0b\0", 8));
+}
