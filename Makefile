@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo bench clean gui
+.PHONY: all deps configure build test demo bench clean tables-report gui
 
 all: build
 
@@ -25,6 +25,12 @@ demo: build
 # The English edition of the dialog, reading the tables of this tree.
 gui: build
 	@BRELLIN_TABLES=$(CURDIR)/tables $(BUILD_DIR)/ui/brellin-gui-en
+
+# Per-encoding table figures, with the corpus round trip through the built program.
+tables-report: build
+	@python3 tools/tablegen/roundtrip.py --brellin $(BUILD_DIR)/cli/brellin --out $(BUILD_DIR)/roundtrip.tsv
+	@python3 tools/tablegen/coverage.py --roundtrip $(BUILD_DIR)/roundtrip.tsv --out tables/COVERAGE.md
+	@cat tables/COVERAGE.md
 
 clean:
 	rm -rf $(BUILD_DIR)
