@@ -181,7 +181,11 @@ void routeHexEscape(Conversion& c, LoopState& s) {
         appendClusterUnit(c, hexTextToInt(r.hexText));
         return;
     }
-    if (std::strcmp(r.hexText, "3f") == 0 || std::strcmp(r.hexText, "3F") == 0 || r.hexLength != 2) return;
+    if (r.hexLength != 2) return;
+    // An escaped question mark on its own is the fallback RTF writers put
+    // after a "\u" character; as the second byte of a two-byte code it is
+    // part of the code (National Standard Extended codes end in 0x3F).
+    if (!s.hexPending && (std::strcmp(r.hexText, "3f") == 0 || std::strcmp(r.hexText, "3F") == 0)) return;
     const int v = hexTextToInt(r.hexText);
     if (!s.rtfTarget) {
         flushLatinIfAny(c);
