@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/BatchCommand.h"
+#include "cli/BatchReport.h"
+#include "cli/BatchRunner.h"
 #include "engine/core/Converter.h"
 
 #ifndef BRELLIN_VERSION
@@ -54,16 +57,28 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("brellin ") + BRELLIN_VERSION);
     app.require_subcommand(1);
     app.footer(
-        "Exit status: 0 when the conversion is done; 1 when the engine refused or failed the\n"
-        "conversion (its message is printed on standard error); 2 for a command line that cannot\n"
-        "be understood.\n"
+        "Exit status: 0 when the conversion is done (in a batch: every file); 1 when the engine\n"
+        "refused or failed the conversion (in a batch: any file), its message printed on standard\n"
+        "error; 2 for a command line that cannot be understood.\n"
         "Tables are found by --tables, then BRELLIN_TABLES, then the installed data directory,\n"
         "then the current directory.");
 
     std::vector<std::string> paths;
-    std::string from, to, format, stylesheet = "null", tables, edition = "en";
-    CLI::App* convertCmd = app.add_subcommand("convert", "Convert SOURCE into TARGET");
-    convertCmd->add_option("paths", paths, "SOURCE TARGET")->required()->expected(2);
+    std::string from, to, format, stylesheet = "null", tables, edition = "en", outputDirectory;
+    bool recursive = false;
+    int parallelJobs = 1;
+    CLI::App* convertCmd = app.add_subcommand(
+        "convert", "Convert SOURCE into TARGET, or (with --output-dir) every SOURCE into the folder DIR");
+    convertCmd->add_option("paths", paths, "SOURCE TARGET, or with --output-dir: SOURCE...")->required();
+    CLI::Option* outputDirOption = convertCmd->add_option(
+        "--output-dir", outputDirectory,
+        "Batch: convert every SOURCE into this folder, each named after its source with the target format's "
+        "extension");
+    convertCmd->add_flag("-r,--recursive", recursive, "Batch: walk SOURCE folders, keeping their subfolders")
+        ->needs(outputDirOption);
+    convertCmd->add_option("-j,--jobs", parallelJobs, "Batch: convert N files at a time (default 1)")
+        ->check(CLI::Range(1, cli::kMaxParallelJobs))
+        ->needs(outputDirOption);
     convertCmd->add_option("--from", from, "Source encoding short name (see `brellin encodings`)")->required();
     convertCmd->add_option("--to", to, "Target encoding short name")->required();
     convertCmd->add_option("--format", format, "Target format: txt, rtf, UnicodeTXT or webpage")->required();
@@ -92,9 +107,14 @@ int main(int argc, char** argv) {
         return kExitDone;
     }
 
+    if (outputDirectory.empty() && paths.size() != 2) {
+        return app.exit(CLI::ValidationError(
+                   "paths", "convert takes SOURCE TARGET, or --output-dir DIR with one or more SOURCE")) == 0
+                   ? kExitDone
+                   : kExitUsage;
+    }
+
     ConversionRequest request;
-    request.sourcePath = paths[0];
-    request.targetPath = paths[1];
     request.sourceEncoding = from;
     request.targetEncoding = to;
     request.targetFormat = format;
@@ -102,6 +122,13 @@ int main(int argc, char** argv) {
     request.tableDirectory = findTableDirectory(tables);
     request.edition = edition == "zh" ? Edition::Chinese : edition == "bo" ? Edition::Tibetan : Edition::English;
 
+    if (!outputDirectory.empty()) {
+        cli::BatchOptions batch{paths, outputDirectory, recursive, parallelJobs, request};
+        return cli::runBatchCommand(batch, stdout, stderr, cli::isTerminal(stderr));
+    }
+
+    request.sourcePath = paths[0];
+    request.targetPath = paths[1];
     const StatusCode status = convert(request);
     const char* message = statusMessage(status);
     if (status == kConversionDone) {

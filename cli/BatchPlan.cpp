@@ -1,0 +1,201 @@
+#include "cli/BatchPlan.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <system_error>
+#include <utility>
+
+namespace brellin::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file's identity: the same file reached by another spelling or link has
+// the same device and inode.
+using FileIdentity = std::pair<dev_t, ino_t>;
+
+bool identityOf(const fs::path& path, FileIdentity& identity) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return false;
+    identity = {info.st_dev, info.st_ino};
+    return true;
+}
+
+// The path with "." and ".." and links of its existing part resolved, used to
+// compare targets that do not exist yet.
+std::string comparablePath(const fs::path& path) {
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec) return fs::absolute(path).lexically_normal().string();
+    return resolved.string();
+}
+
+std::uintmax_t sizeOf(const fs::path& path) {
+    std::error_code ec;
+    std::uintmax_t size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+fs::path withExtension(const fs::path& relative, const std::string& extension) {
+    return relative.parent_path() / targetFileName(relative.filename().string(), extension);
+}
+
+struct Candidate {
+    fs::path source;
+    fs::path target;
+};
+
+class Planner {
+public:
+    Planner(const std::string& outputDirectory, bool recursive, const std::string& extension)
+        : output_(outputDirectory), recursive_(recursive), extension_(extension) {
+        haveOutputIdentity_ = identityOf(output_, outputIdentity_);
+    }
+
+    void addSource(const std::string& given) {
+        const fs::path source(given);
+        std::error_code ec;
+        const fs::file_status status = fs::status(source, ec);
+        if (fs::is_directory(status)) {
+            if (!recursive_) {
+                refuse(given, kRefusedFolder);
+                return;
+            }
+            walk(source);
+            return;
+        }
+        // Files, missing paths and dangling links all go to the engine, which
+        // reports a source it cannot open in its own words.
+        std::string trimmed = given;
+        while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+        const fs::path name = fs::path(trimmed).filename();
+        candidates_.push_back({source, output_ / withExtension(name, extension_)});
+    }
+
+    BatchPlan finish() {
+        // Every source's identity, so that a target reaching a source by
+        // another path or a link is recognised.
+        std::set<FileIdentity> sourceIdentities;
+        std::set<std::string> sourcePaths;
+        for (const Candidate& c : candidates_) {
+            FileIdentity id;
+            if (identityOf(c.source, id)) sourceIdentities.insert(id);
+            sourcePaths.insert(comparablePath(c.source));
+        }
+
+        std::set<std::string> plannedTargets;
+        std::set<std::pair<FileIdentity, std::string>> plannedSources;
+        for (const Candidate& c : candidates_) {
+            const std::string targetKey = comparablePath(c.target);
+            FileIdentity sourceId;
+            const bool sourceKnown = identityOf(c.source, sourceId);
+            if (sourceKnown && plannedSources.count({sourceId, targetKey}) != 0) continue;  // given twice
+
+            FileIdentity targetId;
+            if (sourcePaths.count(targetKey) != 0 ||
+                (identityOf(c.target, targetId) && sourceIdentities.count(targetId) != 0)) {
+                refuse(c.source.string(), kRefusedTargetIsSource);
+                continue;
+            }
+            if (!plannedTargets.insert(targetKey).second) {
+                refuse(c.source.string(), kRefusedSameTarget);
+                continue;
+            }
+            if (sourceKnown) plannedSources.insert({sourceId, targetKey});
+            const std::uintmax_t bytes = sizeOf(c.source);
+            plan_.jobs.push_back({c.source.string(), c.target.string(), bytes});
+            plan_.totalBytes += bytes;
+        }
+        return std::move(plan_);
+    }
+
+private:
+    void refuse(const std::string& source, const char* message) { plan_.refused.push_back({source, message}); }
+    void refuse(const std::string& source, const std::string& message) { plan_.refused.push_back({source, message}); }
+
+    bool isOutputFolder(const fs::path& folder) const {
+        FileIdentity id;
+        return haveOutputIdentity_ && identityOf(folder, id) && id == outputIdentity_;
+    }
+
+    // Depth first, entries of each folder in name order, so that the plan (and
+    // the order of the messages of a one-job run) does not depend on the order
+    // in which the file system lists them.
+    void walk(const fs::path& root) {
+        std::vector<fs::path> pending{root};
+        while (!pending.empty()) {
+            const fs::path folder = pending.back();
+            pending.pop_back();
+            if (isOutputFolder(folder)) continue;
+
+            std::error_code ec;
+            std::vector<fs::directory_entry> entries;
+            for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+            if (ec) {
+                refuse(folder.string(), "Cannot read the folder: " + ec.message());
+                continue;
+            }
+            std::sort(entries.begin(), entries.end(),
+                      [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+
+            std::vector<fs::path> subfolders;
+            for (const fs::directory_entry& entry : entries) {
+                const fs::path& path = entry.path();
+                std::error_code statusError;
+                const fs::file_status own = entry.symlink_status(statusError);
+                if (fs::is_directory(own)) {
+                    subfolders.push_back(path);
+                    continue;
+                }
+                if (fs::is_symlink(own)) {
+                    const fs::file_status linked = entry.status(statusError);
+                    if (fs::is_directory(linked)) {
+                        refuse(path.string(), kRefusedFolderLink);
+                        continue;
+                    }
+                    if (fs::exists(linked) && !fs::is_regular_file(linked)) {
+                        refuse(path.string(), kRefusedNotRegular);
+                        continue;
+                    }
+                    // A link to a file, or a dangling link: the engine opens it or reports it.
+                } else if (!fs::is_regular_file(own)) {
+                    refuse(path.string(), kRefusedNotRegular);
+                    continue;
+                }
+                candidates_.push_back({path, output_ / withExtension(path.lexically_relative(root), extension_)});
+            }
+            // Pushed in reverse so that they are walked in name order.
+            for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) pending.push_back(*it);
+        }
+    }
+
+    fs::path output_;
+    bool recursive_;
+    std::string extension_;
+    bool haveOutputIdentity_ = false;
+    FileIdentity outputIdentity_{};
+    std::vector<Candidate> candidates_;
+    BatchPlan plan_;
+};
+
+}  // namespace
+
+std::string targetFileName(const std::string& sourceFileName, const std::string& extension) {
+    const std::string::size_type dot = sourceFileName.rfind('.');
+    // A name that starts with its only dot (".profile") has no extension.
+    if (dot == std::string::npos || dot == 0) return sourceFileName + extension;
+    return sourceFileName.substr(0, dot) + extension;
+}
+
+BatchPlan planBatch(const std::vector<std::string>& sources, const std::string& outputDirectory, bool recursive,
+                    const std::string& extension) {
+    Planner planner(outputDirectory, recursive, extension);
+    for (const std::string& source : sources) planner.addSource(source);
+    return planner.finish();
+}
+
+}  // namespace brellin::cli

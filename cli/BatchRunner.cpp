@@ -1,0 +1,148 @@
+#include "cli/BatchRunner.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace brellin::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether anything, even a dangling link, is at the path.
+bool somethingAt(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string convertOne(const BatchJob& job, const ConversionRequest& settings) {
+    const bool targetExisted = somethingAt(job.target);
+    StatusCode status;
+    try {
+        ConversionRequest request = settings;
+        request.sourcePath = job.source;
+        request.targetPath = job.target;
+        status = convert(request);
+    } catch (const std::bad_alloc&) {
+        status = kNotEnoughMemory;
+    } catch (...) {
+        status = kExceptionHappened;
+    }
+    if (status == kConversionDone) return {};
+    if (!targetExisted) ::unlink(job.target.c_str());
+    return statusMessage(status);
+}
+
+// Creates the folder of every target, once per folder, before any worker
+// starts. Returns the message for each folder that could not be made.
+std::map<std::string, std::string> makeTargetFolders(const std::vector<BatchJob>& jobs) {
+    std::map<std::string, std::string> made;  // folder -> "" or the reason it could not be made
+    for (const BatchJob& job : jobs) {
+        const fs::path folder = fs::path(job.target).parent_path();
+        if (folder.empty() || made.count(folder.string()) != 0) continue;
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        std::string message;
+        if (ec) {
+            message = "Cannot create the folder " + folder.string() + ": " + ec.message();
+        } else if (!fs::is_directory(folder, ec)) {
+            message = "Cannot create the folder " + folder.string() + ": a file of that name is in the way";
+        }
+        made.emplace(folder.string(), message);
+    }
+    return made;
+}
+
+}  // namespace
+
+BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest& settings, int parallelJobs,
+                      BatchListener* listener) {
+    BatchOutcome outcome;
+    std::vector<std::string> messages(jobs.size());
+    std::vector<bool> runnable(jobs.size(), true);
+
+    const std::map<std::string, std::string> folders = makeTargetFolders(jobs);
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        auto found = folders.find(fs::path(jobs[i].target).parent_path().string());
+        if (found != folders.end() && !found->second.empty()) {
+            messages[i] = found->second;
+            runnable[i] = false;
+            if (listener != nullptr) listener->fileDone(jobs[i], messages[i]);
+        } else {
+            order.push_back(i);
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable finishedOne;
+    std::vector<std::pair<std::size_t, std::string>> finished;  // filled by workers, drained below
+    std::atomic<std::size_t> next{0};
+
+    auto work = [&] {
+        for (std::size_t k = next.fetch_add(1); k < order.size(); k = next.fetch_add(1)) {
+            const std::size_t i = order[k];
+            std::string message = convertOne(jobs[i], settings);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                finished.emplace_back(i, std::move(message));
+            }
+            finishedOne.notify_one();
+        }
+    };
+
+    const std::size_t workerCount =
+        std::min<std::size_t>(order.size(), static_cast<std::size_t>(std::clamp(parallelJobs, 1, kMaxParallelJobs)));
+    std::vector<std::thread> workers;
+    workers.reserve(workerCount);
+    for (std::size_t w = 0; w < workerCount; ++w) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer threads than asked for; the ones running take all jobs
+        }
+    }
+    if (workers.empty()) work();  // no thread could be started: convert on this one
+
+    std::size_t reported = 0;
+    std::vector<std::pair<std::size_t, std::string>> batch;
+    while (reported < order.size()) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            const bool any = finishedOne.wait_for(lock, std::chrono::milliseconds(kBatchTickMilliseconds),
+                                                  [&] { return !finished.empty(); });
+            if (any) batch.swap(finished);
+        }
+        for (auto& [index, message] : batch) {
+            messages[index] = std::move(message);
+            if (listener != nullptr) listener->fileDone(jobs[index], messages[index]);
+            ++reported;
+        }
+        batch.clear();
+        if (listener != nullptr) listener->tick();
+    }
+    for (std::thread& worker : workers) worker.join();
+
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (messages[i].empty() && runnable[i]) {
+            ++outcome.converted;
+        } else {
+            outcome.failures.push_back({jobs[i].source, messages[i]});
+        }
+    }
+    return outcome;
+}
+
+}  // namespace brellin::cli
