@@ -154,10 +154,18 @@ private:
 
     void character(int code) {
         const StyleRecord& style = c_.currentStyle;
-        // Characters beyond one byte are no letters of a transliteration:
-        // they are carried over as in any other style.
-        const bool converts = style.convertRun == 1 && !(transliterationSource_ && code > 255);
-        if (converts && !(transliterationSource_ && isTibetan(code))) {
+        // In a converting style, only what the emitters can convert joins the
+        // run; the rest is carried over as in any other style, so that it is
+        // not lost: in a page from Unicode only Tibetan converts (a blank or
+        // a Latin word inside a Tibetan span stays), a blank or control byte
+        // is no glyph of a font encoding, and a character beyond one byte is
+        // no letter of a transliteration (Unicode Tibetan in such a page goes
+        // to the target unchanged).
+        bool converts = style.convertRun == 1;
+        if (unicodeSource_) converts = converts && isTibetan(code);
+        else if (transliterationSource_) converts = converts && code <= 255;
+        else converts = converts && code > ' ';
+        if (converts) {
             flushUnicodeRunIfAny(c_);
             flushLatinIfAny(c_);
             flushWideIfAny(c_);

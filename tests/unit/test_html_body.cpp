@@ -217,3 +217,54 @@ TEST(WebPageBody, HeadsAndEnds) {
     EXPECT_EQ(text.status, kConversionDone);
     EXPECT_EQ(text.output, std::string("\xFF\xFE" "a\0\n\0b\0", 8));
 }
+
+TEST(WebPageBody, RandomPagesConvertWithoutHarm) {
+    // Markup-heavy random bytes after a body tag, through the web-page paths:
+    // every run ends with a status and nothing is written out of bounds
+    // (the sanitizer build checks the latter).
+    const std::string alphabet = "<<>>&&#;=='\"/ !-abcpxyzBODY0123456789\r\n\t\xB2\xD8\xE9\xFF";
+    std::uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    ScratchDir dir;
+    writeFile(dir.file("s.css"), "p.a, .b {font-family:TibetanMachineWeb} div > p {x:y} /* c */ span {font-family:X");
+    const struct {
+        const char* from;
+        const char* to;
+        const char* format;
+    } paths[] = {{"Unicode", "TMW", "webpage"}, {"Unicode", "TMW", "rtf"}, {"TMW", "Unicode", "webpage"},
+                 {"TMW", "Unicode", "UnicodeTXT"}, {"Bzd", "Unicode", "rtf"}, {"Unicode", "Wylie", "webpage"}};
+    for (int page = 0; page < 120; ++page) {
+        std::string text = "<html><head><style>p.a {font-family:TibetanMachineWeb}</style></head><body>";
+        const int length = 200 + static_cast<int>(next() % 3000);
+        for (int i = 0; i < length; ++i) {
+            const std::uint32_t r = next();
+            if (r % 11 == 0) text += "&#" + std::to_string(0x0F40 + r % 0x60) + ";";
+            else if (r % 13 == 0) text += "<span class=a>";
+            else if (r % 17 == 0) text += "</span>";
+            else text.push_back(alphabet[r % alphabet.size()]);
+        }
+        for (const auto& p : paths) {
+            const Page out = convertPage(text, p.from, p.to, p.format, shippedTables(), dir.file("s.css"));
+            EXPECT_TRUE(out.status == kConversionDone || out.status == kEndOfFile)
+                << p.from << " to " << p.to << " " << p.format << ": status " << out.status;
+        }
+    }
+}
+
+TEST(WebPageBody, BlanksAndLatinInsideAConvertingSpanStay) {
+    const Page fromUnicode = convertPage(
+        "<html><body><span style='font-family:\"Microsoft Himalaya\"'>&#3904;&#3853; &#3905; abc</span></body></html>",
+        "Unicode", "TMW", "webpage");
+    ASSERT_EQ(fromUnicode.status, kConversionDone);
+    EXPECT_TRUE(contains(fromUnicode.output, "</font></font> <font size=4>"));
+    EXPECT_TRUE(contains(fromUnicode.output, "</font></font> abc</span>"));
+    const Page toUnicode =
+        convertPage("<html><body><font face=TibetanMachineWeb>0Y- 0v-</font></body></html>", "TMW", "Unicode",
+                    "webpage");
+    EXPECT_EQ(toUnicode.output,
+              "<html><body><font face=\"Microsoft Himalaya\" size=5>&#3926;&#3939;&#4004;&#3851; "
+              "&#3926;&#3956;&#3851;</font></body></html>");
+}
