@@ -32,5 +32,12 @@ tables-report: build
 	@python3 tools/tablegen/coverage.py --roundtrip $(BUILD_DIR)/roundtrip.tsv --out tables/COVERAGE.md
 	@cat tables/COVERAGE.md
 
+# Throughput (MB/s) of every conversion path family, peak memory and the fixed
+# cost of a small run; see docs/performance.md. BENCH_ARGS passes options on,
+# e.g. BENCH_ARGS="--sizes 1 --memory 1 --only Wylie".
+BENCH_ARGS ?=
+bench: build
+	@$(BUILD_DIR)/bench/bench_paths --tables tables --brellin $(BUILD_DIR)/cli/brellin $(BENCH_ARGS)
+
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,0 +1,378 @@
+// Throughput and memory of every conversion path family, in one table.
+//
+// The source documents are made from the corpus sample: the Unicode text is
+// the sample as UTF-16LE with a byte order mark, its copies concatenated to
+// the size asked for; every other source is that text converted by Brellin
+// itself (to TMW RTF, Sambhota 2.0 RTF, NS text and RTF, Wylie and ACIP text,
+// a TMW web page), so each path reads a document of the kind the program
+// writes. Each such document is then converted back to Unicode.
+//
+// For each path and size the driver reports MB/s of source (the best of the
+// repetitions of an in-process run of the entry point, so that the figure is
+// the conversion's own cost) and the peak resident memory of the `brellin`
+// process converting the same document (getrusage of the child). Last, the
+// fixed cost of a run: the median wall time of the whole `brellin` process on
+// a small document, over many runs.
+//
+// Usage: bench_paths [options]
+//   --corpus FILE     UTF-8 corpus (default ../shared/corpus/kangyur-dev-sample.clean.utf8.txt)
+//   --tables DIR      table directory (default tables/)
+//   --brellin FILE    the command (default build/cli/brellin)
+//   --work DIR        scratch directory (default: a new one under /tmp, removed at the end)
+//   --sizes LIST      comma-separated sizes in MB of the Unicode text for throughput (default 1,30)
+//   --memory LIST     sizes in MB for peak memory (default 1,30,300; empty: none)
+//   --reps N          repetitions per throughput figure (default 3)
+//   --runs N          runs of the small document for the fixed cost (default 41)
+//   --only TEXT       only the paths whose label contains TEXT
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/core/Converter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+    std::string corpus = "../shared/corpus/kangyur-dev-sample.clean.utf8.txt";
+    std::string tables = "tables/";
+    std::string brellin = "build/cli/brellin";
+    std::string work;
+    std::vector<double> sizes{1, 30};
+    std::vector<double> memory{1, 30, 300};
+    int reps = 3;
+    int runs = 41;
+    std::string only;
+};
+
+// A conversion family: Unicode text to a target, and that target back.
+struct Family {
+    const char* label;         // name of the converted document
+    const char* encoding;      // its encoding
+    const char* format;        // its format
+    const char* extension;     // file extension of the document
+    const char* backFormat;    // target format of the conversion back to Unicode
+    bool needsWebPageReader;   // the way back reads a web page
+};
+
+const Family kFamilies[] = {
+    {"TMW RTF", "TMW", "rtf", "rtf", "rtf", false},
+    {"Sambhota 2.0 RTF", "NewSambhota", "rtf", "rtf", "rtf", false},
+    {"NS Unicode text", "NS", "UnicodeTXT", "txt", "UnicodeTXT", false},
+    {"NS RTF", "NS", "rtf", "rtf", "rtf", false},
+    {"Wylie text", "Wylie", "txt", "txt", "UnicodeTXT", false},
+    {"ACIP text", "ACIP", "txt", "txt", "UnicodeTXT", false},
+    {"TMW web page", "TMW", "webpage", "html", "webpage", true},
+};
+
+// One measured conversion.
+struct Path {
+    std::string label;
+    std::string sourceEncoding, targetEncoding, format;
+    std::string sourceStem, targetStem;  // file names inside the size's folder
+};
+
+std::vector<double> parseList(const char* text) {
+    std::vector<double> out;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ','))
+        if (!item.empty()) out.push_back(std::atof(item.c_str()));
+    return out;
+}
+
+// UTF-8 text to UTF-16LE units (the corpus is all in the basic plane).
+std::string utf16le(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size() * 2);
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        unsigned cp;
+        int len;
+        if (b < 0x80) { cp = b; len = 1; }
+        else if ((b >> 5) == 6) { cp = b & 0x1F; len = 2; }
+        else { cp = b & 0x0F; len = 3; }
+        for (int k = 1; k < len && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
+        out.push_back(static_cast<char>(cp & 0xFF));
+        out.push_back(static_cast<char>(cp >> 8));
+        i += len;
+    }
+    return out;
+}
+
+std::size_t fileSize(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+}
+
+// The corpus units repeated to at least `bytes` bytes, cut at a line end.
+void writeUnicodeText(const std::string& path, const std::string& units, std::size_t bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write("\xFF\xFE", 2);
+    std::size_t written = 2;
+    while (written < bytes) {
+        std::size_t take = std::min(units.size(), bytes - written);
+        // Whole lines only: end the piece after a line feed unit when there is one.
+        if (take < units.size()) {
+            for (std::size_t i = take; i >= 2; i -= 2)
+                if (units[i - 2] == '\n' && units[i - 1] == 0) { take = i; break; }
+        }
+        out.write(units.data(), static_cast<std::streamsize>(take));
+        written += take;
+        if (take == 0) break;
+    }
+}
+
+brellin::ConversionRequest request(const Options& o, const std::string& dir, const Path& p) {
+    brellin::ConversionRequest r;
+    r.sourcePath = dir + "/" + p.sourceStem;
+    r.targetPath = dir + "/" + p.targetStem;
+    r.sourceEncoding = p.sourceEncoding;
+    r.targetEncoding = p.targetEncoding;
+    r.targetFormat = p.format;
+    r.tableDirectory = o.tables;
+    return r;
+}
+
+// Best wall time of the in-process conversion; a negative value when it fails.
+double bestSeconds(const brellin::ConversionRequest& r, int reps, brellin::StatusCode* status) {
+    double best = 1e30;
+    for (int i = 0; i < reps; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        *status = brellin::convert(r);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (*status != brellin::kConversionDone) return -1;
+        best = std::min(best, s);
+    }
+    return best;
+}
+
+// Runs `brellin convert` as a child; returns its peak resident memory in kB
+// (negative when it failed) and its wall time in seconds.
+long runChild(const Options& o, const brellin::ConversionRequest& r, double* seconds) {
+    std::vector<std::string> args{o.brellin, "convert", r.sourcePath, r.targetPath, "--from", r.sourceEncoding,
+                                  "--to", r.targetEncoding, "--format", r.targetFormat, "--tables", r.tableDirectory};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr)
+            ::_exit(127);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(pid, &status, 0, &usage) != pid) return -1;
+    if (seconds) *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;
+}
+
+std::string sizeFolder(const Options& o, double mb) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/%gMB", mb);
+    return o.work + name;
+}
+
+// The Unicode text of `mb` megabytes and the documents converted from it.
+// Returns false when a conversion fails.
+bool prepare(const Options& o, const std::string& units, double mb, const std::vector<Path>& forward) {
+    const std::string dir = sizeFolder(o, mb);
+    if (fs::exists(dir + "/ready")) return true;
+    fs::create_directories(dir);
+    writeUnicodeText(dir + "/unicode.txt", units, static_cast<std::size_t>(mb * 1e6));
+    for (const Path& p : forward) {
+        brellin::StatusCode s = brellin::convert(request(o, dir, p));
+        if (s != brellin::kConversionDone) {
+            std::fprintf(stderr, "making %s failed: %s\n", p.targetStem.c_str(), brellin::statusMessage(s));
+            return false;
+        }
+    }
+    std::ofstream(dir + "/ready") << "\n";
+    return true;
+}
+
+bool webPageReaderPresent(const Options& o, const std::string& units) {
+    // A tiny TMW web page read back to Unicode tells whether the reader exists.
+    const std::string dir = o.work + "/probe";
+    fs::create_directories(dir);
+    writeUnicodeText(dir + "/u.txt", units.substr(0, 2000), 1000);
+    brellin::ConversionRequest r{dir + "/u.txt", dir + "/t.html", "Unicode", "TMW", "webpage", "null", o.tables};
+    if (brellin::convert(r) != brellin::kConversionDone) return false;
+    brellin::ConversionRequest back{dir + "/t.html", dir + "/b.html", "TMW", "Unicode", "webpage", "null", o.tables};
+    return brellin::convert(back) == brellin::kConversionDone;
+}
+
+std::string megabytes(long kb) {
+    if (kb < 0) return "fail";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", kb / 1024.0);
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : "";
+        if (a == "--corpus") o.corpus = v, ++i;
+        else if (a == "--tables") o.tables = v, ++i;
+        else if (a == "--brellin") o.brellin = v, ++i;
+        else if (a == "--work") o.work = v, ++i;
+        else if (a == "--sizes") o.sizes = parseList(v), ++i;
+        else if (a == "--memory") o.memory = parseList(v), ++i;
+        else if (a == "--reps") o.reps = std::max(1, std::atoi(v)), ++i;
+        else if (a == "--runs") o.runs = std::max(1, std::atoi(v)), ++i;
+        else if (a == "--only") o.only = v, ++i;
+        else {
+            std::fprintf(stderr, "usage: %s [--corpus FILE] [--tables DIR] [--brellin FILE] [--work DIR] "
+                                 "[--sizes MB,..] [--memory MB,..] [--reps N] [--runs N] [--only TEXT]\n", argv[0]);
+            return 2;
+        }
+    }
+    o.tables = brellin::withTrailingSlash(o.tables);
+    o.brellin = fs::absolute(o.brellin).string();
+    bool ownWork = false;
+    if (o.work.empty()) {
+        char dir[] = "/tmp/brellin-bench-XXXXXX";
+        if (::mkdtemp(dir) == nullptr) return 1;
+        o.work = dir;
+        ownWork = true;
+    }
+    std::ifstream in(o.corpus, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string units = utf16le(text.str());
+    if (units.empty()) {
+        std::fprintf(stderr, "cannot read the corpus %s\n", o.corpus.c_str());
+        return 1;
+    }
+    if (!fs::exists(o.brellin)) {
+        std::fprintf(stderr, "no brellin command at %s\n", o.brellin.c_str());
+        return 1;
+    }
+
+    const bool webPages = webPageReaderPresent(o, units);
+    std::vector<Path> forward, paths;
+    for (const Family& f : kFamilies) {
+        if (f.needsWebPageReader && !webPages) continue;
+        const std::string stem = std::string("to-") + f.encoding + "-" + f.format + "." + f.extension;
+        const std::string backStem = std::string("back-") + f.encoding + "-" + f.format + "." +
+                                     (std::strcmp(f.backFormat, "rtf") == 0 ? "rtf"
+                                      : std::strcmp(f.backFormat, "webpage") == 0 ? "html" : "txt");
+        Path to{std::string("Unicode text -> ") + f.label, "Unicode", f.encoding, f.format, "unicode.txt", stem};
+        Path back{std::string(f.label) + " -> Unicode " +
+                      (std::strcmp(f.backFormat, "rtf") == 0 ? "RTF"
+                       : std::strcmp(f.backFormat, "webpage") == 0 ? "web page" : "text"),
+                  f.encoding, "Unicode", f.backFormat, stem, backStem};
+        forward.push_back(to);
+        paths.push_back(to);
+        paths.push_back(back);
+    }
+    std::erase_if(paths, [&](const Path& p) { return !o.only.empty() && p.label.find(o.only) == std::string::npos; });
+
+    std::vector<double> allSizes = o.sizes;
+    for (double m : o.memory) allSizes.push_back(m);
+    std::sort(allSizes.begin(), allSizes.end());
+    allSizes.erase(std::unique(allSizes.begin(), allSizes.end()), allSizes.end());
+
+    // Results by path and size.
+    std::map<std::pair<std::string, double>, double> speed;
+    std::map<std::pair<std::string, double>, long> rss;
+    std::map<std::pair<std::string, double>, double> sourceMb;
+    for (double mb : allSizes) {
+        if (!prepare(o, units, mb, forward)) return 1;
+        const std::string dir = sizeFolder(o, mb);
+        const bool timeIt = std::find(o.sizes.begin(), o.sizes.end(), mb) != o.sizes.end();
+        const bool measureMemory = std::find(o.memory.begin(), o.memory.end(), mb) != o.memory.end();
+        for (const Path& p : paths) {
+            const brellin::ConversionRequest r = request(o, dir, p);
+            sourceMb[{p.label, mb}] = fileSize(r.sourcePath) / 1e6;
+            if (timeIt) {
+                brellin::StatusCode s{};
+                const double seconds = bestSeconds(r, o.reps, &s);
+                if (seconds < 0) std::fprintf(stderr, "%s at %g MB failed: %s\n", p.label.c_str(), mb,
+                                              brellin::statusMessage(s));
+                speed[{p.label, mb}] = seconds < 0 ? -1 : fileSize(r.sourcePath) / 1e6 / seconds;
+            }
+            if (measureMemory) rss[{p.label, mb}] = runChild(o, r, nullptr);
+        }
+        if (mb >= 100) fs::remove_all(dir);  // the large documents take disk space
+    }
+
+    // Table: MB/s per throughput size, then peak memory per memory size.
+    std::printf("%-38s", "path");
+    for (double mb : o.sizes) std::printf(" %9s", ("src@" + std::to_string(static_cast<int>(mb)) + "MB").c_str());
+    for (double mb : o.sizes) std::printf(" %9s", ("MB/s@" + std::to_string(static_cast<int>(mb))).c_str());
+    for (double mb : o.memory) std::printf(" %9s", ("RSS@" + std::to_string(static_cast<int>(mb))).c_str());
+    std::printf("\n");
+    for (const Path& p : paths) {
+        std::printf("%-38s", p.label.c_str());
+        for (double mb : o.sizes) std::printf(" %9.1f", sourceMb[{p.label, mb}]);
+        for (double mb : o.sizes) {
+            const double v = speed[{p.label, mb}];
+            if (v < 0) std::printf(" %9s", "fail");
+            else std::printf(" %9.1f", v);
+        }
+        for (double mb : o.memory) std::printf(" %9s", megabytes(rss[{p.label, mb}]).c_str());
+        std::printf("\n");
+    }
+    std::printf("(src: source size in MB; MB/s of source, best of %d; RSS: peak resident MB of the brellin process)\n",
+                o.reps);
+
+    // Fixed cost: a few hundred bytes through the whole process.
+    const std::string small = o.work + "/small";
+    fs::create_directories(small);
+    writeUnicodeText(small + "/unicode.txt", units, 400);
+    struct Small {
+        const char* label;
+        const char* encoding;
+        const char* format;
+    };
+    const Small smallRuns[] = {{"TMW RTF", "TMW", "rtf"},
+                               {"Sambhota 2.0 RTF", "NewSambhota", "rtf"},
+                               {"NS Unicode text", "NS", "UnicodeTXT"},
+                               {"Wylie text", "Wylie", "txt"}};
+    std::printf("\nfixed cost of one small run (%zu-byte Unicode text, median of %d runs of the brellin process)\n",
+                fileSize(small + "/unicode.txt"), o.runs);
+    for (const Small& s : smallRuns) {
+        Path p{s.label, "Unicode", s.encoding, s.format, "unicode.txt", std::string("out-") + s.encoding};
+        const brellin::ConversionRequest r = request(o, small, p);
+        std::vector<double> times;
+        long peak = 0;
+        for (int i = 0; i < o.runs; ++i) {
+            double seconds = 0;
+            peak = runChild(o, r, &seconds);
+            if (peak < 0) break;
+            times.push_back(seconds);
+        }
+        if (peak < 0) {
+            std::printf("  Unicode text -> %-20s fail\n", s.label);
+            continue;
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("  Unicode text -> %-20s %7.2f ms  (min %.2f ms, RSS %s MB)\n", s.label,
+                    times[times.size() / 2] * 1e3, times.front() * 1e3, megabytes(peak).c_str());
+    }
+    if (ownWork) fs::remove_all(o.work);
+    return 0;
+}
