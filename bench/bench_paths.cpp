@@ -168,6 +168,7 @@ long runChild(const Options& o, const brellin::ConversionRequest& r, double* sec
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::fflush(nullptr);  // the child must not write out this process's buffered output
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid < 0) return -1;

@@ -126,11 +126,14 @@ inline constexpr int kSyllableBytes = 20;  // at most 19 characters and NUL
 inline constexpr int kMaxAwKeyLength = 11;
 inline constexpr int kMaxAwValueLength = 11;
 
+struct WordMemo;
+
 struct AwTables {
     int32_t* keys = nullptr;               // kAwKeySpace cells; 0 = no entry
     char (*syllables)[kSyllableBytes] = nullptr;  // pool in file order
     int syllableCount = 0;
     int32_t* syllableIndex = nullptr;      // kAwKeySpace cells; pool index + 1, 0 = none
+    WordMemo* memo = nullptr;              // answers per word, made on first use (WordMemo.h)
 
     bool loaded() const { return keys != nullptr; }
 };

@@ -8,6 +8,7 @@
 #include "engine/core/Conversion.h"
 #include "engine/tables/TableFiles.h"
 #include "engine/tables/Tables.h"
+#include "engine/transliteration/WordMemo.h"
 
 namespace brellin {
 
@@ -56,6 +57,9 @@ StatusCode loadAwToUnicodeTables(Conversion& c) {
     if (!readWholeFile(c.TableDirectory + info.syllableTable, syllableFile)) return kNoSyllableTable;
 
     AwTables& t = c.aw;
+    // Answers found with other tables no longer hold.
+    freeWordMemo(t.memo);
+    t.memo = nullptr;
     // calloc: the two direct-indexed tables are large and mostly empty; the
     // pages a run never touches are never committed.
     t.keys = static_cast<int32_t*>(std::calloc(kAwKeySpace, sizeof(int32_t)));
@@ -113,6 +117,8 @@ StatusCode freeAwToUnicodeTables(Conversion& c) {
     std::free(t.keys);
     std::free(t.syllableIndex);
     std::free(t.syllables);
+    freeWordMemo(t.memo);
+    t.memo = nullptr;
     t.keys = nullptr;
     t.syllableIndex = nullptr;
     t.syllables = nullptr;

@@ -80,9 +80,37 @@ void groupIntoSegments(const SchemeLetters& s, const Letter* cut, int cutCount, 
     }
 }
 
+// The code points of a syllable, collected before they are written (a
+// syllable's code points are also kept by the word memo of the run).
+struct CodeSink {
+    uint16_t* codes;
+    int count = 0;
+    void put(int codePoint) {
+        if (count < kMaxSyllableCodes) codes[count++] = static_cast<uint16_t>(codePoint);
+    }
+};
+
+// One stack: the first letter as it stands, the consonants after it in
+// their subjoined forms, vowel signs and marks unchanged.
+void stackCodes(const Conversion& c, const SchemeLetters& s, const Letter* letters, int count, CodeSink& out) {
+    if (count < 1) return;
+    const int first = letterCodePoint(c, letters[0]);
+    if (isVowelSign(first)) out.put(kLetterA);
+    out.put(first);
+    for (int i = 1; i < count; ++i) {
+        const Letter& l = letters[i];
+        // The inherent vowel is written by the stack itself.
+        if (letterKind(s, l.text, l.length) == LetterKind::Vowel && (l.text[0] == 'a' || l.text[0] == 'A')) return;
+        int cp = letterCodePoint(c, l);
+        if (cp >= kFirstConsonant && cp <= kLastConsonant)
+            cp = (cp == kAChung && i == count - 2) ? kLongVowelMark : cp + kSubjoinedOffset;
+        out.put(cp);
+    }
+}
+
 // Writes the first segment of an analysable syllable: a prefix that stands
 // before the root stack is written on its own.
-void writeAnalysedSegment(Conversion& c, const SchemeLetters& s, const Letter* l, int e) {
+void analysedSegmentCodes(const Conversion& c, const SchemeLetters& s, const Letter* l, int e, CodeSink& out) {
     bool prefixAlone = false;
     if (e == 3) {
         prefixAlone = !isRootSubscript(s, l[0], l[1]) && !isSuperscriptRoot(s, l[0], l[1]) && isPrefixRoot(s, l[0], l[1]);
@@ -96,10 +124,10 @@ void writeAnalysedSegment(Conversion& c, const SchemeLetters& s, const Letter* l
         prefixAlone = isPrefixRoot(s, l[0], l[2]) && isRootSubscript(s, l[2], l[3]) && isSuperscriptRoot(s, l[1], l[2]);
     }
     if (prefixAlone) {
-        writeStack(c, l, 1);
-        writeStack(c, l + 1, e - 1);
+        stackCodes(c, s, l, 1, out);
+        stackCodes(c, s, l + 1, e - 1, out);
     } else {
-        writeStack(c, l, e);
+        stackCodes(c, s, l, e, out);
     }
 }
 
@@ -147,21 +175,52 @@ void writeTibetanCodePoint(Conversion& c, int codePoint) {
     }
 }
 
-void writeStack(Conversion& c, const Letter* letters, int count) {
-    if (count < 1) return;
+int syllableCodes(const Conversion& c, const char* text, int length, uint16_t* codes) {
+    if (length < 1 || length > kMaxWordLength) return -1;
     const SchemeLetters& s = schemeLetters(c.sourceEncoding);
-    const int first = letterCodePoint(c, letters[0]);
-    if (isVowelSign(first)) writeTibetanCodePoint(c, kLetterA);
-    writeTibetanCodePoint(c, first);
-    for (int i = 1; i < count; ++i) {
-        const Letter& l = letters[i];
-        // The inherent vowel is written by the stack itself.
-        if (letterKind(s, l.text, l.length) == LetterKind::Vowel && (l.text[0] == 'a' || l.text[0] == 'A')) return;
-        int cp = letterCodePoint(c, l);
-        if (cp >= kFirstConsonant && cp <= kLastConsonant)
-            cp = (cp == kAChung && i == count - 2) ? kLongVowelMark : cp + kSubjoinedOffset;
-        writeTibetanCodePoint(c, cp);
+    Letter cut[kMaxWordLength];
+    int cutCount = 0;
+    if (!cutIntoLetters(s, text, length, cut, cutCount)) return -1;
+
+    Syllable syl;
+    groupIntoSegments(s, cut, cutCount, syl);
+    const Letter* seg[kMaxWordLength];
+    for (int i = 0; i < syl.segmentCount; ++i) seg[i] = syl.letters + syl.segmentStart[i];
+    const int* len = syl.segmentLength;
+
+    CodeSink out{codes};
+    if (!syl.analysable) {
+        for (int i = 0; i < syl.segmentCount; ++i) stackCodes(c, s, seg[i], len[i], out);
+    } else if (syl.vowels == 1) {
+        analysedSegmentCodes(c, s, seg[0], len[0], out);
+        if (syl.segmentCount >= 2) {
+            const Letter* rest = seg[1];
+            if (len[1] == 1 && isSuffix(s, rest[0])) {
+                stackCodes(c, s, rest, 1, out);
+            } else if (len[1] == 2 && isSuffix(s, rest[0]) && isSecondSuffix(s, rest[1])) {
+                stackCodes(c, s, rest, 1, out);
+                stackCodes(c, s, rest + 1, 1, out);
+            }
+            // Anything else after the vowel is no suffix and is not written.
+        }
+    } else if (syl.vowels == 2 && syl.segmentCount == 2 && seg[1][0].length == 1 && seg[1][0].text[0] == '\'') {
+        // A syllable with the particle of a-chung and a vowel after it.
+        if (isParticleVowel(s, seg[1][len[1] - 1]))
+            analysedSegmentCodes(c, s, seg[0], len[0], out);
+        else
+            stackCodes(c, s, seg[0], len[0], out);
+        stackCodes(c, s, seg[1], len[1], out);
+    } else {
+        for (int i = 0; i < syl.segmentCount; ++i) stackCodes(c, s, seg[i], len[i], out);
     }
+    return out.count;
+}
+
+void writeStack(Conversion& c, const Letter* letters, int count) {
+    uint16_t codes[kMaxSyllableCodes];
+    CodeSink out{codes};
+    stackCodes(c, schemeLetters(c.sourceEncoding), letters, count, out);
+    for (int i = 0; i < out.count; ++i) writeTibetanCodePoint(c, codes[i]);
 }
 
 int cutsIntoLetters(const Conversion& c, const char* text, int length) {
@@ -172,42 +231,10 @@ int cutsIntoLetters(const Conversion& c, const char* text, int length) {
 }
 
 int convertSyllable(Conversion& c, const char* text, int length) {
-    if (length < 1 || length > kMaxWordLength) return 0;
-    const SchemeLetters& s = schemeLetters(c.sourceEncoding);
-    Letter cut[kMaxWordLength];
-    int cutCount = 0;
-    if (!cutIntoLetters(s, text, length, cut, cutCount)) return 0;
-
-    Syllable syl;
-    groupIntoSegments(s, cut, cutCount, syl);
-    const Letter* seg[kMaxWordLength];
-    for (int i = 0; i < syl.segmentCount; ++i) seg[i] = syl.letters + syl.segmentStart[i];
-    const int* len = syl.segmentLength;
-
-    if (!syl.analysable) {
-        for (int i = 0; i < syl.segmentCount; ++i) writeStack(c, seg[i], len[i]);
-    } else if (syl.vowels == 1) {
-        writeAnalysedSegment(c, s, seg[0], len[0]);
-        if (syl.segmentCount >= 2) {
-            const Letter* rest = seg[1];
-            if (len[1] == 1 && isSuffix(s, rest[0])) {
-                writeStack(c, rest, 1);
-            } else if (len[1] == 2 && isSuffix(s, rest[0]) && isSecondSuffix(s, rest[1])) {
-                writeStack(c, rest, 1);
-                writeStack(c, rest + 1, 1);
-            }
-            // Anything else after the vowel is no suffix and is not written.
-        }
-    } else if (syl.vowels == 2 && syl.segmentCount == 2 && seg[1][0].length == 1 && seg[1][0].text[0] == '\'') {
-        // A syllable with the particle of a-chung and a vowel after it.
-        if (isParticleVowel(s, seg[1][len[1] - 1]))
-            writeAnalysedSegment(c, s, seg[0], len[0]);
-        else
-            writeStack(c, seg[0], len[0]);
-        writeStack(c, seg[1], len[1]);
-    } else {
-        for (int i = 0; i < syl.segmentCount; ++i) writeStack(c, seg[i], len[i]);
-    }
+    uint16_t codes[kMaxSyllableCodes];
+    const int count = syllableCodes(c, text, length, codes);
+    if (count < 0) return 0;
+    for (int i = 0; i < count; ++i) writeTibetanCodePoint(c, codes[i]);
     return 1;
 }
 

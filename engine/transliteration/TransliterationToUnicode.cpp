@@ -9,6 +9,7 @@
 #include "engine/clusters/Flush.h"
 #include "engine/output/Writers.h"
 #include "engine/tables/FontFamilies.h"
+#include "engine/transliteration/WordMemo.h"
 
 namespace brellin {
 
@@ -97,7 +98,7 @@ void cutIntoTokens(Run& run) {
 }
 
 // Classification by the syllable list and by the proportion of Tibetan words.
-void classify(const Conversion& c, Run& run) {
+void classify(Conversion& c, Run& run) {
     const int n = run.tokenCount;
     Token* t = run.tokens;
     char text[kMaxWordLength];
@@ -106,7 +107,7 @@ void classify(const Conversion& c, Run& run) {
     for (int j = 0; j < n; ++j) {
         if (t[j].length <= 1) continue;
         for (int k = 0; k < t[j].length; ++k) text[k] = static_cast<char>(run.units[t[j].start + k]);
-        t[j].tibetan = isTibetanSyllable(c, text, t[j].length) == 1;
+        t[j].tibetan = memoIsTibetanSyllable(c, text, t[j].length) == 1;
         if (t[j].tibetan) ++tibetanWords;
         else ++otherWords;
     }
@@ -180,14 +181,14 @@ void tokenText(const Run& run, const Token& tok, bool lcWylie, char* text) {
 // A word taken for Tibetan by the proportion or its neighbours that is no
 // syllable of the scheme (it cannot be cut into the scheme's letters) stays
 // as it was instead of vanishing from the target.
-void keepWordsThatAreNoSyllables(const Conversion& c, Run& run) {
+void keepWordsThatAreNoSyllables(Conversion& c, Run& run) {
     const bool lcWylie = c.sourceEncoding == EncodingId::LCWylie;
     char text[kMaxWordLength];
     for (int j = 0; j < run.tokenCount; ++j) {
         Token& tok = run.tokens[j];
         if (!tok.tibetan || tok.length <= 1) continue;
         tokenText(run, tok, lcWylie, text);
-        if (cutsIntoLetters(c, text, tok.length) == 0) tok.tibetan = false;
+        if (memoCutsIntoLetters(c, text, tok.length) == 0) tok.tibetan = false;
     }
 }
 
@@ -243,7 +244,7 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
         if (c.latinLength > 0) flushLatin(c);
         if (!inTibetan) openTibetanFont(c);
         tokenText(run, tok, lcWylie, text);
-        convertSyllable(c, text, tok.length);
+        memoConvertSyllable(c, text, tok.length);
         inTibetan = true;
     }
     if (c.latinLength > 0) flushLatin(c);
