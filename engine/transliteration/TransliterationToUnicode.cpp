@@ -23,10 +23,12 @@ struct Token {
     int start;   // index of its first unit in the working run
     int length;  // 1 for a separator and for a one-character word
     bool tibetan;
+    int memo;    // word memo slot of the token's text as it stands in bytes, -1 none yet
 };
 
 struct Run {
     int units[kRunRoom];  // filled up to length; never read beyond it
+    char bytes[kRunRoom];  // the units as the characters of word texts
     int length = 0;
     Token tokens[kRunRoom];
     int tokenCount = 0;
@@ -65,8 +67,12 @@ void spaceShads(const Conversion& c, Run& run) {
         if ((u == ',' || (slashIsShad && u == '/')) && i >= 2) {
             const int a = clusterCode(c, i - 2);
             const int b = clusterCode(c, i - 1);
-            if ((a == 'n' && b == 'g') || (a == 'N' && b == 'G')) run.units[run.length++] = ' ';
+            if ((a == 'n' && b == 'g') || (a == 'N' && b == 'G')) {
+                run.bytes[run.length] = ' ';
+                run.units[run.length++] = ' ';
+            }
         }
+        run.bytes[run.length] = static_cast<char>(u);
         run.units[run.length++] = u;
     }
 }
@@ -74,7 +80,7 @@ void spaceShads(const Conversion& c, Run& run) {
 void cutIntoTokens(Run& run) {
     int wordStart = -1;
     auto closeWord = [&](int end) {
-        if (wordStart >= 0) run.tokens[run.tokenCount++] = {wordStart, end - wordStart, false};
+        if (wordStart >= 0) run.tokens[run.tokenCount++] = {wordStart, end - wordStart, false, -1};
         wordStart = -1;
     };
     for (int i = 0; i < run.length; ++i) {
@@ -92,7 +98,7 @@ void cutIntoTokens(Run& run) {
             continue;
         }
         closeWord(i);
-        run.tokens[run.tokenCount++] = {i, 1, false};
+        run.tokens[run.tokenCount++] = {i, 1, false, -1};
     }
     closeWord(run.length);
 }
@@ -101,13 +107,13 @@ void cutIntoTokens(Run& run) {
 void classify(Conversion& c, Run& run) {
     const int n = run.tokenCount;
     Token* t = run.tokens;
-    char text[kMaxWordLength];
     int tibetanWords = 0;
     int otherWords = 0;
     for (int j = 0; j < n; ++j) {
         if (t[j].length <= 1) continue;
-        for (int k = 0; k < t[j].length; ++k) text[k] = static_cast<char>(run.units[t[j].start + k]);
-        t[j].tibetan = memoIsTibetanSyllable(c, text, t[j].length) == 1;
+        const char* text = run.bytes + t[j].start;
+        t[j].memo = findMemoWord(c, text, t[j].length);
+        t[j].tibetan = memoIsTibetanSyllable(c, t[j].memo, text, t[j].length) == 1;
         if (t[j].tibetan) ++tibetanWords;
         else ++otherWords;
     }
@@ -152,7 +158,11 @@ void classifySeparators(const Conversion& c, Run& run) {
         if (t[j].length != 1) continue;
         const Token& before = t[j - 1];
         if (before.tibetan && before.length > 1) {
-            if (lcWylie && ch(j) == '-') run.units[t[j].start] = ' ';  // a hyphen between syllables is a tsheg
+            if (lcWylie && ch(j) == '-') {  // a hyphen between syllables is a tsheg
+                run.units[t[j].start] = ' ';
+                run.bytes[t[j].start] = ' ';
+                t[j].memo = -1;
+            }
             const int u = ch(j);
             if (isDigit(u) || u == ' ' || isShad(u)) t[j].tibetan = true;
         } else if (before.tibetan && before.length == 1) {
@@ -168,14 +178,28 @@ void classifySeparators(const Conversion& c, Run& run) {
     if (n >= 2 && t[n - 1].length == 1 && isShad(ch(n - 1)) && isSingle(n - 2, ' ')) t[n - 1].tibetan = true;
 }
 
-// The text a Tibetan token is converted from. ALA-LC letters are small
-// letters; a capital (sentence case) reads as its small letter.
-void tokenText(const Run& run, const Token& tok, bool lcWylie, char* text) {
-    for (int k = 0; k < tok.length; ++k) {
-        int u = run.units[tok.start + k];
-        if (lcWylie && tok.length > 1 && u >= 'A' && u <= 'Z') u += 'a' - 'A';
-        text[k] = static_cast<char>(u);
+// The text a Tibetan token is converted from, and its memo slot. ALA-LC
+// letters are small letters; a capital (sentence case) reads as its small
+// letter, so such a word is spelled anew in `lowered`.
+const char* tokenText(Conversion& c, const Run& run, const Token& tok, bool lcWylie, char* lowered, int& memo) {
+    const char* text = run.bytes + tok.start;
+    bool capital = false;
+    if (lcWylie && tok.length > 1) {
+        for (int k = 0; k < tok.length; ++k) {
+            char u = text[k];
+            if (u >= 'A' && u <= 'Z') {
+                u = static_cast<char>(u + ('a' - 'A'));
+                capital = true;
+            }
+            lowered[k] = u;
+        }
     }
+    if (capital) {
+        memo = findMemoWord(c, lowered, tok.length);
+        return lowered;
+    }
+    memo = tok.memo >= 0 ? tok.memo : findMemoWord(c, text, tok.length);
+    return text;
 }
 
 // A word taken for Tibetan by the proportion or its neighbours that is no
@@ -183,12 +207,13 @@ void tokenText(const Run& run, const Token& tok, bool lcWylie, char* text) {
 // as it was instead of vanishing from the target.
 void keepWordsThatAreNoSyllables(Conversion& c, Run& run) {
     const bool lcWylie = c.sourceEncoding == EncodingId::LCWylie;
-    char text[kMaxWordLength];
+    char lowered[kMaxWordLength];
     for (int j = 0; j < run.tokenCount; ++j) {
         Token& tok = run.tokens[j];
         if (!tok.tibetan || tok.length <= 1) continue;
-        tokenText(run, tok, lcWylie, text);
-        if (memoCutsIntoLetters(c, text, tok.length) == 0) tok.tibetan = false;
+        int memo;
+        const char* text = tokenText(c, run, tok, lcWylie, lowered, memo);
+        if (memoCutsIntoLetters(c, memo, text, tok.length) == 0) tok.tibetan = false;
     }
 }
 
@@ -218,8 +243,9 @@ void openTibetanFont(Conversion& c) {
 
 StatusCode emitTransliterationToUnicode(Conversion& c) {
     if (c.clusterLength <= 0) return kTextBufferEmpty;
-    // The working copy of the run and its tokens (about 32 KB), once per run.
+    // The working copy of the run and its tokens (about 34 KB), once per run.
     Run run;
+    prepareWordMemo(c);
     spaceShads(c, run);
     cutIntoTokens(run);
     classify(c, run);
@@ -229,7 +255,7 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
     const bool closeFontTag = c.targetFormat == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
     const bool lcWylie = c.sourceEncoding == EncodingId::LCWylie;
     bool inTibetan = false;
-    char text[kMaxWordLength];
+    char lowered[kMaxWordLength];
     for (int j = 0; j < run.tokenCount; ++j) {
         const Token& tok = run.tokens[j];
         if (!tok.tibetan) {
@@ -243,8 +269,9 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
         }
         if (c.latinLength > 0) flushLatin(c);
         if (!inTibetan) openTibetanFont(c);
-        tokenText(run, tok, lcWylie, text);
-        memoConvertSyllable(c, text, tok.length);
+        int memo;
+        const char* text = tokenText(c, run, tok, lcWylie, lowered, memo);
+        memoConvertSyllable(c, memo, text, tok.length);
         inTibetan = true;
     }
     if (c.latinLength > 0) flushLatin(c);

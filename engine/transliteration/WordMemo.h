@@ -14,11 +14,24 @@ namespace brellin {
 
 struct WordMemo;
 
-// isTibetanSyllable, cutsIntoLetters and convertSyllable through the memo of
-// the loaded AW tables; each gives exactly what the plain operation gives.
-int memoIsTibetanSyllable(Conversion& c, const char* text, int length);
-int memoCutsIntoLetters(Conversion& c, const char* text, int length);
-int memoConvertSyllable(Conversion& c, const char* text, int length);
+// Most words one run of the cluster buffer can hand to the memo.
+inline constexpr int kMemoWordsPerRun = 2 * kBufferCapacity;
+
+// Called before the words of a run are looked up: when the memo could fill up
+// during the run it starts again empty now, so that the slots found for the
+// run's words stay theirs until the next call.
+void prepareWordMemo(Conversion& c);
+
+// The memo slot of a word, found or newly taken; -1 when the word is not
+// kept (too long, or no memo could be made).
+int findMemoWord(Conversion& c, const char* text, int length);
+
+// isTibetanSyllable, cutsIntoLetters and convertSyllable of the word in the
+// slot (text and length are the word's; slot -1 asks the plain operation);
+// each gives exactly what the plain operation gives.
+int memoIsTibetanSyllable(Conversion& c, int slot, const char* text, int length);
+int memoCutsIntoLetters(Conversion& c, int slot, const char* text, int length);
+int memoConvertSyllable(Conversion& c, int slot, const char* text, int length);
 
 // Frees a memo (nullptr is allowed).
 void freeWordMemo(WordMemo* memo);
