@@ -5,7 +5,10 @@
 // logical order, so the conversion is a pure look-up per glyph: nothing is
 // reordered, combined or inserted between glyphs. The glyph's record is found
 // by its font's position in the source family and its code.
+#include <new>
+
 #include "engine/clusters/Emitters.h"
+#include "engine/clusters/RenderedRecords.h"
 #include "engine/output/Writers.h"
 #include "engine/rtf/RtfHead.h"
 #include "engine/tables/FontFamilies.h"
@@ -24,10 +27,19 @@ CodeForm codeFormFor(FileFormat target) {
     }
 }
 
+// A byte sink over a fixed buffer, for rendering a record once.
+struct RenderSink {
+    char* bytes;
+    int length = 0;
+    void put(int byte) {
+        if (length < kRenderedRecordBytes) bytes[length++] = static_cast<char>(byte);
+    }
+};
+
 // One code point given as four decimal digits. Written byte by byte: this is
 // the innermost step of the conversion, and put() is inline.
-void writeCodeDigits(Conversion& c, CodeForm form, const char* digits) {
-    ByteWriter& out = c.targetFile;
+template <typename Out>
+void writeCodeDigits(Out& out, CodeForm form, const char* digits) {
     switch (form) {
         case CodeForm::RtfEscape:
             out.put('\\');
@@ -54,17 +66,44 @@ void writeCodeDigits(Conversion& c, CodeForm form, const char* digits) {
 // Writes every code point of a record: groups of four decimal digits.
 // Anything else in the record (a line break the table file carried into it)
 // is passed over.
-void writeRecord(Conversion& c, CodeForm form, const char* record) {
+template <typename Out>
+void writeRecord(Out& out, CodeForm form, const char* record) {
     char digits[4];
     int have = 0;
     for (const char* p = record; *p != '\0'; ++p) {
         if (*p < '0' || *p > '9') continue;
         digits[have++] = *p;
         if (have == 4) {
-            writeCodeDigits(c, form, digits);
+            writeCodeDigits(out, form, digits);
             have = 0;
         }
     }
+}
+
+// The renderings of the loaded table in this run's notation: made on first
+// use, started again when the notation differs; nullptr when there is no
+// memory for them (the records are then written directly).
+RenderedRecords* renderedRecords(Conversion& c, CodeForm form) {
+    LegacyToUniTable& t = c.legacyToUni;
+    RenderedRecords* r = t.rendered;
+    if (r != nullptr && r->form == static_cast<int>(form) && r->count == t.recordCount) return r;
+    if (r == nullptr) {
+        r = new (std::nothrow) RenderedRecords();
+        if (r == nullptr) return nullptr;
+        t.rendered = r;
+    }
+    if (r->count != t.recordCount) {
+        delete[] r->lengths;
+        delete[] r->bytes;
+        r->count = 0;
+        r->lengths = new (std::nothrow) uint8_t[static_cast<std::size_t>(t.recordCount)];
+        r->bytes = new (std::nothrow) char[static_cast<std::size_t>(t.recordCount)][kRenderedRecordBytes];
+        if (r->lengths == nullptr || r->bytes == nullptr) return nullptr;
+        r->count = t.recordCount;
+    }
+    r->form = static_cast<int>(form);
+    for (int i = 0; i < r->count; ++i) r->lengths[i] = kNotRendered;
+    return r;
 }
 
 // A unit that already is Unicode Tibetan (a \uN character of the source set
@@ -75,7 +114,7 @@ void writeTibetanCodePoint(Conversion& c, CodeForm form, int code) {
         digits[i] = static_cast<char>('0' + code % 10);
         code /= 10;
     }
-    writeCodeDigits(c, form, digits);
+    writeCodeDigits(c.targetFile, form, digits);
 }
 
 int slotOf(EncodingId source, int fontIndex, int code) {
@@ -85,17 +124,36 @@ int slotOf(EncodingId source, int fontIndex, int code) {
     return rule.glyphsPerFont * f + code - 33;
 }
 
-void convertUnit(Conversion& c, CodeForm form, int code, int fontIndex) {
+void convertUnit(Conversion& c, CodeForm form, RenderedRecords* rendered, int code, int fontIndex) {
     if (code >= 0x0F00 && code <= 0x0FFF) {
         writeTibetanCodePoint(c, form, code);
         return;
     }
     if (code < 33 || code > 255) return;
-    const char* record = c.legacyToUni.record(slotOf(c.sourceEncoding, fontIndex, code));
-    if (record != nullptr) writeRecord(c, form, record);
+    const int slot = slotOf(c.sourceEncoding, fontIndex, code);
+    const char* record = c.legacyToUni.record(slot);
+    if (record == nullptr) return;
+    if (rendered == nullptr) {
+        writeRecord(c.targetFile, form, record);
+        return;
+    }
+    uint8_t& length = rendered->lengths[slot];
+    if (length == kNotRendered) {
+        RenderSink sink{rendered->bytes[slot]};
+        writeRecord(sink, form, record);
+        length = static_cast<uint8_t>(sink.length);
+    }
+    c.targetFile.write(rendered->bytes[slot], length);
 }
 
 }  // namespace
+
+void freeRenderedRecords(RenderedRecords* rendered) {
+    if (rendered == nullptr) return;
+    delete[] rendered->lengths;
+    delete[] rendered->bytes;
+    delete rendered;
+}
 
 StatusCode emitGlyphsToUnicode(Conversion& c) {
     if (c.clusterLength <= 0) {
@@ -103,6 +161,7 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
         return kTextBufferEmpty;
     }
     const CodeForm form = codeFormFor(c.targetFormat);
+    RenderedRecords* rendered = renderedRecords(c, form);
     const int length = c.clusterLength > kBufferCapacity ? kBufferCapacity : c.clusterLength;
 
     if (c.sourceFormat == FileFormat::WebPage) {
@@ -112,7 +171,7 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
             const HtmlClusterUnit& unit = c.htmlClusterBuffer[i];
             int fontIndex = matchFamilyFont(c.sourceEncoding, unit.fontFace);
             if (fontIndex < 0) fontIndex = 0;
-            convertUnit(c, form, unit.code, fontIndex);
+            convertUnit(c, form, rendered, unit.code, fontIndex);
         }
     } else {
         if (c.targetFormat == FileFormat::Rtf) {
@@ -132,7 +191,7 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
                 fontKey = unit.fontKey;
                 fontIndex = sourceFontIndex(c, fontKey);
             }
-            convertUnit(c, form, unit.code, fontIndex);
+            convertUnit(c, form, rendered, unit.code, fontIndex);
         }
         if (c.targetFormat == FileFormat::WebPage) c.targetFile.write("</font>");
     }

@@ -57,7 +57,7 @@ void ByteWriter::drain() {
     pos_ = buffer_;
 }
 
-void ByteWriter::write(const void* data, std::size_t size) {
+void ByteWriter::writeAcrossBufferEnd(const void* data, std::size_t size) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     while (size > 0) {
         if (pos_ == end_) drain();

@@ -29,7 +29,14 @@ public:
         if (pos_ == end_) drain();
         *pos_++ = static_cast<uint8_t>(byte);
     }
-    void write(const void* data, std::size_t size);
+    void write(const void* data, std::size_t size) {
+        if (size != 0 && size <= static_cast<std::size_t>(end_ - pos_)) {  // the common case: it fits
+            std::memcpy(pos_, data, size);
+            pos_ += size;
+            return;
+        }
+        writeAcrossBufferEnd(data, size);
+    }
     void write(const char* text) { write(text, std::strlen(text)); }
     // Writes a decimal number in ASCII digits (minus sign for negatives).
     void writeDecimal(long value);
@@ -38,6 +45,7 @@ public:
 
 private:
     void drain();
+    void writeAcrossBufferEnd(const void* data, std::size_t size);
 
     static constexpr std::size_t kBufferSize = 1 << 16;
     int fd_ = -1;

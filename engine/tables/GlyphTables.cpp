@@ -7,6 +7,7 @@
 #include "engine/core/Conversion.h"
 #include "engine/tables/TableFiles.h"
 #include "engine/tables/Tables.h"
+#include "engine/clusters/RenderedRecords.h"
 
 namespace brellin {
 
@@ -159,6 +160,9 @@ StatusCode loadLegacyToUniTable(Conversion& c) {
         return kNoTableFile;
 
     LegacyToUniTable& t = c.legacyToUni;
+    // Renderings of other records no longer hold.
+    freeRenderedRecords(t.rendered);
+    t.rendered = nullptr;
     t.records = static_cast<char(*)[kRecordBytes]>(std::calloc(static_cast<std::size_t>(info.toUnicodeRecords),
                                                                 kRecordBytes));
     if (t.records == nullptr) return kNotEnoughMemory;
@@ -216,6 +220,8 @@ StatusCode loadLegacyToUniTable(Conversion& c) {
 
 StatusCode freeLegacyToUniTable(Conversion& c) {
     std::free(c.legacyToUni.records);
+    freeRenderedRecords(c.legacyToUni.rendered);
+    c.legacyToUni.rendered = nullptr;
     c.legacyToUni.records = nullptr;
     c.legacyToUni.recordCount = 0;
     return kMemoryFreed;

@@ -67,9 +67,12 @@ struct UniToLegacyTable {
 inline constexpr int kRecordBytes = 30;  // zero-terminated text of at most 29 characters
 inline constexpr int kMaxPendingCodeValues = 6;
 
+struct RenderedRecords;
+
 struct LegacyToUniTable {
     char (*records)[kRecordBytes] = nullptr;
     int recordCount = 0;
+    RenderedRecords* rendered = nullptr;  // records as written, made on first use (RenderedRecords.h)
 
     bool loaded() const { return records != nullptr; }
     // The record at a slot, or nullptr when the slot is outside the table.

@@ -1,0 +1,30 @@
+// The records of a to-Unicode glyph table as the bytes they are written as.
+//
+// A record holds a glyph's code points as decimal text; the glyph emitter
+// turns it into "\uNNNN " escapes, "&#NNNN;" references or UTF-16 units for
+// every glyph of the source. A document uses a few hundred glyphs many times,
+// so each record is rendered once, the first time a glyph needs it, and then
+// copied. The renderings live with the loaded table (LegacyToUniTable::rendered)
+// and are freed with it.
+#pragma once
+
+#include <cstdint>
+
+namespace brellin {
+
+// A record of at most 29 characters gives at most seven code points of at
+// most seven bytes each.
+inline constexpr int kRenderedRecordBytes = 56;
+inline constexpr uint8_t kNotRendered = 0xFF;
+
+struct RenderedRecords {
+    int form = -1;                  // the notation the bytes are in
+    int count = 0;                  // records of the table
+    uint8_t* lengths = nullptr;     // per record: byte count, or kNotRendered
+    char (*bytes)[kRenderedRecordBytes] = nullptr;
+};
+
+// Frees the renderings (nullptr is allowed).
+void freeRenderedRecords(RenderedRecords* rendered);
+
+}  // namespace brellin
