@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo bench clean tables-report gui
+.PHONY: all deps configure build test demo bench clean tables-report gui package
 
 all: build
 
@@ -39,5 +39,14 @@ BENCH_ARGS ?=
 bench: build
 	@$(BUILD_DIR)/bench/bench_paths --tables tables --brellin $(BUILD_DIR)/cli/brellin $(BENCH_ARGS)
 
+# The Debian package (brellin_VERSION_ARCH.deb in $(PACKAGE_DIR)), built in a
+# tree of its own configured for /usr, with the dialog programs.
+PACKAGE_DIR ?= build-package
+package: deps
+	@cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DBRELLIN_BUILD_GUI=ON -DBRELLIN_BUILD_TESTS=OFF -DBRELLIN_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	@cd $(PACKAGE_DIR) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(PACKAGE_DIR)

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,12 @@ int main(int argc, char** argv) {
     CLI::App app{"Brellin converts Tibetan documents between 17 encodings (Unicode, font, Chinese-system and\n"
                  "transliteration encodings) in four file formats, keeping markup and non-Tibetan text.",
                  "brellin"};
-    app.set_version_flag("--version", std::string("brellin ") + BRELLIN_VERSION);
+    // The version, and the table directory the program would use without
+    // --tables: which installation's tables a run reads is the first question
+    // when a result looks wrong.
+    app.set_version_flag("--version", std::function<std::string()>([] {
+        return std::string("brellin ") + BRELLIN_VERSION + "\ntables: " + findTableDirectory("");
+    }));
     app.require_subcommand(1);
     app.footer(
         "Exit status: 0 when the conversion is done (in a batch: every file); 1 when the engine\n"
@@ -73,10 +79,12 @@ int main(int argc, char** argv) {
     CLI::Option* outputDirOption = convertCmd->add_option(
         "--output-dir", outputDirectory,
         "Batch: convert every SOURCE into this folder, each named after its source with the target format's "
-        "extension");
+        "extension")
+                                  ->type_name("DIR");
     convertCmd->add_flag("-r,--recursive", recursive, "Batch: walk SOURCE folders, keeping their subfolders")
         ->needs(outputDirOption);
     convertCmd->add_option("-j,--jobs", parallelJobs, "Batch: convert N files at a time (default 1)")
+        ->type_name("N")
         ->check(CLI::Range(1, cli::kMaxParallelJobs))
         ->needs(outputDirOption);
     convertCmd->add_option("--from", from, "Source encoding short name (see `brellin encodings`)")->required();

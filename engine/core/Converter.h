@@ -36,8 +36,9 @@ StatusCode convert(const ConversionRequest& request);
 
 // The directory that holds the table files, by the first rule that applies:
 // an explicit directory (command-line option), the BRELLIN_TABLES environment
-// variable, the installed data directory when it holds the tables, and
-// otherwise the current directory. The result ends with "/".
+// variable, the installed data directory when it holds the tables (that of
+// the installation the program runs from, then the one compiled in; see
+// InstallPaths.h), and otherwise the current directory. The result ends with "/".
 std::string findTableDirectory(const std::string& explicitDirectory);
 
 // Directory with "/" appended when it does not end with one ("" stays "./").

@@ -7,12 +7,9 @@
 #include <unistd.h>
 
 #include "engine/core/Converter.h"
+#include "engine/core/InstallPaths.h"
 #include "engine/core/PathDrivers.h"
 #include "engine/core/Setup.h"
-
-#ifndef BRELLIN_DATA_DIR
-#define BRELLIN_DATA_DIR "/usr/share/brellin"
-#endif
 
 namespace brellin {
 
@@ -171,9 +168,11 @@ std::string findTableDirectory(const std::string& explicitDirectory) {
     if (!explicitDirectory.empty()) return withTrailingSlash(explicitDirectory);
     if (const char* env = std::getenv("BRELLIN_TABLES"); env != nullptr && *env != '\0')
         return withTrailingSlash(env);
-    const std::string installed = withTrailingSlash(std::string(BRELLIN_DATA_DIR) + "/tables");
-    struct stat info;
-    if (::stat((installed + "CP936toUnicodeTable.TXT").c_str(), &info) == 0) return installed;
+    for (const std::string& data : installedDataDirectories()) {
+        const std::string installed = withTrailingSlash(data + "/tables");
+        struct stat info;
+        if (::stat((installed + "CP936toUnicodeTable.TXT").c_str(), &info) == 0) return installed;
+    }
     return "./";
 }
 
