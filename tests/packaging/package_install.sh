@@ -42,7 +42,7 @@ if [ "$with_dialog" = ON ]; then
     ./usr/share/applications/brellin-gui-en.desktop ./usr/share/applications/brellin-gui-zh.desktop
     ./usr/share/applications/brellin-gui-bo.desktop ./usr/share/icons/hicolor/scalable/apps/brellin.svg"
   case "$depends" in *fonts-tibetan-machine*) ;; *) fail "Depends lacks the dialog's Tibetan font";; esac
-  case "$depends" in *libwx_gtk3u_core*) ;; *) fail "Depends lacks the wxWidgets libraries: $depends";; esac
+  case "$depends" in *libwxgtk3.2*) ;; *) fail "Depends lacks the wxWidgets libraries: $depends";; esac
 fi
 for path in $expected; do
   grep -qxF "$path" "$work/contents" || fail "the package lacks $path"
