@@ -11,6 +11,46 @@
 
 namespace brellin {
 
+namespace {
+
+// Value of a hexadecimal digit character, -1 for any other byte.
+constexpr int8_t hexDigitValue(unsigned char ch) {
+    if (ch >= '0' && ch <= '9') return static_cast<int8_t>(ch - '0');
+    if (ch >= 'a' && ch <= 'f') return static_cast<int8_t>(ch - 'a' + 10);
+    if (ch >= 'A' && ch <= 'F') return static_cast<int8_t>(ch - 'A' + 10);
+    return -1;
+}
+
+struct HexDigits {
+    int8_t value[256];
+    constexpr HexDigits() : value{} {
+        for (int i = 0; i < 256; ++i) value[i] = hexDigitValue(static_cast<unsigned char>(i));
+    }
+};
+constexpr HexDigits kHexDigits;
+
+// The hexadecimal digits at the start of at most `count` characters, up to
+// the first other character (hexTextToInt over that many characters).
+int leadingHex(const char* text, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int digit = kHexDigits.value[static_cast<unsigned char>(text[i])];
+        if (digit < 0) break;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+// A field of four hexadecimal digits read as two halves of two characters,
+// each half on its own: "8A4X" gives 0x8A * 256 + 4.
+int readHalves(const char* field, std::size_t size) {
+    const int high = leadingHex(field, size < 2 ? size : 2);
+    const int low = size > 2 ? leadingHex(field + 2, size - 2 < 2 ? size - 2 : 2) : 0;
+    return high * 256 + low;
+}
+
+}  // namespace
+
 bool parseCp936TableFile(const std::string& path, Cp936Tables& tables) {
     std::string contents;
     if (!readWholeFile(path, contents)) return false;
@@ -18,23 +58,28 @@ bool parseCp936TableFile(const std::string& path, Cp936Tables& tables) {
     std::memset(tables.unicodeToCp936, 0, sizeof tables.unicodeToCp936);
 
     // "code TAB unicode TAB comment": four hexadecimal digits each, read as two
-    // halves; a line with fewer than two TABs is skipped; a later line wins.
-    for (std::string_view line : splitLines(contents, 199)) {
-        std::size_t tab1 = line.find('\t');
-        if (tab1 == std::string_view::npos) continue;
-        std::size_t tab2 = line.find('\t', tab1 + 1);
-        if (tab2 == std::string_view::npos) continue;
-        auto readHalves = [](std::string_view field) {
-            char high[3] = {0, 0, 0};
-            char low[3] = {0, 0, 0};
-            for (std::size_t i = 0; i < 2 && i < field.size(); ++i) high[i] = field[i];
-            for (std::size_t i = 2; i < 4 && i < field.size(); ++i) low[i - 2] = field[i];
-            return hexTextToInt(high) * 256 + hexTextToInt(low);
-        };
-        const int code = readHalves(line.substr(0, tab1)) & 0xFFFF;
-        const int unicode = readHalves(line.substr(tab1 + 1, tab2 - tab1 - 1)) & 0xFFFF;
-        tables.cp936ToUnicode[code] = static_cast<uint16_t>(unicode);
-        tables.unicodeToCp936[unicode] = static_cast<uint16_t>(code);
+    // halves; a line with fewer than two TABs among its first 199 characters
+    // is skipped; a later line wins. Parsed in place, once per process: the
+    // file has some 24,000 lines and is read on every run of the program.
+    constexpr std::size_t kLineLimit = 199;
+    const char* p = contents.data();
+    const char* const end = p + contents.size();
+    while (p < end) {
+        const char* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* stop = newline != nullptr ? newline : end;
+        const char* limit = static_cast<std::size_t>(stop - p) > kLineLimit ? p + kLineLimit : stop;
+        const char* tab1 = static_cast<const char*>(std::memchr(p, '\t', static_cast<std::size_t>(limit - p)));
+        if (tab1 != nullptr) {
+            const char* tab2 =
+                static_cast<const char*>(std::memchr(tab1 + 1, '\t', static_cast<std::size_t>(limit - tab1 - 1)));
+            if (tab2 != nullptr) {
+                const int code = readHalves(p, static_cast<std::size_t>(tab1 - p)) & 0xFFFF;
+                const int unicode = readHalves(tab1 + 1, static_cast<std::size_t>(tab2 - tab1 - 1)) & 0xFFFF;
+                tables.cp936ToUnicode[code] = static_cast<uint16_t>(unicode);
+                tables.unicodeToCp936[unicode] = static_cast<uint16_t>(code);
+            }
+        }
+        p = newline != nullptr ? newline + 1 : end;
     }
     return true;
 }

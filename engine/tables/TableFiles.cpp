@@ -19,6 +19,8 @@ bool readWholeFile(const std::string& path, std::string& contents) {
         ::close(fd);
         return false;
     }
+    // One allocation for a regular file instead of growing chunk by chunk.
+    if (S_ISREG(info.st_mode) && info.st_size > 0) contents.reserve(static_cast<std::size_t>(info.st_size));
     char chunk[1 << 16];
     for (;;) {
         ssize_t n = ::read(fd, chunk, sizeof chunk);
