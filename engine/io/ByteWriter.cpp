@@ -71,15 +71,31 @@ void ByteWriter::writeAcrossBufferEnd(const void* data, std::size_t size) {
 }
 
 void ByteWriter::writeDecimal(long value) {
-    char digits[24];
-    int n = 0;
+    // Two digits at a time from a table, right to left into a small buffer,
+    // then one copy: the RTF and web-page writers put a number after nearly
+    // every character they write.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char text[24];
+    char* const end = text + sizeof text;
+    char* p = end;
     unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) put('-');
-    while (n > 0) put(digits[--n]);
+    while (magnitude >= 100) {
+        const unsigned long pair = magnitude % 100;
+        magnitude /= 100;
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * pair, 2);
+    }
+    if (magnitude >= 10) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * magnitude, 2);
+    } else {
+        *--p = static_cast<char>('0' + magnitude);
+    }
+    if (value < 0) *--p = '-';
+    write(p, static_cast<std::size_t>(end - p));
 }
 
 bool ByteWriter::close() {
