@@ -9,10 +9,12 @@
 //
 // For each path and size the driver reports MB/s of source (the best of the
 // repetitions of an in-process run of the entry point, so that the figure is
-// the conversion's own cost) and the peak resident memory of the `brellin`
-// process converting the same document (getrusage of the child). Last, the
-// fixed cost of a run: the median wall time of the whole `brellin` process on
-// a small document, over many runs.
+// the conversion's own cost), both by wall time and by the processor time of
+// the process (on a machine that other work keeps busy the processor time is
+// the steadier figure), and the peak resident memory of the `brellin` process
+// converting the same document (getrusage of the child). Last, the fixed cost
+// of a run: the median wall and processor time of the whole `brellin` process
+// on a small document, over many runs.
 //
 // Usage: bench_paths [options]
 //   --corpus FILE     UTF-8 corpus (default ../shared/corpus/kangyur-dev-sample.clean.utf8.txt)
@@ -37,6 +39,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -147,22 +150,32 @@ brellin::ConversionRequest request(const Options& o, const std::string& dir, con
     return r;
 }
 
-// Best wall time of the in-process conversion; a negative value when it fails.
-double bestSeconds(const brellin::ConversionRequest& r, int reps, brellin::StatusCode* status) {
+double processorSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Best wall and processor time of the in-process conversion; negative when it fails.
+double bestSeconds(const brellin::ConversionRequest& r, int reps, brellin::StatusCode* status, double* bestCpu) {
     double best = 1e30;
+    *bestCpu = 1e30;
     for (int i = 0; i < reps; ++i) {
+        const double cpuStart = processorSeconds();
         const auto start = std::chrono::steady_clock::now();
         *status = brellin::convert(r);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cpu = processorSeconds() - cpuStart;
         if (*status != brellin::kConversionDone) return -1;
         best = std::min(best, s);
+        *bestCpu = std::min(*bestCpu, cpu);
     }
     return best;
 }
 
 // Runs `brellin convert` as a child; returns its peak resident memory in kB
-// (negative when it failed) and its wall time in seconds.
-long runChild(const Options& o, const brellin::ConversionRequest& r, double* seconds) {
+// (negative when it failed), its wall time and its processor time in seconds.
+long runChild(const Options& o, const brellin::ConversionRequest& r, double* seconds, double* cpuSeconds = nullptr) {
     std::vector<std::string> args{o.brellin, "convert", r.sourcePath, r.targetPath, "--from", r.sourceEncoding,
                                   "--to", r.targetEncoding, "--format", r.targetFormat, "--tables", r.tableDirectory};
     std::vector<char*> argv;
@@ -182,6 +195,9 @@ long runChild(const Options& o, const brellin::ConversionRequest& r, double* sec
     struct rusage usage {};
     if (::wait4(pid, &status, 0, &usage) != pid) return -1;
     if (seconds) *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (cpuSeconds)
+        *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return usage.ru_maxrss;
 }
@@ -297,7 +313,7 @@ int main(int argc, char** argv) {
     allSizes.erase(std::unique(allSizes.begin(), allSizes.end()), allSizes.end());
 
     // Results by path and size.
-    std::map<std::pair<std::string, double>, double> speed;
+    std::map<std::pair<std::string, double>, double> speed, cpuSpeed;
     std::map<std::pair<std::string, double>, long> rss;
     std::map<std::pair<std::string, double>, double> sourceMb;
     for (double mb : allSizes) {
@@ -310,10 +326,12 @@ int main(int argc, char** argv) {
             sourceMb[{p.label, mb}] = fileSize(r.sourcePath) / 1e6;
             if (timeIt) {
                 brellin::StatusCode s{};
-                const double seconds = bestSeconds(r, o.reps, &s);
+                double cpu = 0;
+                const double seconds = bestSeconds(r, o.reps, &s, &cpu);
                 if (seconds < 0) std::fprintf(stderr, "%s at %g MB failed: %s\n", p.label.c_str(), mb,
                                               brellin::statusMessage(s));
                 speed[{p.label, mb}] = seconds < 0 ? -1 : fileSize(r.sourcePath) / 1e6 / seconds;
+                cpuSpeed[{p.label, mb}] = seconds < 0 ? -1 : fileSize(r.sourcePath) / 1e6 / std::max(cpu, 1e-9);
             }
             if (measureMemory) rss[{p.label, mb}] = runChild(o, r, nullptr);
         }
@@ -324,6 +342,7 @@ int main(int argc, char** argv) {
     std::printf("%-38s", "path");
     for (double mb : o.sizes) std::printf(" %9s", ("src@" + std::to_string(static_cast<int>(mb)) + "MB").c_str());
     for (double mb : o.sizes) std::printf(" %9s", ("MB/s@" + std::to_string(static_cast<int>(mb))).c_str());
+    for (double mb : o.sizes) std::printf(" %9s", ("cpu@" + std::to_string(static_cast<int>(mb))).c_str());
     for (double mb : o.memory) std::printf(" %9s", ("RSS@" + std::to_string(static_cast<int>(mb))).c_str());
     std::printf("\n");
     for (const Path& p : paths) {
@@ -334,11 +353,17 @@ int main(int argc, char** argv) {
             if (v < 0) std::printf(" %9s", "fail");
             else std::printf(" %9.1f", v);
         }
+        for (double mb : o.sizes) {
+            const double v = cpuSpeed[{p.label, mb}];
+            if (v < 0) std::printf(" %9s", "fail");
+            else std::printf(" %9.1f", v);
+        }
         for (double mb : o.memory) std::printf(" %9s", megabytes(rss[{p.label, mb}]).c_str());
         std::printf("\n");
     }
-    std::printf("(src: source size in MB; MB/s of source, best of %d; RSS: peak resident MB of the brellin process)\n",
-                o.reps);
+    std::printf("(src: source size in MB; MB/s: of source by wall time, best of %d; cpu: MB/s by processor time, "
+                "best of %d; RSS: peak resident MB of the brellin process)\n",
+                o.reps, o.reps);
 
     // Fixed cost: a few hundred bytes through the whole process.
     const std::string small = o.work + "/small";
@@ -358,21 +383,24 @@ int main(int argc, char** argv) {
     for (const Small& s : smallRuns) {
         Path p{s.label, "Unicode", s.encoding, s.format, "unicode.txt", std::string("out-") + s.encoding};
         const brellin::ConversionRequest r = request(o, small, p);
-        std::vector<double> times;
+        std::vector<double> times, cpuTimes;
         long peak = 0;
         for (int i = 0; i < o.runs; ++i) {
-            double seconds = 0;
-            peak = runChild(o, r, &seconds);
+            double seconds = 0, cpu = 0;
+            peak = runChild(o, r, &seconds, &cpu);
             if (peak < 0) break;
             times.push_back(seconds);
+            cpuTimes.push_back(cpu);
         }
         if (peak < 0) {
             std::printf("  Unicode text -> %-20s fail\n", s.label);
             continue;
         }
         std::sort(times.begin(), times.end());
-        std::printf("  Unicode text -> %-20s %7.2f ms  (min %.2f ms, RSS %s MB)\n", s.label,
-                    times[times.size() / 2] * 1e3, times.front() * 1e3, megabytes(peak).c_str());
+        std::sort(cpuTimes.begin(), cpuTimes.end());
+        std::printf("  Unicode text -> %-20s %7.2f ms wall (min %.2f ms), %.2f ms processor, RSS %s MB\n", s.label,
+                    times[times.size() / 2] * 1e3, times.front() * 1e3, cpuTimes[cpuTimes.size() / 2] * 1e3,
+                    megabytes(peak).c_str());
     }
     if (ownWork) fs::remove_all(o.work);
     return 0;

@@ -50,6 +50,11 @@ public:
     // One 16-bit little-endian unit, or 0xFFFF at the end of the source (also
     // when only a single byte is left, which cannot form a unit).
     uint32_t getUnit16() {
+        if (pushCount_ == 0 && end_ - pos_ >= 2) {  // the common case: both bytes are in the buffer
+            const uint32_t unit = static_cast<uint32_t>(pos_[0] | (pos_[1] << 8));
+            pos_ += 2;
+            return unit;
+        }
         int lo = get();
         if (lo < 0) return 0xFFFF;
         int hi = get();

@@ -148,31 +148,45 @@ int letterCodePoint(const Conversion& c, const Letter& letter) {
     return c.aw.keys[cell];
 }
 
-void writeTibetanCodePoint(Conversion& c, int codePoint) {
-    ByteWriter& out = c.targetFile;
-    switch (c.targetFormat) {
+int renderTibetanCodePoint(FileFormat target, int codePoint, char* out) {
+    switch (target) {
         case FileFormat::UnicodeText:
-            out.put(codePoint & 0xFF);
-            out.put((codePoint >> 8) & 0xFF);
-            break;
+            out[0] = static_cast<char>(codePoint & 0xFF);
+            out[1] = static_cast<char>((codePoint >> 8) & 0xFF);
+            return 2;
         case FileFormat::Rtf:
-            // The blank ends the control word, so a digit written next can
-            // never run into the number.
-            out.write("\\u");
-            out.writeDecimal(codePoint);
-            out.put(' ');
-            break;
-        case FileFormat::WebPage:
-            // Closed by ";", so a digit written next can never run into the number.
-            out.write("&#");
-            out.writeDecimal(codePoint);
-            out.put(';');
-            break;
-        default:
+        case FileFormat::WebPage: {
+            // "\uN " for RTF: the blank ends the control word, so a digit
+            // written next can never run into the number. "&#N;" for a web
+            // page: closed by ";" for the same reason.
+            const bool rtf = target == FileFormat::Rtf;
+            int n = 0;
+            out[n++] = rtf ? '\\' : '&';
+            out[n++] = rtf ? 'u' : '#';
+            char digits[12];
+            int d = 0;
+            unsigned value = codePoint < 0 ? 0u - static_cast<unsigned>(codePoint) : static_cast<unsigned>(codePoint);
+            do {
+                digits[d++] = static_cast<char>('0' + value % 10);
+                value /= 10;
+            } while (value != 0);
+            if (codePoint < 0) out[n++] = '-';
+            while (d > 0) out[n++] = digits[--d];
+            out[n++] = rtf ? ' ' : ';';
+            return n;
+        }
+        default: {
             // Plain 8-bit text cannot carry Unicode Tibetan.
-            out.write("Check Converter at Zedazo001\n");
-            break;
+            static constexpr char kNoUnicodeInText[] = "Check Converter at Zedazo001\n";
+            for (int i = 0; i < static_cast<int>(sizeof kNoUnicodeInText) - 1; ++i) out[i] = kNoUnicodeInText[i];
+            return static_cast<int>(sizeof kNoUnicodeInText) - 1;
+        }
     }
+}
+
+void writeTibetanCodePoint(Conversion& c, int codePoint) {
+    char bytes[kMaxRenderedCodePoint];
+    c.targetFile.write(bytes, static_cast<std::size_t>(renderTibetanCodePoint(c.targetFormat, codePoint, bytes)));
 }
 
 int syllableCodes(const Conversion& c, const char* text, int length, uint16_t* codes) {

@@ -26,6 +26,15 @@ bool isDiacriticByte(int b) {
     }
 }
 
+// The characters isTransliterationBreak can answer 1 for; asking only for
+// these keeps the call off the path of every letter.
+bool mayBreakRun(int ch) {
+    switch (ch) {
+        case ',': case ';': case '?': case '!': case ':': case ')': case ']': case '}': case '/': case ' ': return true;
+        default: return false;
+    }
+}
+
 bool isLetterOrApostrophe(int b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '\''; }
 
 void resetBuffers(Conversion& c) {
@@ -104,7 +113,7 @@ StatusCode readTransliterationText(Conversion& c) {
             flushWideIfAny(c);
             flushLatinIfAny(c);
             appendToCluster(c, b);
-            if (isTransliterationBreak(c, b)) flushCluster(c);
+            if (mayBreakRun(b) && isTransliterationBreak(c, b)) flushCluster(c);
             if (b == ' ' && previous == ' ') flushCluster(c);
         } else if (b < 32) {
             flushWideIfAny(c);
@@ -161,7 +170,7 @@ void readUnicodeTextToUnicodeText(Conversion& c) {
     for (uint32_t u = c.sourceFile.getUnit16(); u != 0xFFFF; u = c.sourceFile.getUnit16()) {
         if (isTransliterationUnit(u)) {
             appendToCluster(c, static_cast<int>(u));
-            if (isTransliterationBreak(c, static_cast<int>(u))) flushCluster(c);
+            if (mayBreakRun(static_cast<int>(u)) && isTransliterationBreak(c, static_cast<int>(u))) flushCluster(c);
             continue;
         }
         flushClusterIfAny(c);
@@ -201,7 +210,7 @@ void readUnicodeTextToMarkup(Conversion& c) {
         flushUnicodeRunIfAny(c);
         if (isTransliterationUnit(u)) {
             appendToCluster(c, static_cast<int>(u));
-            if (isTransliterationBreak(c, static_cast<int>(u))) flushCluster(c);
+            if (mayBreakRun(static_cast<int>(u)) && isTransliterationBreak(c, static_cast<int>(u))) flushCluster(c);
             continue;
         }
         flushClusterIfAny(c);

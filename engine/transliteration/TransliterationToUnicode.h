@@ -37,6 +37,14 @@ void writeStack(Conversion& c, const Letter* letters, int count);
 // Writes one code point in the target format.
 void writeTibetanCodePoint(Conversion& c, int codePoint);
 
+// Most bytes one code point is written as (the notice that 8-bit text cannot
+// carry Unicode Tibetan is the longest).
+inline constexpr int kMaxRenderedCodePoint = 32;
+
+// The bytes writeTibetanCodePoint writes for a target format, into out
+// (room for kMaxRenderedCodePoint); their count.
+int renderTibetanCodePoint(FileFormat target, int codePoint, char* out);
+
 // The code point of a letter in the scheme's letter table (0: no mapping).
 int letterCodePoint(const Conversion& c, const Letter& letter);
 

@@ -12,11 +12,11 @@ namespace {
 constexpr int kMemoSlots = 16384;                  // a power of two
 constexpr int kMemoMaxWords = kMemoSlots * 3 / 4;  // the probe chains stay short
 constexpr int kMemoTextRoom = kMemoMaxWords * 8;
-constexpr int kMemoCodeRoom = kMemoMaxWords * 16;
-// What one run can add at most: its words, their text (the run's units) and
-// their code points (at most two per letter).
+constexpr int kMemoByteRoom = kMemoMaxWords * 48;
+// What one run can add at most: its words and their text (the run's units).
+// Their written bytes are kept while there is room and written directly after.
 constexpr int kRunTextAtMost = kMemoWordsPerRun;
-constexpr int kRunCodesAtMost = 2 * kMemoWordsPerRun;
+constexpr int kRunBytesUsually = 32 * 1024;
 
 constexpr int8_t kUnknown = -1;
 
@@ -24,28 +24,30 @@ struct MemoSlot {
     uint32_t generation;  // the slot holds a word when it equals the memo's generation
     uint32_t hash;
     uint32_t textOffset;
-    uint32_t codeOffset;
+    uint32_t byteOffset;
     uint8_t length;
     int8_t syllable;    // isTibetanSyllable, or kUnknown
     int8_t cuts;        // cutsIntoLetters, or kUnknown
-    bool codesKnown;    // codeCount and codeOffset hold the syllable's code points
-    int16_t codeCount;  // -1: the word cannot be cut into letters
+    bool bytesKnown;    // byteCount and byteOffset hold what the word is written as
+    int32_t byteCount;  // -1: the word cannot be cut into letters
 };
 
 }  // namespace
 
 struct WordMemo {
-    uint32_t generation = 1;  // slots start at 0: empty
+    uint32_t generation = 1;  // the slots start at 0: empty
+    FileFormat target = FileFormat::None;  // the notation of the kept bytes
     int words = 0;
     int textUsed = 0;
-    int codeUsed = 0;
+    int byteUsed = 0;
     MemoSlot slots[kMemoSlots];
-    char text[kMemoTextRoom];
-    uint16_t codes[kMemoCodeRoom];
+    char text[kMemoTextRoom];   // only the used part is ever read
+    char bytes[kMemoByteRoom];  // only the used part is ever read
 
+    WordMemo() { std::memset(slots, 0, sizeof slots); }
     void clear() {
         ++generation;
-        words = textUsed = codeUsed = 0;
+        words = textUsed = byteUsed = 0;
     }
 };
 
@@ -61,13 +63,13 @@ uint32_t hashWord(const char* text, int length) {
 
 void prepareWordMemo(Conversion& c) {
     WordMemo*& memo = c.aw.memo;
-    if (memo == nullptr) {
-        memo = new (std::nothrow) WordMemo();
-        return;
-    }
-    if (memo->words > kMemoMaxWords - kMemoWordsPerRun || memo->textUsed > kMemoTextRoom - kRunTextAtMost ||
-        memo->codeUsed > kMemoCodeRoom - kRunCodesAtMost)
+    if (memo == nullptr) memo = new (std::nothrow) WordMemo;
+    if (memo == nullptr) return;
+    if (memo->target != c.targetFormat || memo->words > kMemoMaxWords - kMemoWordsPerRun ||
+        memo->textUsed > kMemoTextRoom - kRunTextAtMost || memo->byteUsed > kMemoByteRoom - kRunBytesUsually) {
         memo->clear();
+        memo->target = c.targetFormat;
+    }
 }
 
 int findMemoWord(Conversion& c, const char* text, int length) {
@@ -113,22 +115,30 @@ int memoConvertSyllable(Conversion& c, int slotIndex, const char* text, int leng
     if (slotIndex < 0) return convertSyllable(c, text, length);
     WordMemo& memo = *c.aw.memo;
     MemoSlot& slot = memo.slots[slotIndex];
-    if (!slot.codesKnown) {
-        uint16_t scratch[kMaxSyllableCodes];
-        const int count = syllableCodes(c, text, length, scratch);
-        if (count > 0 && memo.codeUsed + count > kMemoCodeRoom) return convertSyllable(c, text, length);
-        slot.codeCount = static_cast<int16_t>(count);
-        if (count > 0) {
-            slot.codeOffset = static_cast<uint32_t>(memo.codeUsed);
-            std::memcpy(memo.codes + memo.codeUsed, scratch, sizeof(uint16_t) * static_cast<std::size_t>(count));
-            memo.codeUsed += count;
+    if (!slot.bytesKnown) {
+        uint16_t codes[kMaxSyllableCodes];
+        const int count = syllableCodes(c, text, length, codes);
+        if (count < 0) {
+            slot.byteCount = -1;
+        } else {
+            // The word as written, kept when it fits the memo's room.
+            char* out = memo.bytes + memo.byteUsed;
+            int used = 0;
+            for (int i = 0; i < count; ++i) {
+                if (memo.byteUsed + used + kMaxRenderedCodePoint > kMemoByteRoom) {
+                    for (int k = 0; k < count; ++k) writeTibetanCodePoint(c, codes[k]);
+                    return 1;
+                }
+                used += renderTibetanCodePoint(c.targetFormat, codes[i], out + used);
+            }
+            slot.byteOffset = static_cast<uint32_t>(memo.byteUsed);
+            slot.byteCount = used;
+            memo.byteUsed += used;
         }
-        slot.codesKnown = true;
+        slot.bytesKnown = true;
     }
-    const int count = slot.codeCount;
-    if (count < 0) return 0;
-    const uint16_t* codes = memo.codes + slot.codeOffset;
-    for (int i = 0; i < count; ++i) writeTibetanCodePoint(c, codes[i]);
+    if (slot.byteCount < 0) return 0;
+    c.targetFile.write(memo.bytes + slot.byteOffset, static_cast<std::size_t>(slot.byteCount));
     return 1;
 }
 
