@@ -28,12 +28,15 @@ bool isDiacriticByte(int b) {
 
 // The characters isTransliterationBreak can answer 1 for; asking only for
 // these keeps the call off the path of every letter.
-bool mayBreakRun(int ch) {
-    switch (ch) {
-        case ',': case ';': case '?': case '!': case ':': case ')': case ']': case '}': case '/': case ' ': return true;
-        default: return false;
+struct BreakCharacters {
+    bool is[128] = {};
+    constexpr BreakCharacters() {
+        for (char ch : {',', ';', '?', '!', ':', ')', ']', '}', '/', ' '}) is[static_cast<unsigned char>(ch)] = true;
     }
-}
+};
+constexpr BreakCharacters kBreakCharacters;
+
+inline bool mayBreakRun(int ch) { return ch >= 0 && ch < 128 && kBreakCharacters.is[ch]; }
 
 bool isLetterOrApostrophe(int b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '\''; }
 

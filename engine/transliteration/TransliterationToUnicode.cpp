@@ -34,7 +34,7 @@ struct Run {
     int tokenCount = 0;
 };
 
-bool isAsciiLetter(int u) { return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'); }
+constexpr bool isAsciiLetter(int u) { return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'); }
 bool isDigit(int u) { return u >= '0' && u <= '9'; }
 bool isShad(int u) { return u == ',' || u == '/'; }
 bool isVowelLetter(int u) {
@@ -45,28 +45,33 @@ bool isVowelLetter(int u) {
     }
 }
 // The single-byte diacritics and marks of ALA-LC that belong to a word.
-bool isDiacriticByte(int u) {
+constexpr bool isDiacriticByte(int u) {
     switch (u) {
         case 0xA7: case 0xE2: case 0xE4: case 0xE5: case 0xE7: case 0xEF: case 0xF2: case 0xF4: case 0xF6: return true;
         default: return false;
     }
 }
-bool isWordCharacter(int u) { return isAsciiLetter(u) || u == '\'' || u == '+' || isDiacriticByte(u); }
+// Letters, the apostrophe, "+" and the ALA-LC diacritic bytes, by table:
+// the word cut asks this for every unit of a run.
+struct WordCharacters {
+    bool is[256] = {};
+    constexpr WordCharacters() {
+        for (int u = 0; u < 256; ++u) is[u] = isAsciiLetter(u) || u == '\'' || u == '+' || isDiacriticByte(u);
+    }
+};
+constexpr WordCharacters kWordCharacters;
 
-int clusterCode(const Conversion& c, int i) {
-    return c.sourceFormat == FileFormat::WebPage ? c.htmlClusterBuffer[i].code : c.clusterBuffer[i].code;
-}
+bool isWordCharacter(int u) { return u >= 0 && u < 256 && kWordCharacters.is[u]; }
 
 // Copies the run, putting a blank between "ng" and a shad after it (the
 // syllable nga keeps its tsheg before a shad).
-void spaceShads(const Conversion& c, Run& run) {
-    const bool slashIsShad = c.sourceEncoding == EncodingId::THDLWylie;
-    const int n = c.clusterLength < kBufferCapacity ? c.clusterLength : kBufferCapacity;
+template <typename Unit>
+void spaceShads(const Unit* units, int n, bool slashIsShad, Run& run) {
     for (int i = 0; i < n; ++i) {
-        const int u = clusterCode(c, i);
+        const int u = units[i].code;
         if ((u == ',' || (slashIsShad && u == '/')) && i >= 2) {
-            const int a = clusterCode(c, i - 2);
-            const int b = clusterCode(c, i - 1);
+            const int a = units[i - 2].code;
+            const int b = units[i - 1].code;
             if ((a == 'n' && b == 'g') || (a == 'N' && b == 'G')) {
                 run.bytes[run.length] = ' ';
                 run.units[run.length++] = ' ';
@@ -75,6 +80,13 @@ void spaceShads(const Conversion& c, Run& run) {
         run.bytes[run.length] = static_cast<char>(u);
         run.units[run.length++] = u;
     }
+}
+
+void spaceShads(const Conversion& c, Run& run) {
+    const bool slashIsShad = c.sourceEncoding == EncodingId::THDLWylie;
+    const int n = c.clusterLength < kBufferCapacity ? c.clusterLength : kBufferCapacity;
+    if (c.sourceFormat == FileFormat::WebPage) spaceShads(c.htmlClusterBuffer, n, slashIsShad, run);
+    else spaceShads(c.clusterBuffer, n, slashIsShad, run);
 }
 
 void cutIntoTokens(Run& run) {
