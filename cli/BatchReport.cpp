@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace brellin::cli {
@@ -93,7 +95,11 @@ std::string formatFailureLine(const std::string& source, const std::string& mess
     return source + ": " + (start == std::string::npos ? message : message.substr(start));
 }
 
-bool isTerminal(std::FILE* stream) { return stream != nullptr && ::isatty(::fileno(stream)) == 1; }
+bool canShowProgress(std::FILE* stream) {
+    if (stream == nullptr || ::isatty(::fileno(stream)) != 1) return false;
+    const char* term = std::getenv("TERM");
+    return term == nullptr || std::strcmp(term, "dumb") != 0;
+}
 
 int terminalWidth(std::FILE* stream) {
     struct winsize size {};

@@ -62,8 +62,10 @@ private:
     bool lineShown_ = false;
 };
 
-// Whether the stream is a terminal, and its width in columns (80 when unknown).
-bool isTerminal(std::FILE* stream);
+// Whether a progress line can be drawn on the stream: a terminal that
+// understands carriage return and erase-to-end-of-line (not TERM=dumb).
+bool canShowProgress(std::FILE* stream);
+// The terminal's width in columns (80 when unknown).
 int terminalWidth(std::FILE* stream);
 
 }  // namespace brellin::cli

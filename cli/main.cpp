@@ -76,11 +76,11 @@ int main(int argc, char** argv) {
     CLI::App* convertCmd = app.add_subcommand(
         "convert", "Convert SOURCE into TARGET, or (with --output-dir) every SOURCE into the folder DIR");
     convertCmd->add_option("paths", paths, "SOURCE TARGET, or with --output-dir: SOURCE...")->required();
-    CLI::Option* outputDirOption = convertCmd->add_option(
-        "--output-dir", outputDirectory,
-        "Batch: convert every SOURCE into this folder, each named after its source with the target format's "
-        "extension")
-                                  ->type_name("DIR");
+    CLI::Option* outputDirOption =
+        convertCmd->add_option("--output-dir", outputDirectory,
+                               "Batch: convert every SOURCE into this folder, each named after its source with "
+                               "the target format's extension");
+    outputDirOption->type_name("DIR");
     convertCmd->add_flag("-r,--recursive", recursive, "Batch: walk SOURCE folders, keeping their subfolders")
         ->needs(outputDirOption);
     convertCmd->add_option("-j,--jobs", parallelJobs, "Batch: convert N files at a time (default 1)")
@@ -115,11 +115,12 @@ int main(int argc, char** argv) {
         return kExitDone;
     }
 
-    if (outputDirectory.empty() && paths.size() != 2) {
-        return app.exit(CLI::ValidationError(
-                   "paths", "convert takes SOURCE TARGET, or --output-dir DIR with one or more SOURCE")) == 0
-                   ? kExitDone
-                   : kExitUsage;
+    const bool batch = outputDirOption->count() > 0;
+    if (batch ? outputDirectory.empty() : paths.size() != 2) {
+        app.exit(CLI::ValidationError(batch ? "--output-dir" : "paths",
+                                      batch ? "the output folder is empty"
+                                            : "convert takes SOURCE TARGET, or --output-dir DIR and one or more SOURCE"));
+        return kExitUsage;
     }
 
     ConversionRequest request;
@@ -130,9 +131,9 @@ int main(int argc, char** argv) {
     request.tableDirectory = findTableDirectory(tables);
     request.edition = edition == "zh" ? Edition::Chinese : edition == "bo" ? Edition::Tibetan : Edition::English;
 
-    if (!outputDirectory.empty()) {
-        cli::BatchOptions batch{paths, outputDirectory, recursive, parallelJobs, request};
-        return cli::runBatchCommand(batch, stdout, stderr, cli::isTerminal(stderr));
+    if (batch) {
+        const cli::BatchOptions options{paths, outputDirectory, recursive, parallelJobs, request};
+        return cli::runBatchCommand(options, stdout, stderr, cli::canShowProgress(stderr));
     }
 
     request.sourcePath = paths[0];

@@ -66,6 +66,9 @@ for args in "one-path-only" "a b c" "a b -j 2" "a b --recursive" "--output-dir $
   [ "$rc" -eq 2 ] || fail "'convert $args' exits 2, not $rc"
 done
 
+"$brellin" convert --output-dir "" "$work/in/first.txt" --from Unicode --to TMW --format rtf >/dev/null 2>&1
+[ $? -eq 2 ] || fail "an empty --output-dir is a usage error"
+
 # On a terminal the progress bar is drawn on standard error and cleared at the end.
 if command -v script >/dev/null 2>&1; then
   script -qec "'$brellin' convert --from Unicode --to TMW --format rtf --tables '$tables' --output-dir '$work/tty' \
