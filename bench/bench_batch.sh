@@ -47,6 +47,7 @@ echo "corpus: $(find "$work/in" -type f | wc -l) files, $bytes bytes of Unicode 
 
 now() { date +%s.%N; }
 best() { sort -g | head -1; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 one_by_one() {
   local out=$1
@@ -59,6 +60,7 @@ one_by_one() {
 }
 case "$format" in rtf) ext=rtf;; webpage) ext=html;; *) ext=txt;; esac
 
+load=$(cut -d' ' -f1-3 /proc/loadavg)
 declare -A times
 for round in $(seq "$rounds"); do
   rm -rf "$work/one" "$work/j1" "$work/j2"
@@ -76,9 +78,13 @@ for round in $(seq "$rounds"); do
     { echo "DIFFERENT BYTES between one-by-one and batch outputs"; exit 1; }
 done
 echo "same bytes: one by one, -j 1 and -j 2 ($(find "$work/j2" -type f | wc -l) targets)"
+# The median says what a user waits on a busy machine; the best, what the
+# program costs when it gets the processors.
+echo "load average before: $load"
 for k in one j1 j2; do
-  t=$(echo "${times[$k]}" | tr ' ' '\n' | grep . | best)
-  printf '%-28s best of %d: %6.3f s  %7.1f MB/s\n' \
+  b=$(echo "${times[$k]}" | tr ' ' '\n' | grep . | best)
+  m=$(echo "${times[$k]}" | tr ' ' '\n' | grep . | median)
+  printf '%-24s %d rounds: median %6.3f s (%6.1f MB/s), best %6.3f s (%6.1f MB/s)\n' \
     "$(case $k in one) echo "200 x brellin convert";; j1) echo "batch -j 1";; j2) echo "batch -j 2";; esac)" \
-    "$rounds" "$t" "$(awk "BEGIN { print $bytes / $t / 1000000 }")"
+    "$rounds" "$m" "$(awk "BEGIN { print $bytes / $m / 1000000 }")" "$b" "$(awk "BEGIN { print $bytes / $b / 1000000 }")"
 done
