@@ -117,20 +117,22 @@ void writeTibetanCodePoint(Conversion& c, CodeForm form, int code) {
     writeCodeDigits(c.targetFile, form, digits);
 }
 
-int slotOf(EncodingId source, int fontIndex, int code) {
+// The slot of glyph code 33 of a font: the font's glyph `code` is at this
+// slot + code - 33.
+int firstSlotOf(EncodingId source, int fontIndex) {
     const GlyphSlotRule rule = encodingInfo(source).glyphSlots;
     int f = fontIndex;
     if (rule.twinOffset > 0 && f >= rule.twinOffset) f -= rule.twinOffset;
-    return rule.glyphsPerFont * f + code - 33;
+    return rule.glyphsPerFont * f;
 }
 
-void convertUnit(Conversion& c, CodeForm form, RenderedRecords* rendered, int code, int fontIndex) {
+void convertUnit(Conversion& c, CodeForm form, RenderedRecords* rendered, int code, int firstSlot) {
     if (code >= 0x0F00 && code <= 0x0FFF) {
         writeTibetanCodePoint(c, form, code);
         return;
     }
     if (code < 33 || code > 255) return;
-    const int slot = slotOf(c.sourceEncoding, fontIndex, code);
+    const int slot = firstSlot + code - 33;
     const char* record = c.legacyToUni.record(slot);
     if (record == nullptr) return;
     if (rendered == nullptr) {
@@ -171,7 +173,7 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
             const HtmlClusterUnit& unit = c.htmlClusterBuffer[i];
             int fontIndex = matchFamilyFont(c.sourceEncoding, unit.fontFace);
             if (fontIndex < 0) fontIndex = 0;
-            convertUnit(c, form, rendered, unit.code, fontIndex);
+            convertUnit(c, form, rendered, unit.code, firstSlotOf(c.sourceEncoding, fontIndex));
         }
     } else {
         if (c.targetFormat == FileFormat::Rtf) {
@@ -184,14 +186,16 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
         }
         // Units of one run mostly share their font: look its index up once per change.
         int fontKey = 0;
-        int fontIndex = -1;
+        int firstSlot = 0;
+        bool fontKnown = false;
         for (int i = 0; i < length; ++i) {
             const ClusterUnit& unit = c.clusterBuffer[i];
-            if (fontIndex < 0 || unit.fontKey != fontKey) {
+            if (!fontKnown || unit.fontKey != fontKey) {
                 fontKey = unit.fontKey;
-                fontIndex = sourceFontIndex(c, fontKey);
+                firstSlot = firstSlotOf(c.sourceEncoding, sourceFontIndex(c, fontKey));
+                fontKnown = true;
             }
-            convertUnit(c, form, rendered, unit.code, fontIndex);
+            convertUnit(c, form, rendered, unit.code, firstSlot);
         }
         if (c.targetFormat == FileFormat::WebPage) c.targetFile.write("</font>");
     }
