@@ -195,7 +195,16 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
                 firstSlot = firstSlotOf(c.sourceEncoding, sourceFontIndex(c, fontKey));
                 fontKnown = true;
             }
-            convertUnit(c, form, rendered, unit.code, firstSlot);
+            // A glyph whose record is rendered already: one copy, no call.
+            const int code = unit.code;
+            if (rendered != nullptr && code >= 33 && code <= 255) {
+                const int slot = firstSlot + code - 33;
+                if (slot >= 0 && slot < rendered->count && rendered->lengths[slot] != kNotRendered) {
+                    c.targetFile.write(rendered->bytes[slot], rendered->lengths[slot]);
+                    continue;
+                }
+            }
+            convertUnit(c, form, rendered, code, firstSlot);
         }
         if (c.targetFormat == FileFormat::WebPage) c.targetFile.write("</font>");
     }
