@@ -38,6 +38,18 @@ void writeFontFaceOpening(ByteWriter& out, const char* face) {
     out.write("\" size=5>");
 }
 
+// A queued chunk that opens and closes one group ("{\\lang1033 }"), as opposed
+// to the end of a group opened before the queue began.
+bool isWholeGroup(const int* chunk, int length) {
+    int depth = 0;
+    for (int i = 0; i < length; ++i) {
+        const int ch = chunk[i] & 0xFF;
+        if (ch == '{') ++depth;
+        else if (ch == '}') --depth;
+    }
+    return length > 0 && (chunk[0] & 0xFF) == '{' && depth == 0;
+}
+
 }  // namespace
 
 StatusCode flushPendingRtfText(Conversion& c) {
@@ -58,8 +70,12 @@ StatusCode flushPendingRtfText(Conversion& c) {
             writeChars(out, kept, keptLength);
             keptLength = 0;
             writeChars(out, chunk, chunkLength);
-        } else if (chunkLength == keptLength && std::memcmp(chunk, kept, sizeof(int) * chunkLength) == 0) {
+        } else if (chunkLength == keptLength && isWholeGroup(chunk, chunkLength) &&
+                   std::memcmp(chunk, kept, sizeof(int) * chunkLength) == 0) {
             // The same group queued twice in a row reaches the target once.
+            // Only a whole group is dropped: a repeated bare "}" (or "\b0}")
+            // closes a second group of the document, and dropping it would
+            // leave the target's braces unbalanced.
         } else {
             writeChars(out, kept, keptLength);
             std::memcpy(kept, chunk, sizeof(int) * chunkLength);

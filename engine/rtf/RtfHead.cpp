@@ -7,6 +7,7 @@
 #include "engine/rtf/RtfHead.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "engine/rtf/RtfControl.h"
@@ -52,11 +53,32 @@ struct KeptFonts {
     bool uses(int n) const { return std::find(numbers, numbers + count, n) != numbers + count; }
     bool usesAnyOf(int first, int size) const {
         for (int i = 0; i < count; ++i)
-            if (numbers[i] >= first && numbers[i] < first + size) return true;
+            if (numbers[i] >= first && static_cast<long long>(numbers[i]) - first < size) return true;
         return false;
     }
-    int next() const { return count == 0 ? 1 : *std::max_element(numbers, numbers + count) + 1; }
+    // A block of `size` free numbers: past the highest kept number, or, when a
+    // document declares a font number so high that nothing fits above it, the
+    // lowest gap of that size from 1.
+    int freeBlock(int size) const {
+        const long long highest = count == 0 ? 0 : *std::max_element(numbers, numbers + count);
+        if (highest + size <= INT_MAX) return static_cast<int>(highest + 1);
+        int candidate = 1;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (int i = 0; i < count; ++i) {
+                if (numbers[i] >= candidate && numbers[i] - candidate < size) {
+                    candidate = numbers[i] + 1;
+                    moved = true;
+                }
+            }
+        }
+        return candidate;
+    }
+    int next() const { return freeBlock(1); }
 };
+
+// a + b, or -1 when the sum passes the largest font number.
+int sumWithin(long long a, long long b) { return a + b > INT_MAX || a + b < 0 ? -1 : static_cast<int>(a + b); }
 
 // Reads between entries: copies bytes to an RTF target until "{" or a
 // backslash starts an entry (true) or "}" ends the table (false).
@@ -101,17 +123,17 @@ int firstFreeBlock(const KeptFonts& kept, int m) {
     if (n == 0) {
         first = 1;
     } else if (n == 1) {
-        first = k[0] + m;
+        first = sumWithin(k[0], m);
     } else {
-        first = k[n - 1] + m;
+        first = sumWithin(k[n - 1], m);
         for (int i = 1; i <= n - 2; ++i) {
-            if (k[i + 1] - k[i] > m) {
+            if (static_cast<long long>(k[i + 1]) - k[i] > m) {
                 first = k[i] + 1;
                 break;
             }
         }
     }
-    if (kept.usesAnyOf(first, m)) first = kept.next();
+    if (first < 0 || sumWithin(first, m) < 0 || kept.usesAnyOf(first, m)) first = kept.freeBlock(m);
     return first;
 }
 
@@ -124,15 +146,15 @@ int transliterationUnicodeFontNumber(const Conversion& c, const KeptFonts& kept)
         number = 3;
     } else {
         const auto& L = c.latinFontNumbers;
-        number = L[count - 1] + 3;
+        number = sumWithin(L[count - 1], 3);
         for (int i = 0; i <= count - 2; ++i) {
-            if (L[i + 1] - L[i] > 4) {
-                number = L[i] + 3;
+            if (static_cast<long long>(L[i + 1]) - L[i] > 4) {
+                number = sumWithin(L[i], 3);
                 break;
             }
         }
     }
-    if (kept.uses(number)) number = kept.next();
+    if (number < 0 || kept.uses(number)) number = kept.next();
     return number;
 }
 

@@ -106,6 +106,26 @@ TEST(FlushPendingRtfText, AGroupRepeatedAtOnceIsWrittenOnce) {
     EXPECT_EQ(other.output(), "");
 }
 
+// Closing braces queued behind a held syllable end groups the document opened
+// earlier; each one reaches the target, so its braces stay balanced.
+TEST(FlushPendingRtfText, RepeatedGroupEndsAreAllWritten) {
+    struct Case {
+        const char* queued;
+        const char* expected;
+    } cases[] = {
+        {"}}", "}}"},
+        {"}}}{\\b x}{\\b x}", "}}}{\\b x}"},
+        {"\\b0}\\b0}", "\\b0}\\b0}"},
+        {"{{x}{{x}", "{{x}{{x}"},
+    };
+    for (const Case& k : cases) {
+        ConversionContext c(EncodingId::Unicode, EncodingId::TMW, FileFormat::Rtf, FileFormat::Rtf);
+        for (const char* p = k.queued; *p != '\0'; ++p) c->pendingRtfText[c->pendingRtfLength++] = *p;
+        flushPendingRtfText(*c);
+        EXPECT_EQ(c.output(), k.expected) << k.queued;
+    }
+}
+
 TEST(FlushPendingRtfText, AChunkLongerThanAGroupIsWrittenAsItStands) {
     ConversionContext c(EncodingId::Unicode, EncodingId::TMW, FileFormat::Rtf, FileFormat::Rtf);
     const std::string longText(450, 'a');

@@ -83,6 +83,14 @@ TEST(RtfHead, TargetFamilyNumbersFollowTheGaps) {
         {"unsorted", "{\\f0 Arial;}{\\f20 Courier;}{\\f1 Symbol;}", EncodingId::TMW, tmwFamily(21), 21},
         {"chinese charset", "{\\f0 Arial;}", EncodingId::Bzd,
          "{\\f3\\fcharset134 BZDBT;}{\\f4\\fcharset134 BZDHT;}{\\f5\\fcharset134 BZDMT;}", 3},
+        // A font number too high to leave room above it: the family takes the
+        // lowest free block instead of numbers past the largest int.
+        {"kept number at the top of the range", "{\\f0 Arial;}{\\f99999999999 Courier;}", EncodingId::TMW,
+         tmwFamily(1), 1},
+        {"kept numbers near the top, out of order", "{\\f1 Arial;}{\\f2147483640 Courier;}{\\f5 Symbol;}",
+         EncodingId::TMW, tmwFamily(15), 15},
+        {"kept numbers near the top, in order", "{\\f1 Arial;}{\\f2147483640 Courier;}", EncodingId::TMW,
+         tmwFamily(2), 2},
         {"no chinese charset for NS", "{\\f0 Arial;}", EncodingId::NS,
          "{\\f1 \xB2\xD8\xCE\xC4\xCE\xE1\xBC\xE1\xC7\xED\xCC\xE5;}", 1},
     };
