@@ -15,7 +15,11 @@ bool readWholeFile(const std::string& path, std::string& contents) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    // An empty table file maps nothing, and a run through it would report
+    // success while dropping every Tibetan character: it counts as missing,
+    // as does a file far larger than any table (its text is read whole).
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || info.st_size == 0 ||
+        info.st_size > static_cast<off_t>(kMaxTableFileBytes)) {
         ::close(fd);
         return false;
     }
@@ -30,10 +34,15 @@ bool readWholeFile(const std::string& path, std::string& contents) {
             return false;
         }
         if (n == 0) break;
+        if (contents.size() + static_cast<std::size_t>(n) > kMaxTableFileBytes) {  // grew while being read
+            ::close(fd);
+            contents.clear();
+            return false;
+        }
         contents.append(chunk, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return true;
+    return !contents.empty();
 }
 
 std::vector<std::string_view> splitLines(std::string_view text, std::size_t maxLength, bool dropCarriageReturn) {

@@ -9,7 +9,11 @@
 
 namespace brellin {
 
-// Reads a whole file; false when it cannot be opened or read.
+// The largest table file read; the largest shipped one is under 1 MB.
+inline constexpr std::size_t kMaxTableFileBytes = 64u << 20;
+
+// Reads a whole table file; false when it cannot be opened or read, is empty,
+// or is larger than kMaxTableFileBytes.
 bool readWholeFile(const std::string& path, std::string& contents);
 
 // Splits text into lines at LF (a CR before the LF stays part of the line
