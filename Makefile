@@ -2,8 +2,17 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+ASAN_BUILD_DIR ?= build-asan
+TSAN_BUILD_DIR ?= build-tsan
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := text unicode_text rtf webpage tables
+# What runs again under the sanitizers.
+SANITIZED_TARGETS := brellin brellin_tests brellin_golden brellin_concurrency_tests \
+	$(addprefix fuzz_replay_,$(FUZZ_TARGETS))
+SANITIZER_CMAKE := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELLIN_BUILD_GUI=OFF -DBRELLIN_BUILD_BENCH=OFF
 
-.PHONY: all deps configure build test demo bench clean tables-report gui package
+.PHONY: all deps configure build test test-asan tsan fuzz fuzz-run demo bench clean tables-report gui package
 
 all: build
 
@@ -16,8 +25,38 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Every test, then the unit, golden, concurrency and fuzz-corpus tests again
+# under AddressSanitizer + UndefinedBehaviorSanitizer, and the concurrency
+# tests under ThreadSanitizer.
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-asan tsan
+
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD_DIR) $(SANITIZER_CMAKE) -DBRELLIN_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD_DIR) -j $(JOBS) --target $(SANITIZED_TARGETS)
+	@cd $(ASAN_BUILD_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS) -L "sanitize|fuzz-replay"
+
+tsan: deps
+	@cmake -S . -B $(TSAN_BUILD_DIR) $(SANITIZER_CMAKE) -DBRELLIN_TSAN=ON >/dev/null
+	@cmake --build $(TSAN_BUILD_DIR) -j $(JOBS) --target brellin_concurrency_tests
+	@cd $(TSAN_BUILD_DIR) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L concurrency
+
+# libFuzzer programs (clang, ASan + UBSan) in $(FUZZ_BUILD_DIR)/fuzz/; not part of `make test`.
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELLIN_FUZZ=ON \
+		-DBRELLIN_BUILD_TESTS=OFF -DBRELLIN_BUILD_GUI=OFF -DBRELLIN_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+
+# Runs each fuzz target for FUZZ_SECONDS from its kept corpus; new inputs go
+# to $(FUZZ_BUILD_DIR)/corpus/<target>, crashers to fuzz/crashers/<target>/.
+fuzz-run: fuzz
+	@for t in $(FUZZ_TARGETS); do \
+		mkdir -p $(FUZZ_BUILD_DIR)/corpus/$$t fuzz/crashers/$$t; \
+		$(FUZZ_BUILD_DIR)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=2048 -entropic=0 -timeout=20 \
+			-artifact_prefix=fuzz/crashers/$$t/ $(FUZZ_BUILD_DIR)/corpus/$$t fuzz/corpus/$$t || exit 1; \
+	done
 
 demo: build
 	@tools/demo.sh $(BUILD_DIR)/cli/brellin
@@ -49,4 +88,4 @@ package: deps
 	@cd $(PACKAGE_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR) $(PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(PACKAGE_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR) $(FUZZ_BUILD_DIR)
