@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dir.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -11,14 +12,11 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "engine/core/InstallPaths.h"
 #include "ui/wx/AboutDialog.h"
 #include "ui/wx/Look.h"
 #include "ui/wx/MessageBox.h"
 #include "ui/wx/TestLog.h"
-
-#ifndef BRELLIN_DATA_DIR
-#define BRELLIN_DATA_DIR "/usr/share/brellin"
-#endif
 
 namespace brellin::ui {
 
@@ -40,6 +38,16 @@ wxChoice* makeList(wxWindow* parent, int id, const std::vector<std::string>& ite
     auto* list = new wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, texts);
     list->SetSelection(wxNOT_FOUND);
     return list;
+}
+
+// The installed data directory the help documents are looked for in: the
+// installation the program belongs to first (so a package unpacked under
+// another prefix finds its own documents), then the compiled-in one.
+std::string helpDataDirectory() {
+    const std::vector<std::string> candidates = installedDataDirectories();
+    for (const std::string& dir : candidates)
+        if (wxDirExists(wxString::FromUTF8(dir))) return dir;
+    return candidates.empty() ? std::string() : candidates.back();
 }
 
 std::string textOf(const wxChoice* list) { return utf8(list->GetStringSelection()); }
@@ -103,7 +111,7 @@ CFontConversionDlg::CFontConversionDlg(Edition edition)
                wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER),
       texts_(editionTexts(edition)),
       port_(this, texts_),
-      logic_(edition, port_, startupTableDirectory(), BRELLIN_DATA_DIR, programDirectory()) {
+      logic_(edition, port_, startupTableDirectory(), helpDataDirectory(), programDirectory()) {
     SetFont(editionFont(texts_));
     SetIcons(brellinIcons());
     createControls();
