@@ -133,6 +133,8 @@ StatusCode emitUnicodeToCodes(Conversion& c) {
         out.writeDecimal(c.sourceFormat == FileFormat::Rtf ? c.firstTargetFontNumber : 33);
         out.write(" \\fs28 ");
     } else if (c.targetFormat == FileFormat::WebPage) {
+        // The page's own styled tag first, as the other web-page runs do.
+        if (c.sourceFormat == FileFormat::WebPage) writeSavedStyledTag(c);
         out.write("<font face=\"");
         out.write(firstFontName(c.targetEncoding));
         out.write("\"><font size=4>");

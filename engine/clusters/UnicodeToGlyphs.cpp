@@ -194,8 +194,13 @@ StatusCode emitGlyphRuns(Conversion& c) {
     ByteWriter& out = c.targetFile;
     const bool tibetanEdition = c.edition == Edition::Tibetan;
 
-    if (c.targetFormat == FileFormat::WebPage)
+    if (c.targetFormat == FileFormat::WebPage) {
+        // The page's tag that switched into the converting style was held
+        // back by the reader; it is written here with the target's font, so
+        // that its attributes survive and its closing tag has its opening.
+        if (c.sourceFormat == FileFormat::WebPage) writeSavedStyledTag(c);
         out.write(tibetanEdition ? "<font size=5>" : "<font size=4>");
+    }
     else if (c.targetFormat == FileFormat::Rtf && c.sourceFormat != FileFormat::Rtf)
         out.write(tibetanEdition ? "\\fs40 " : "\\fs28 ");
 
