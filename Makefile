@@ -45,6 +45,7 @@ tsan: deps
 
 # libFuzzer programs (clang, ASan + UBSan) in $(FUZZ_BUILD_DIR)/fuzz/; not part of `make test`.
 fuzz: deps
+	@tools/deps/install-deps.sh tools/deps/debian-packages-fuzz.txt
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELLIN_FUZZ=ON \
 		-DBRELLIN_BUILD_TESTS=OFF -DBRELLIN_BUILD_GUI=OFF -DBRELLIN_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))

@@ -1,9 +1,10 @@
 #!/bin/sh
-# Installs the Debian packages listed in debian-packages.txt that are missing.
-# Does nothing when all are present. Needs root or sudo when something is missing.
+# Installs the Debian packages listed in debian-packages.txt (or in the lists
+# given as arguments) that are missing. Does nothing when all are present.
+# Needs root or sudo when something is missing.
 set -eu
-list="$(dirname "$0")/debian-packages.txt"
-packages=$(sed -e 's/#.*//' "$list" | awk 'NF { print $1 }')
+[ "$#" -gt 0 ] || set -- "$(dirname "$0")/debian-packages.txt"
+packages=$(sed -e 's/#.*//' "$@" | awk 'NF { print $1 }' | sort -u)
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
