@@ -18,30 +18,30 @@ void resetBuffers(Conversion& c) {
 }
 
 void appendLatin(Conversion& c, int code) {
-    if (c.clusterLength > 0) flushCluster(c);
-    if (c.wideLength > 0) flushWide(c);
+    flushClusterIfAny(c);
+    flushWideIfAny(c);
     if (c.latinLength >= kBufferCapacity) flushLatin(c);
     c.latinBuffer[c.latinLength++] = code;
 }
 
 void appendCluster(Conversion& c, int code) {
-    if (c.latinLength > 0) flushLatin(c);
-    if (c.wideLength > 0) flushWide(c);
+    flushLatinIfAny(c);
+    flushWideIfAny(c);
     if (c.clusterLength >= kBufferCapacity) flushClusterAtBoundary(c, flushCluster);
     c.clusterBuffer[c.clusterLength++].code = code;
 }
 
 void appendWide(Conversion& c, int code) {
-    if (c.clusterLength > 0) flushCluster(c);
-    if (c.latinLength > 0) flushLatin(c);
+    flushClusterIfAny(c);
+    flushLatinIfAny(c);
     if (c.wideLength >= kBufferCapacity) flushWide(c);
     c.wideBuffer[c.wideLength++] = code;
 }
 
 StatusCode finishReading(Conversion& c) {
-    if (c.wideLength > 0) flushWide(c);
-    if (c.clusterLength > 0) flushCluster(c);
-    if (c.latinLength > 0) flushLatin(c);
+    flushWideIfAny(c);
+    flushClusterIfAny(c);
+    flushLatinIfAny(c);
     return kEndOfFile;
 }
 
@@ -109,7 +109,7 @@ StatusCode readCodeText(Conversion& c) {
             if (trail < 0) break;  // a lead byte at the end of the source is dropped
         }
         const int code = lead * 256 + trail;
-        if (c.latinLength > 0) flushLatin(c);
+        flushLatinIfAny(c);
         if (isKnownCode(c, code))
             appendCluster(c, code);
         else

@@ -131,7 +131,7 @@ StatusCode flushClusterAtBoundary(Conversion& c, FlushFn flush) {
 StatusCode flushLatin(Conversion& c) {
     if (c.holdCluster == 1) {
         c.holdCluster = 0;
-        if (c.clusterLength > 0) flushCluster(c);
+        flushClusterIfAny(c);
     }
     if (c.pendingRtfLength > 0) flushPendingRtfText(c);
     if (c.latinLength < 1) return kTextBufferEmpty;

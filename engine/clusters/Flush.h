@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Conversion.h"
+#include "engine/output/Writers.h"
 
 namespace brellin {
 
@@ -29,6 +30,20 @@ StatusCode flushLatin(Conversion& c);
 // 1 for a character after which a reader of a transliteration source ends the
 // pending run: , ; ? ! : ) ] } / and a blank after a "." unit.
 int isTransliterationBreak(const Conversion& c, int character);
+
+// Each buffer's flush, called only when the buffer holds something.
+inline void flushClusterIfAny(Conversion& c) {
+    if (c.clusterLength > 0) flushCluster(c);
+}
+inline void flushLatinIfAny(Conversion& c) {
+    if (c.latinLength > 0) flushLatin(c);
+}
+inline void flushWideIfAny(Conversion& c) {
+    if (c.wideLength > 0) flushWide(c);
+}
+inline void flushUnicodeRunIfAny(Conversion& c) {
+    if (c.unicodeRunLength > 0) flushUnicodeRun(c);
+}
 
 // Unicode-text readers, called after the byte order mark is taken off; 28 at the end.
 StatusCode readUnicodeTextForTransliteration(Conversion& c);

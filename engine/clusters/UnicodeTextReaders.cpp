@@ -28,28 +28,28 @@ StatusCode readUnicodeText(Conversion& c, const UnicodeTextReader& reader) {
         if (unit == 0x0F0C) unit = 0x0F0B;  // the non-breaking tsheg converts as a tsheg
         const int code = static_cast<int>(unit);
         if (code >= 0x0F00 && code <= reader.lastTibetan) {
-            if (c.latinLength > 0) flushLatin(c);
-            if (c.wideLength > 0) flushWide(c);
+            flushLatinIfAny(c);
+            flushWideIfAny(c);
             if (c.clusterLength >= kBufferCapacity) flushClusterAtBoundary(c, reader.flush);
             c.clusterBuffer[c.clusterLength++].code = code;
             continue;
         }
         if (c.clusterLength > 0) reader.flush(c);
         if (code < 256) {
-            if (c.wideLength > 0) flushWide(c);
+            flushWideIfAny(c);
             if (c.latinLength >= kBufferCapacity) flushLatin(c);
             c.latinBuffer[c.latinLength++] = code;
             // White space only: the line break itself is written by the Latin flush.
             if ((code == '\r' || code == '\n') && echoLineBreaks) c.targetFile.put(code);
         } else {
-            if (c.latinLength > 0) flushLatin(c);
+            flushLatinIfAny(c);
             if (c.wideLength >= kBufferCapacity) flushWide(c);
             c.wideBuffer[c.wideLength++] = code;
         }
     }
     if (c.clusterLength > 0) reader.flush(c);
-    if (c.latinLength > 0) flushLatin(c);
-    if (c.wideLength > 0) flushWide(c);
+    flushLatinIfAny(c);
+    flushWideIfAny(c);
     return kEndOfFile;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/StackMatch.h"
 #include "engine/output/Writers.h"
+#include "engine/transliteration/TransliterationToUnicode.h"
 #include "engine/tables/FontFamilies.h"
 
 namespace brellin {
@@ -50,34 +51,6 @@ void writeCode(Conversion& c, const char* codeText) {
         case FileFormat::None:
             out.put(lead);
             out.put(trail);
-            break;
-    }
-}
-
-// A code point kept as Unicode in a National Standard Extended target. The
-// RTF form ends with the blank that closes the control word and the web-page
-// form with ";", so a digit that follows stays text.
-void writeKeptCodePoint(Conversion& c, int codePoint) {
-    ByteWriter& out = c.targetFile;
-    switch (c.targetFormat) {
-        case FileFormat::UnicodeText:
-            out.put(codePoint & 0xFF);
-            out.put((codePoint >> 8) & 0xFF);
-            break;
-        case FileFormat::Rtf:
-            out.write("\\u");
-            out.writeDecimal(codePoint);
-            out.put(' ');
-            break;
-        case FileFormat::WebPage:
-            out.write("&#");
-            out.writeDecimal(codePoint);
-            out.put(';');
-            break;
-        case FileFormat::Text:
-        case FileFormat::None:
-            // An 8-bit text cannot carry it.
-            out.write("Check Converter at Zedazo001\n");
             break;
     }
 }
@@ -150,21 +123,21 @@ StatusCode emitUnicodeToCodes(Conversion& c) {
             continue;
         }
         if (!isTrieCode(e)) {
-            if (ns) writeKeptCodePoint(c, e);
+            if (ns) writeTibetanCodePoint(c, e);
             else writeCode(c, t.single(e)->codeText);
             ++pos;
             continue;
         }
         const StackMatch m = longestStack(t, codes, pos, n, codeNodeHasValue);
         if (m.node < 0) {
-            if (ns) writeKeptCodePoint(c, e);  // starts no stack: kept as Unicode, or dropped
+            if (ns) writeTibetanCodePoint(c, e);  // starts no stack: kept as Unicode, or dropped
             ++pos;
             continue;
         }
         const char* code = t.nodes[m.node].codeText;
         if (ns && (m.length == 1 || codeTextUnset(code))) {
             for (int j = pos; j < m.end; ++j)
-                if (isMappableTibetan(codes[j])) writeKeptCodePoint(c, codes[j]);
+                if (isMappableTibetan(codes[j])) writeTibetanCodePoint(c, codes[j]);
         } else {
             writeCode(c, code);
         }

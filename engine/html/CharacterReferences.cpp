@@ -61,9 +61,9 @@ class CarriedText {
 public:
     explicit CarriedText(Conversion& c) : c_(c), webPage_(c.targetFormat == FileFormat::WebPage) {
         releaseHeldCluster(c);
-        if (c.clusterLength > 0) flushCluster(c);
-        if (c.unicodeRunLength > 0) flushUnicodeRun(c);
-        if (c.wideLength > 0) flushWide(c);
+        flushClusterIfAny(c);
+        flushUnicodeRunIfAny(c);
+        flushWideIfAny(c);
         if (webPage_ && c.latinLength > 0) flushLatin(c);
     }
     void put(int b) {

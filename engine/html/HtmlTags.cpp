@@ -147,7 +147,7 @@ bool carryOverRestOfTag(Conversion& c, TagInput& in, int first, Partial partial 
 void releaseHeldCluster(Conversion& c) {
     if (c.holdCluster != 1) return;
     c.holdCluster = 0;
-    if (c.clusterLength > 0) flushCluster(c);
+    flushClusterIfAny(c);
 }
 
 StatusCode readTag(Conversion& c, ByteReader& stream) {

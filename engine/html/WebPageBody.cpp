@@ -31,18 +31,6 @@ bool isTibetan(int code) { return code >= 0x0F00 && code <= 0x0FCF; }
 // A byte that can follow a lead byte as the second byte of a two-byte code.
 bool isTrailByte(int b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
-void flushClusterIfAny(Conversion& c) {
-    if (c.clusterLength > 0) flushCluster(c);
-}
-void flushLatinIfAny(Conversion& c) {
-    if (c.latinLength > 0) flushLatin(c);
-}
-void flushWideIfAny(Conversion& c) {
-    if (c.wideLength > 0) flushWide(c);
-}
-void flushUnicodeRunIfAny(Conversion& c) {
-    if (c.unicodeRunLength > 0) flushUnicodeRun(c);
-}
 
 void copyBounded(char* to, int size, const char* from) {
     int n = 0;

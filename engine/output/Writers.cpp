@@ -142,7 +142,7 @@ int writeSavedStyledTag(Conversion& c) {
 StatusCode flushWide(Conversion& c) {
     if (c.holdCluster == 1) {
         c.holdCluster = 0;
-        if (c.clusterLength > 0) flushCluster(c);
+        flushClusterIfAny(c);
     }
     if (c.pendingRtfLength > 0) flushPendingRtfText(c);
     if (c.wideLength < 1) return kTextBufferEmpty;

@@ -38,18 +38,6 @@ struct LoopState {
     int uCount = 0;
 };
 
-inline void flushClusterIfAny(Conversion& c) {
-    if (c.clusterLength > 0) flushCluster(c);
-}
-inline void flushLatinIfAny(Conversion& c) {
-    if (c.latinLength > 0) flushLatin(c);
-}
-inline void flushWideIfAny(Conversion& c) {
-    if (c.wideLength > 0) flushWide(c);
-}
-inline void flushUnicodeRunIfAny(Conversion& c) {
-    if (c.unicodeRunLength > 0) flushUnicodeRun(c);
-}
 // Cluster, Latin and wide buffers, in this order.
 inline void flushAll(Conversion& c) {
     flushClusterIfAny(c);

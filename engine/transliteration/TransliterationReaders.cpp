@@ -47,18 +47,6 @@ void resetBuffers(Conversion& c) {
     c.unicodeRunLength = 0;
 }
 
-void flushClusterIfAny(Conversion& c) {
-    if (c.clusterLength > 0) flushCluster(c);
-}
-void flushLatinIfAny(Conversion& c) {
-    if (c.latinLength > 0) flushLatin(c);
-}
-void flushWideIfAny(Conversion& c) {
-    if (c.wideLength > 0) flushWide(c);
-}
-void flushUnicodeRunIfAny(Conversion& c) {
-    if (c.unicodeRunLength > 0) flushUnicodeRun(c);
-}
 
 void appendToCluster(Conversion& c, int code) {
     if (c.clusterLength >= kBufferCapacity) flushClusterAtBoundary(c, flushCluster);

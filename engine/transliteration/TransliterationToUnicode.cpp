@@ -279,14 +279,14 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
             }
             continue;
         }
-        if (c.latinLength > 0) flushLatin(c);
+        flushLatinIfAny(c);
         if (!inTibetan) openTibetanFont(c);
         int memo;
         const char* text = tokenText(c, run, tok, lcWylie, lowered, memo);
         memoConvertSyllable(c, memo, text, tok.length);
         inTibetan = true;
     }
-    if (c.latinLength > 0) flushLatin(c);
+    flushLatinIfAny(c);
     if (inTibetan && closeFontTag) c.targetFile.write("</font>");
     c.clusterLength = 0;
     return kTranslationDone;
