@@ -79,6 +79,12 @@ void releaseLeadByte(Conversion& c, LoopState& s);
 // Text routing of document text.
 void sendLoneHexByte(Conversion& c, LoopState& s);
 void routeTextByte(Conversion& c, LoopState& s, int b);
+// routeTextByte for a byte read by the loop, and, when it was a glyph of the
+// font in force, for the glyph bytes straight after it, which are read here
+// and stored in the cluster buffer without the per-byte checks: in a run of
+// glyphs nothing changes their route (the byte that ends the run is pushed
+// back for the loop).
+void routeTextRun(Conversion& c, LoopState& s, int b);
 void routeHexEscape(Conversion& c, LoopState& s);
 void routeControlSymbol(Conversion& c, LoopState& s, int symbol);
 void routeUnicodeCharacter(Conversion& c, LoopState& s, int n);

@@ -9,6 +9,7 @@
 // escapes there are Latin or wide characters.
 #include "engine/rtf/RtfLoops.h"
 
+#include <array>
 #include <cstring>
 
 #include "engine/rtf/RtfLoopCommon.h"
@@ -172,6 +173,54 @@ void routeTextByte(Conversion& c, LoopState& s, int b) {
         flushClusterIfAny(c);
         flushLatinIfAny(c);
         appendWide(c, code);
+    }
+}
+
+namespace {
+
+// Text bytes that are glyphs of a source font wherever they stand: 0x21..0x80
+// but the markup characters (kLowGlyph), and the bytes above 0x80, glyphs of
+// their own in a single-byte glyph source (kHighGlyph).
+enum : unsigned char { kNotGlyph = 0, kLowGlyph = 1, kHighGlyph = 2 };
+constexpr auto kGlyphByteKind = [] {
+    std::array<unsigned char, 256> kind{};
+    for (int b = 0x21; b <= 0x80; ++b) kind[b] = kLowGlyph;
+    for (int b = 0x81; b <= 0xFF; ++b) kind[b] = kHighGlyph;
+    kind['\\'] = kind['{'] = kind['}'] = kNotGlyph;
+    return kind;
+}();
+
+}  // namespace
+
+void routeTextRun(Conversion& c, LoopState& s, int b) {
+    routeTextByte(c, s, b);
+    // The run goes on only after a glyph stored as it stands, with nothing
+    // waiting that appendClusterUnit would write out before or after a unit.
+    if (s.leadByte != 0 || kGlyphByteKind[b] == kNotGlyph || !legacySourceText(c) || c.pendingRtfLength > 0 ||
+        isTransliteration(c.sourceEncoding))
+        return;
+    const unsigned char lastKind = encodingInfo(c.sourceEncoding).singleByteGlyphs ? kHighGlyph : kLowGlyph;
+    if (kGlyphByteKind[b] > lastKind) return;
+    const int fontKey = c.currentRtfGroup.fontNumber;
+    ByteReader& in = c.sourceFile;
+    for (;;) {
+        const int next = in.get();
+        if (next == ByteReader::kEndOfFile) return;
+        const unsigned char kind = kGlyphByteKind[next];
+        if (kind == kNotGlyph || kind > lastKind) {
+            in.unget(next);  // markup, a blank, a line break or a lead byte: the loop reads it
+            return;
+        }
+        ++s.bytesSinceBreak;
+        if (kind == kHighGlyph) c.holdCluster = 0;
+        if (c.clusterLength >= kBufferCapacity) {
+            flushClusterAtBoundary(c, flushCluster);
+            if (c.pendingRtfLength > 0) {  // the flush queued markup: back to the unit-by-unit route
+                appendClusterUnit(c, next);
+                return;
+            }
+        }
+        c.clusterBuffer[c.clusterLength++] = ClusterUnit{next, fontKey};
     }
 }
 

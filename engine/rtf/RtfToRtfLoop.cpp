@@ -279,7 +279,7 @@ StatusCode rtfToRtfLoop(Conversion& c) {
             continue;
         }
         if (skipFallback(s)) continue;
-        routeTextByte(c, s, b);
+        routeTextRun(c, s, b);
     }
 }
 

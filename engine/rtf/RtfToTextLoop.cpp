@@ -208,7 +208,7 @@ StatusCode rtfToTextLoop(Conversion& c) {
             s.shapeDepth > 0)
             continue;
         if (skipFallback(s)) continue;
-        routeTextByte(c, s, b);
+        routeTextRun(c, s, b);
     }
 }
 
