@@ -282,6 +282,7 @@ FontEntryInfo analyseFontEntry(Conversion& c, const char* entry) {
 
 StatusCode readRtfFontTable(Conversion& c) {
     KeptFonts kept;
+    dropSourceFontLookup(c);
     c.latinFontCount = 0;
     c.matchedSourceFontCount = 0;
     c.latinFontNumbers[0] = 0;
@@ -385,7 +386,16 @@ StatusCode readRtfFontTable(Conversion& c) {
     return kFontTableProcessed;
 }
 
+namespace {
+
+inline bool inFontLookup(const Conversion& c, int n) {
+    return c.sourceFontLookupBuilt && n >= 0 && n < kFontLookupNumbers;
+}
+
+}  // namespace
+
 int isSourceFontNumber(const Conversion& c, int n) {
+    if (inFontLookup(c, n)) return c.sourceFontOfNumber[n] >= 0 ? 1 : 0;
     const int size = std::min(familySize(c.sourceEncoding), kFontNumberSlots);
     for (int i = 0; i < size; ++i)
         if (c.sourceFontNumbers[i] == n) return 1;
@@ -402,6 +412,10 @@ int isLatinFontNumber(const Conversion& c, int n) {
 }
 
 int sourceFontIndex(const Conversion& c, int fontNumber) {
+    if (inFontLookup(c, fontNumber)) {
+        const int k = c.sourceFontOfNumber[fontNumber];
+        return k >= 0 ? k : 0;
+    }
     const int size = std::min(familySize(c.sourceEncoding), kFontNumberSlots);
     for (int i = 0; i < size; ++i)
         if (c.sourceFontNumbers[i] == fontNumber) return i;
@@ -409,5 +423,22 @@ int sourceFontIndex(const Conversion& c, int fontNumber) {
         if (c.matchedSourceFonts[i] == fontNumber) return c.matchedSourceFontIndex[i];
     return 0;
 }
+
+void buildSourceFontLookup(Conversion& c) {
+    std::fill(std::begin(c.sourceFontOfNumber), std::end(c.sourceFontOfNumber), int16_t{-1});
+    auto set = [&c](int n, int k) {
+        if (n >= 0 && n < kFontLookupNumbers) c.sourceFontOfNumber[n] = static_cast<int16_t>(k);
+    };
+    // Filled in the reverse order of the scans above, so that the entry a
+    // scan finds first is the one written last: the matched entries, then
+    // the family positions, each list from its end.
+    for (int i = std::min(c.matchedSourceFontCount, kMatchedFontSlots) - 1; i >= 0; --i)
+        set(c.matchedSourceFonts[i], c.matchedSourceFontIndex[i]);
+    for (int i = std::min(familySize(c.sourceEncoding), kFontNumberSlots) - 1; i >= 0; --i)
+        set(c.sourceFontNumbers[i], i);
+    c.sourceFontLookupBuilt = true;
+}
+
+void dropSourceFontLookup(Conversion& c) { c.sourceFontLookupBuilt = false; }
 
 }  // namespace brellin

@@ -24,6 +24,11 @@ int isLatinFontNumber(const Conversion& c, int n);
 // number it is, else the position of a further table entry of the same font,
 // else 0 (the family's first font).
 int sourceFontIndex(const Conversion& c, int fontNumber);
+// The direct lookup of the two answers above for font numbers
+// 0..kFontLookupNumbers-1, built from the font table once it is read; both
+// functions use it while it is built. Dropped when the table could change.
+void buildSourceFontLookup(Conversion& c);
+void dropSourceFontLookup(Conversion& c);
 
 // What the analysis of one font-table entry finds.
 struct FontEntryInfo {

@@ -6,6 +6,7 @@
 #include "engine/clusters/Flush.h"
 #include "engine/core/Conversion.h"
 #include "engine/output/Writers.h"
+#include "engine/rtf/RtfHead.h"
 
 namespace brellin::rtfloop {
 
@@ -36,6 +37,19 @@ struct LoopState {
     int annotationSkip = 0;
     int shapeDepth = 0;
     int uCount = 0;
+};
+
+// The direct font-number lookup for the time a loop runs: the font table
+// was read before the loop and nothing in it changes the table.
+class SourceFontLookup {
+public:
+    explicit SourceFontLookup(Conversion& c) : c_(c) { buildSourceFontLookup(c_); }
+    ~SourceFontLookup() { dropSourceFontLookup(c_); }
+    SourceFontLookup(const SourceFontLookup&) = delete;
+    SourceFontLookup& operator=(const SourceFontLookup&) = delete;
+
+private:
+    Conversion& c_;
 };
 
 // Cluster, Latin and wide buffers, in this order.

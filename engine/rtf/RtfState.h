@@ -3,6 +3,8 @@
 // the loop is inside a part of the document it does not convert.
 #pragma once
 
+#include <cstdint>
+
 namespace brellin {
 
 inline constexpr int kRtfWordBytes = 32;       // control word letters (31) and NUL
@@ -10,6 +12,7 @@ inline constexpr int kRtfParameterBytes = 20;  // sign and digits (19) and NUL
 inline constexpr int kRtfHexBytes = 3;         // two escape characters and NUL
 inline constexpr int kRtfGroupCapacity = 100;
 inline constexpr int kMatchedFontSlots = 200;  // as ConversionState::matchedSourceFonts
+inline constexpr int kFontLookupNumbers = 1024;  // font numbers looked up directly while a loop runs
 
 struct RtfControlState {
     char word[kRtfWordBytes] = {};
@@ -45,6 +48,11 @@ struct RtfState {
     // Family font index of each entry of matchedSourceFonts, so that a font
     // the table declares twice under two numbers still finds its glyphs.
     int matchedSourceFontIndex[kMatchedFontSlots] = {};
+    // While an RTF loop runs, and the font table it read stays as it is: the
+    // family font index of each font number below kFontLookupNumbers, or -1
+    // for a number that is not a source font (see SourceFontLookup).
+    bool sourceFontLookupBuilt = false;
+    int16_t sourceFontOfNumber[kFontLookupNumbers] = {};
 };
 
 }  // namespace brellin

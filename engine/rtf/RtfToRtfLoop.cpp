@@ -188,6 +188,7 @@ StatusCode endOfSource(Conversion& c) {
 
 StatusCode rtfToRtfLoop(Conversion& c) {
     LoopState s;
+    const SourceFontLookup fonts(c);
     s.rtfTarget = true;
     c.currentRtfGroup = RtfGroupState{c.defaultFontSize, c.defaultFontNumber, c.defaultInSourceFont,
                                       c.documentUnicodeSkip};

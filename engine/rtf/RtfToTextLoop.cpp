@@ -115,6 +115,7 @@ StatusCode endOfSource(Conversion& c) {
 
 StatusCode rtfToTextLoop(Conversion& c) {
     LoopState s;
+    const SourceFontLookup fonts(c);
     s.rtfTarget = false;
     c.currentRtfGroup = RtfGroupState{c.defaultFontSize, c.defaultFontNumber, c.defaultInSourceFont,
                                       c.documentUnicodeSkip};
