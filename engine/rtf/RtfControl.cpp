@@ -7,7 +7,10 @@
 // is skipped rather than stored.
 #include "engine/rtf/RtfControl.h"
 
+#include <array>
 #include <climits>
+#include <cstring>
+#include <string_view>
 
 namespace brellin {
 
@@ -20,6 +23,7 @@ void clearControl(RtfControlState& r) {
     r.parameter = 0;
     r.hasParameter = 0;
     r.word[0] = '\0';
+    r.kind = RtfWord::None;
     r.parameterText[0] = '\0';
 }
 
@@ -35,7 +39,66 @@ inline int finishParameter(long long magnitude, bool negative) {
     return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
 }
 
+// The known words, each in its own slot of a small table: the slot is a
+// hash of the first two letters, the last letter and the length, chosen so
+// that no two known words share one (the table is not built otherwise).
+struct KnownWord {
+    std::string_view name;
+    RtfWord kind;
+};
+constexpr KnownWord kKnownWords[] = {
+    {"af", RtfWord::Af}, {"annotation", RtfWord::Annotation}, {"atnauthor", RtfWord::Atnauthor},
+    {"atnicn", RtfWord::Atnicn}, {"atnid", RtfWord::Atnid}, {"atnref", RtfWord::Atnref},
+    {"atntime", RtfWord::Atntime}, {"atrfend", RtfWord::Atrfend}, {"atrfstart", RtfWord::Atrfstart},
+    {"bullet", RtfWord::Bullet}, {"colorschememapping", RtfWord::Colorschememapping},
+    {"colortbl", RtfWord::Colortbl}, {"datastore", RtfWord::Datastore}, {"dbch", RtfWord::Dbch},
+    {"dn", RtfWord::Dn}, {"emdash", RtfWord::Emdash}, {"endash", RtfWord::Endash}, {"f", RtfWord::F},
+    {"field", RtfWord::Field}, {"filetbl", RtfWord::Filetbl}, {"fldrslt", RtfWord::Fldrslt},
+    {"footnote", RtfWord::Footnote}, {"fs", RtfWord::Fs}, {"hich", RtfWord::Hich}, {"info", RtfWord::Info},
+    {"ldblquote", RtfWord::Ldblquote}, {"line", RtfWord::Line}, {"listtable", RtfWord::Listtable},
+    {"loch", RtfWord::Loch}, {"lquote", RtfWord::Lquote}, {"lsdlocked", RtfWord::Lsdlocked},
+    {"lsdlockedexcept", RtfWord::Lsdlockedexcept}, {"nonshppict", RtfWord::Nonshppict}, {"par", RtfWord::Par},
+    {"pard", RtfWord::Pard}, {"plain", RtfWord::Plain}, {"rdblquote", RtfWord::Rdblquote},
+    {"revtbl", RtfWord::Revtbl}, {"rquote", RtfWord::Rquote}, {"shp", RtfWord::Shp}, {"shppict", RtfWord::Shppict},
+    {"stylesheet", RtfWord::Stylesheet}, {"themedata", RtfWord::Themedata}, {"u", RtfWord::U}, {"uc", RtfWord::Uc},
+    {"up", RtfWord::Up}, {"v", RtfWord::V}, {"xmlopen", RtfWord::Xmlopen},
+};
+constexpr unsigned kWordSlots = 128;
+constexpr int kLongestKnownWord = 18;  // "colorschememapping"
+
+constexpr unsigned wordSlot(const char* word, int length) {
+    const auto at = [word](int i) { return static_cast<unsigned>(static_cast<unsigned char>(word[i])); };
+    return (at(0) * 5 + at(1) * 3 + at(length - 1) * 26 + static_cast<unsigned>(length)) % kWordSlots;
+}
+
+constexpr auto kWordTable = [] {
+    std::array<KnownWord, kWordSlots> slots{};
+    for (const KnownWord& k : kKnownWords) {
+        const int length = static_cast<int>(k.name.size());
+        if (length > kLongestKnownWord) throw "a known word is longer than kLongestKnownWord";
+        // A word of one letter has its NUL terminator as its second character.
+        char text[kLongestKnownWord + 1] = {};
+        for (int i = 0; i < length; ++i) text[i] = k.name[i];
+        KnownWord& slot = slots[wordSlot(text, length)];
+        if (!slot.name.empty()) throw "two known words share a slot: change wordSlot";
+        slot = k;
+    }
+    return slots;
+}();
+
+// Inline in the readers: every control word of a document goes through it.
+inline RtfWord kindOfWord(const char* word, int length) {
+    if (length <= 0 || length > kLongestKnownWord) return RtfWord::Other;
+    const KnownWord& k = kWordTable[wordSlot(word, length)];
+    if (static_cast<int>(k.name.size()) != length) return RtfWord::Other;
+    for (int i = 0; i < length; ++i)
+        if (word[i] != k.name[i]) return RtfWord::Other;
+    return k.kind;
+}
+
 }  // namespace
+
+RtfWord classifyRtfWord(const char* word, int length) { return kindOfWord(word, length); }
 
 StatusCode readRtfControl(Conversion& c) {
     RtfControlState& r = c.rtfControl;
@@ -47,12 +110,15 @@ StatusCode readRtfControl(Conversion& c) {
 
     if (isLetter(b)) {
         int length = 0;
+        int last = b;
         while (isLetter(b)) {
             if (length < kRtfWordBytes - 1) r.word[length++] = static_cast<char>(b);
-            r.lastChar = b;
+            last = b;
             b = in.get();
         }
         r.word[length] = '\0';
+        r.kind = kindOfWord(r.word, length);
+        r.lastChar = last;
 
         bool negative = false;
         if (b == '-') {
@@ -68,11 +134,12 @@ StatusCode readRtfControl(Conversion& c) {
             while (isDigit(b)) {
                 if (textLength < kRtfParameterBytes - 1) r.parameterText[textLength++] = static_cast<char>(b);
                 magnitude = addDigit(magnitude, b - '0');
-                r.lastChar = b;
+                last = b;
                 b = in.get();
             }
             r.parameterText[textLength] = '\0';
             r.parameter = finishParameter(magnitude, negative);
+            r.lastChar = last;
         }
         // The byte that ended the token is its delimiter. A blank belongs to
         // the control word and is dropped, except that an RTF target copies it.
@@ -118,6 +185,7 @@ StatusCode parseRtfControl(Conversion& c, const char* text) {
             ++p;
         }
         r.word[length] = '\0';
+        r.kind = kindOfWord(r.word, length);
         bool negative = false;
         if (*p == '-') {
             negative = true;

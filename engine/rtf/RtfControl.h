@@ -10,6 +10,8 @@ namespace brellin {
 StatusCode readRtfControl(Conversion& c);
 // The same over a text (the character after a backslash): 5, 4, 6 or 14.
 StatusCode parseRtfControl(Conversion& c, const char* text);
+// The kind of a control word of `length` letters, stored with its NUL (at most 31 letters).
+RtfWord classifyRtfWord(const char* word, int length);
 // Drops one blank after a control word: 28 at the end of the source, else 1.
 int skipRtfDelimiter(Conversion& c);
 StatusCode pushRtfGroup(Conversion& c);  // 0 or 1

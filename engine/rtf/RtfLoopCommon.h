@@ -3,6 +3,8 @@
 // pending buffers. Internal to engine/rtf.
 #pragma once
 
+#include <initializer_list>
+
 #include "engine/clusters/Flush.h"
 #include "engine/core/Conversion.h"
 #include "engine/output/Writers.h"
@@ -51,6 +53,13 @@ public:
 private:
     Conversion& c_;
 };
+
+// One of the kinds listed.
+inline bool isAnyOf(RtfWord k, std::initializer_list<RtfWord> kinds) {
+    for (RtfWord kind : kinds)
+        if (k == kind) return true;
+    return false;
+}
 
 // Cluster, Latin and wide buffers, in this order.
 inline void flushAll(Conversion& c) {
@@ -116,7 +125,7 @@ inline bool skipFallback(LoopState& s) {
 // or 0 for any other word. Returns true when the character was routed; in a
 // conversion to Unicode it goes as its Unicode character, otherwise the byte
 // is pushed back into the source and read next as text.
-bool routeTypographicWord(Conversion& c, const char* word);
+bool routeTypographicWord(Conversion& c, RtfWord word);
 
 StatusCode rtfToRtfLoop(Conversion& c);
 StatusCode rtfToTextLoop(Conversion& c);

@@ -75,12 +75,10 @@ void writeDelimiter(Conversion& c) {
 }  // namespace rtfloop
 
 int queueControlWord(Conversion& c, int backslash) {
-    static const char* const kNotQueued[] = {"u", "f", "hich", "loch", "dbch", "af"};
-    const char* word = c.rtfControl.word;
-    for (const char* w : kNotQueued)
-        if (std::strcmp(word, w) == 0) return 0;
+    using enum RtfWord;
+    if (isAnyOf(c.rtfControl.kind, {U, F, Hich, Loch, Dbch, Af})) return 0;
     appendPendingRtf(c, backslash);
-    for (const char* p = word; *p != '\0'; ++p) appendPendingRtf(c, static_cast<unsigned char>(*p));
+    for (const char* p = c.rtfControl.word; *p != '\0'; ++p) appendPendingRtf(c, static_cast<unsigned char>(*p));
     if (c.rtfControl.hasParameter)
         for (const char* p = c.rtfControl.parameterText; *p != '\0'; ++p)
             appendPendingRtf(c, static_cast<unsigned char>(*p));
@@ -352,16 +350,17 @@ void routeUnicodeCharacter(Conversion& c, LoopState& s, int n) {
     }
 }
 
-bool routeTypographicWord(Conversion& c, const char* word) {
-    static const struct {
-        const char* word;
+bool routeTypographicWord(Conversion& c, RtfWord word) {
+    static constexpr struct {
+        RtfWord word;
         int byte;
         int unicode;
-    } kCharacters[] = {{"bullet", 0x95, 0x2022},    {"endash", 0x96, 0x2013}, {"emdash", 0x97, 0x2014},
-                       {"ldblquote", 0x93, 0x201C}, {"rdblquote", 0x94, 0x201D}, {"lquote", 0x91, 0x2018},
-                       {"rquote", 0x92, 0x2019}};
+    } kCharacters[] = {{RtfWord::Bullet, 0x95, 0x2022},    {RtfWord::Endash, 0x96, 0x2013},
+                       {RtfWord::Emdash, 0x97, 0x2014},    {RtfWord::Ldblquote, 0x93, 0x201C},
+                       {RtfWord::Rdblquote, 0x94, 0x201D}, {RtfWord::Lquote, 0x91, 0x2018},
+                       {RtfWord::Rquote, 0x92, 0x2019}};
     for (const auto& k : kCharacters) {
-        if (std::strcmp(word, k.word) != 0) continue;
+        if (word != k.word) continue;
         if (c.direction == Direction::LegacyToUnicode) {
             // A code page 1252 byte means nothing to a Unicode target.
             c.holdCluster = 0;

@@ -14,8 +14,20 @@ inline constexpr int kRtfGroupCapacity = 100;
 inline constexpr int kMatchedFontSlots = 200;  // as ConversionState::matchedSourceFonts
 inline constexpr int kFontLookupNumbers = 1024;  // font numbers looked up directly while a loop runs
 
+// The control words the readers act on, told apart once when the word is
+// read (classifyRtfWord); any other word is Other, a symbol or escape None.
+enum class RtfWord : unsigned char {
+    None,
+    Other,
+    U, Fs, F, Par, Line, Filetbl, Stylesheet, Colortbl, Listtable, Info, Revtbl, Field, Footnote, V, Annotation,
+    Fldrslt, Atrfstart, Atrfend, Atnid, Atnauthor, Atnref, Atntime, Lsdlocked, Lsdlockedexcept, Themedata,
+    Colorschememapping, Datastore, Atnicn, Hich, Loch, Dbch, Af, Up, Dn, Uc, Plain, Pard, Shp, Shppict, Nonshppict,
+    Bullet, Endash, Emdash, Ldblquote, Rdblquote, Lquote, Rquote, Xmlopen,
+};
+
 struct RtfControlState {
     char word[kRtfWordBytes] = {};
+    RtfWord kind = RtfWord::None;
     int hasParameter = 0;
     int parameter = 0;
     char parameterText[kRtfParameterBytes] = {};

@@ -15,14 +15,6 @@ namespace brellin::rtfloop {
 
 namespace {
 
-bool is(const char* word, const char* name) { return std::strcmp(word, name) == 0; }
-
-bool isAnyOf(const char* word, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (std::strcmp(word, n) == 0) return true;
-    return false;
-}
-
 // A control word this loop does not write: its blank delimiter goes too, so
 // that it does not turn into a visible blank of the text.
 void dropDelimiter(Conversion& c) {
@@ -53,14 +45,15 @@ enum class WordResult { Done, EndOfSource };
 
 WordResult handleControlWord(Conversion& c, LoopState& s) {
     RtfControlState& r = c.rtfControl;
-    const char* w = r.word;
+    const RtfWord k = r.kind;
+    using enum RtfWord;
     bool queue = true;
 
-    if (is(w, "u")) {
+    if (k == U) {
         dropDelimiter(c);
         routeUnicodeCharacter(c, s, r.parameter);
         s.fallbackToSkip = c.currentRtfGroup.unicodeSkip;
-    } else if (is(w, "fs")) {
+    } else if (k == Fs) {
         if (isTransliteration(c.targetEncoding)) {
             r.parameter = 20;
             std::strcpy(r.parameterText, "20");
@@ -69,7 +62,7 @@ WordResult handleControlWord(Conversion& c, LoopState& s) {
         c.currentRtfGroup.fontSize = r.parameter;
         flushAll(c);
         writeWord(c);
-    } else if (is(w, "f")) {
+    } else if (k == F) {
         c.currentRtfGroup.fontNumber = r.parameter;
         flushAll(c);
         if (isSourceFontNumber(c, r.parameter)) {
@@ -82,7 +75,7 @@ WordResult handleControlWord(Conversion& c, LoopState& s) {
                 writeWord(c);
             } else {
                 appendPendingRtf(c, '\\');
-                for (const char* p = w; *p; ++p) appendPendingRtf(c, static_cast<unsigned char>(*p));
+                for (const char* p = r.word; *p; ++p) appendPendingRtf(c, static_cast<unsigned char>(*p));
                 if (r.hasParameter)
                     for (const char* p = r.parameterText; *p; ++p) appendPendingRtf(c, static_cast<unsigned char>(*p));
                 const int next = c.sourceFile.get();
@@ -90,48 +83,48 @@ WordResult handleControlWord(Conversion& c, LoopState& s) {
                 if (next != ' ' && next != ByteReader::kEndOfFile) c.sourceFile.unget(next);
             }
         }
-    } else if (is(w, "par")) {
+    } else if (k == Par) {
         flushForStructure(c);
         if (c.holdCluster == 0) {
             c.targetFile.write("\\par");
             writeDelimiter(c);
         }
         r.hasParameter = 0;  // queued, too, without a parameter
-    } else if (isAnyOf(w, {"filetbl", "stylesheet", "colortbl", "info", "revtbl"})) {
+    } else if (isAnyOf(k, {Filetbl, Stylesheet, Colortbl, Info, Revtbl})) {
         flushForStructure(c);
         startDestination(c, s);
         writeWord(c);
-    } else if (isAnyOf(w, {"hich", "loch", "dbch", "af", "up", "uc"})) {
+    } else if (isAnyOf(k, {Hich, Loch, Dbch, Af, Up, Uc})) {
         flushUnicodeRunIfAny(c);
         flushWideIfAny(c);
         flushLatinIfAny(c);
-        if (is(w, "uc")) c.currentRtfGroup.unicodeSkip = clampUnicodeSkip(r.parameter);
+        if (k == Uc) c.currentRtfGroup.unicodeSkip = clampUnicodeSkip(r.parameter);
         dropDelimiter(c);
         // Never written, so never queued either: a \uc reaching the target
         // would make its readers skip characters after the converted text.
         queue = false;
-    } else if (is(w, "dn")) {
+    } else if (k == Dn) {
         flushUnicodeRunIfAny(c);
         flushWideIfAny(c);
         flushLatinIfAny(c);
         if (c.direction == Direction::UnicodeToLegacy && !isTransliteration(c.targetEncoding)) writeWord(c);
         else dropDelimiter(c);
-    } else if (isAnyOf(w, {"plain", "pard"})) {
+    } else if (isAnyOf(k, {Plain, Pard})) {
         flushUnicodeRunIfAny(c);
         flushWideIfAny(c);
         flushClusterIfAny(c);
         writeWord(c);
         c.inDestination = 0;
-        if (is(w, "plain")) c.currentRtfGroup.targetFontChanged = 0;  // \plain returns to the default font
-    } else if (isAnyOf(w, {"bullet", "endash", "emdash", "ldblquote", "rdblquote", "lquote", "rquote"})) {
+        if (k == Plain) c.currentRtfGroup.targetFontChanged = 0;  // \plain returns to the default font
+    } else if (isAnyOf(k, {Bullet, Endash, Emdash, Ldblquote, Rdblquote, Lquote, Rquote})) {
         // A character of the text; a queued copy of the word would repeat it.
         dropDelimiter(c);
-        routeTypographicWord(c, w);
+        routeTypographicWord(c, k);
         queue = false;
     } else {
         flushAll(c);
         writeWord(c);
-        if (is(w, "xmlopen")) s.xmlDepth = 1;
+        if (k == Xmlopen) s.xmlDepth = 1;
     }
 
     if (queue && c.holdCluster == 1) queueControlWord(c, '\\');
@@ -244,7 +237,7 @@ StatusCode rtfToRtfLoop(Conversion& c) {
             if (token == kEndOfFile) return endOfSource(c);
             if (token != kNonLatinCharacterCode) sendLoneHexByte(c, s);
             if (token == kControlWord) {
-                if (!is(c.rtfControl.word, "u")) s.fallbackToSkip = 0;
+                if (c.rtfControl.kind != RtfWord::U) s.fallbackToSkip = 0;
                 if (handleControlWord(c, s) == WordResult::EndOfSource) return endOfSource(c);
             } else if (token == kControlSymbol) {
                 if (!skipFallback(s)) routeControlSymbol(c, s, static_cast<unsigned char>(c.rtfControl.word[0]));

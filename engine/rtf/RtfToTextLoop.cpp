@@ -14,23 +14,16 @@ namespace brellin::rtfloop {
 
 namespace {
 
-bool is(const char* word, const char* name) { return std::strcmp(word, name) == 0; }
-
-bool isAnyOf(const char* word, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (std::strcmp(word, n) == 0) return true;
-    return false;
-}
-
 // Control words this loop knows; after "\*" any other word opens a
 // destination that a reader which does not know it skips whole.
-bool isKnownWord(const char* w) {
-    return isAnyOf(w, {"u", "fs", "f", "par", "line", "filetbl", "stylesheet", "colortbl", "info", "revtbl",
-                       "field", "footnote", "v", "annotation", "fldrslt", "atrfstart", "atrfend", "atnid",
-                       "atnauthor", "atnref", "atntime", "lsdlocked", "lsdlockedexcept", "themedata",
-                       "colorschememapping", "datastore", "atnicn", "hich", "loch", "dbch", "af", "plain",
-                       "pard", "shp", "shppict", "nonshppict", "bullet", "endash", "emdash", "ldblquote",
-                       "rdblquote", "lquote", "rquote", "xmlopen"});
+bool isKnownWord(RtfWord k) {
+    using enum RtfWord;
+    return isAnyOf(k, {U, Fs, F, Par, Line, Filetbl, Stylesheet, Colortbl, Info, Revtbl,
+                       Field, Footnote, V, Annotation, Fldrslt, Atrfstart, Atrfend, Atnid,
+                       Atnauthor, Atnref, Atntime, Lsdlocked, Lsdlockedexcept, Themedata,
+                       Colorschememapping, Datastore, Atnicn, Hich, Loch, Dbch, Af, Plain,
+                       Pard, Shp, Shppict, Nonshppict, Bullet, Endash, Emdash, Ldblquote,
+                       Rdblquote, Lquote, Rquote, Xmlopen});
 }
 
 bool textIgnored(const Conversion& c, const LoopState& s) {
@@ -44,64 +37,65 @@ void startDestination(Conversion& c, LoopState& s) {
 
 void handleControlWord(Conversion& c, LoopState& s, bool afterStar) {
     RtfControlState& r = c.rtfControl;
-    const char* w = r.word;
+    const RtfWord k = r.kind;
+    using enum RtfWord;
 
-    if (afterStar && c.inDestination == 0 && !isKnownWord(w)) {
+    if (afterStar && c.inDestination == 0 && !isKnownWord(k)) {
         flushAll(c);
         startDestination(c, s);
         return;
     }
-    if (is(w, "u")) {
+    if (k == U) {
         if (!textIgnored(c, s)) routeUnicodeCharacter(c, s, r.parameter);
         s.fallbackToSkip = c.currentRtfGroup.unicodeSkip;
-    } else if (is(w, "fs")) {
+    } else if (k == Fs) {
         c.currentRtfGroup.fontSize = r.parameter;
         flushAll(c);
-    } else if (is(w, "f")) {
+    } else if (k == F) {
         c.currentRtfGroup.fontNumber = r.parameter;
         flushAll(c);
         c.currentRtfGroup.inSourceFont = isSourceFontNumber(c, r.parameter);
-    } else if (is(w, "par") || is(w, "line")) {
+    } else if (k == Par || k == Line) {
         if (s.bodyStarted == 1 && c.inDestination == 0 && s.annotationSkip == 0) {
             flushClusterIfAny(c);
             flushUnicodeRunIfAny(c);
             flushWideIfAny(c);
             appendLatin(c, '\n');
         }
-    } else if (isAnyOf(w, {"filetbl", "stylesheet", "colortbl", "info", "revtbl", "field", "footnote", "v",
-                           "annotation"})) {
+    } else if (isAnyOf(k, {Filetbl, Stylesheet, Colortbl, Info, Revtbl, Field, Footnote, V,
+                           Annotation})) {
         flushClusterIfAny(c);
         flushUnicodeRunIfAny(c);
         flushWideIfAny(c);
         flushLatinIfAny(c);
         if (c.inDestination == 0) startDestination(c, s);
-    } else if (is(w, "fldrslt")) {
+    } else if (k == Fldrslt) {
         flushClusterIfAny(c);
         flushUnicodeRunIfAny(c);
         flushWideIfAny(c);
         c.inDestination = 0;
-    } else if (isAnyOf(w, {"atrfstart", "atrfend", "atnid", "atnauthor", "atnref", "atntime", "lsdlocked",
-                           "lsdlockedexcept", "themedata", "colorschememapping", "datastore", "atnicn"})) {
+    } else if (isAnyOf(k, {Atrfstart, Atrfend, Atnid, Atnauthor, Atnref, Atntime, Lsdlocked,
+                           Lsdlockedexcept, Themedata, Colorschememapping, Datastore, Atnicn})) {
         flushClusterIfAny(c);
         flushUnicodeRunIfAny(c);
         flushWideIfAny(c);
         s.annotationSkip = 1;
-    } else if (isAnyOf(w, {"hich", "loch", "dbch", "af"})) {
+    } else if (isAnyOf(k, {Hich, Loch, Dbch, Af})) {
         flushUnicodeRunIfAny(c);
         flushWideIfAny(c);
-    } else if (is(w, "plain") || is(w, "pard")) {
+    } else if (k == Plain || k == Pard) {
         if (s.groupDepth == 0) {
             s.bodyStarted = 1;
             c.inDestination = 0;
         }
-    } else if (isAnyOf(w, {"shp", "shppict", "nonshppict"})) {
+    } else if (isAnyOf(k, {Shp, Shppict, Nonshppict})) {
         flushAll(c);
         s.shapeDepth = 1;
-    } else if (routeTypographicWord(c, w)) {
+    } else if (routeTypographicWord(c, k)) {
     } else {
         flushAll(c);
-        if (is(w, "uc")) c.currentRtfGroup.unicodeSkip = clampUnicodeSkip(r.parameter);
-        if (is(w, "xmlopen")) s.xmlDepth = 1;
+        if (k == Uc) c.currentRtfGroup.unicodeSkip = clampUnicodeSkip(r.parameter);
+        if (k == Xmlopen) s.xmlDepth = 1;
     }
 }
 
@@ -156,8 +150,8 @@ StatusCode rtfToTextLoop(Conversion& c) {
             afterStar = false;
             switch (token) {
                 case kControlWord:
-                    if (webPage && is(c.rtfControl.word, "u")) ++s.uCount;
-                    if (!is(c.rtfControl.word, "u")) s.fallbackToSkip = 0;
+                    if (webPage && c.rtfControl.kind == RtfWord::U) ++s.uCount;
+                    if (c.rtfControl.kind != RtfWord::U) s.fallbackToSkip = 0;
                     handleControlWord(c, s, starred);
                     break;
                 case kControlSymbol:

@@ -24,14 +24,6 @@ constexpr int kRtfLineBytes = 50;
 // Text characters of a web-page target after which a group starts on a new line.
 constexpr int kPageLineCharacters = 100;
 
-bool is(const char* word, const char* name) { return std::strcmp(word, name) == 0; }
-
-bool isAnyOf(const char* word, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (std::strcmp(word, n) == 0) return true;
-    return false;
-}
-
 inline bool inLatinFont(const Conversion& c) { return c.currentRtfGroup.inSourceFont == 1; }
 
 // The single-byte diacritics of ALA-LC: letters of that scheme.
@@ -156,14 +148,15 @@ enum class Step { Go, End };
 Step rtfControlWord(Conversion& c, RtfOut& o) {
     LoopState& s = o.s;
     RtfControlState& r = c.rtfControl;
-    const char* w = r.word;
-    if (!is(w, "u")) s.fallbackToSkip = 0;
+    const RtfWord k = r.kind;
+    using enum RtfWord;
+    if (k != U) s.fallbackToSkip = 0;
 
-    if (is(w, "u")) {
+    if (k == U) {
         dropDelimiter(c);
         routeUnicodeParameter(c, r.parameter);
         s.fallbackToSkip = c.currentRtfGroup.unicodeSkip;
-    } else if (is(w, "fs")) {
+    } else if (k == Fs) {
         if (c.targetEncoding == EncodingId::Unicode) {
             r.parameter = 36;
             std::strcpy(r.parameterText, "36");
@@ -172,36 +165,36 @@ Step rtfControlWord(Conversion& c, RtfOut& o) {
         c.currentRtfGroup.fontSize = r.parameter;
         flushForMarkup(c, o);
         writeWord(c);
-    } else if (is(w, "f")) {
+    } else if (k == F) {
         dropDelimiter(c);
         switchFont(c, r.parameter);
-    } else if (is(w, "par")) {
+    } else if (k == Par) {
         flushForMarkup(c, o);
         c.targetFile.write("\\par");
         writeDelimiter(c);
-    } else if (isAnyOf(w, {"filetbl", "stylesheet", "colortbl", "listtable", "info", "revtbl"})) {
+    } else if (isAnyOf(k, {Filetbl, Stylesheet, Colortbl, Listtable, Info, Revtbl})) {
         flushForMarkup(c, o);
         c.inDestination = 1;
         s.destinationDepth = s.groupDepth;
         writeWord(c);
-    } else if (isAnyOf(w, {"hich", "loch", "dbch", "up", "af", "dn", "uc"})) {
+    } else if (isAnyOf(k, {Hich, Loch, Dbch, Up, Af, Dn, Uc})) {
         flushUnicodeRunIfAny(c);
         flushWideIfAny(c);
         // Never written: a \uc reaching the target would make its readers
         // skip characters after the converted text, which carries no fallback.
-        if (is(w, "uc")) c.currentRtfGroup.unicodeSkip = clampUnicodeSkip(r.parameter);
+        if (k == Uc) c.currentRtfGroup.unicodeSkip = clampUnicodeSkip(r.parameter);
         dropDelimiter(c);
-    } else if (isAnyOf(w, {"plain", "pard"})) {
+    } else if (isAnyOf(k, {Plain, Pard})) {
         flushForMarkup(c, o);
         if (s.groupDepth == 0) c.inDestination = 0;
         writeWord(c);
-    } else if (isAnyOf(w, {"bullet", "endash", "emdash", "ldblquote", "rdblquote", "lquote", "rquote"})) {
+    } else if (isAnyOf(k, {Bullet, Endash, Emdash, Ldblquote, Rdblquote, Lquote, Rquote})) {
         dropDelimiter(c);
-        routeTypographicWord(c, w);
+        routeTypographicWord(c, k);
     } else {
         flushForMarkup(c, o);
         writeWord(c);
-        if (is(w, "xmlopen")) s.xmlDepth = 1;
+        if (k == Xmlopen) s.xmlDepth = 1;
     }
     return Step::Go;
 }
@@ -370,56 +363,57 @@ void textHexEscape(Conversion& c) {
 
 void textControlWord(Conversion& c, LoopState& s, bool webPage) {
     RtfControlState& r = c.rtfControl;
-    const char* w = r.word;
-    if (!is(w, "u")) s.fallbackToSkip = 0;
+    const RtfWord k = r.kind;
+    using enum RtfWord;
+    if (k != U) s.fallbackToSkip = 0;
 
-    if (is(w, "u")) {
+    if (k == U) {
         if (webPage) ++s.uCount;
         if (!textIgnored(c, s)) routeUnicodeParameter(c, r.parameter);
         s.fallbackToSkip = c.currentRtfGroup.unicodeSkip;
-    } else if (is(w, "fs")) {
+    } else if (k == Fs) {
         c.currentRtfGroup.fontSize = r.parameter;
         flushClusterIfAny(c);
         flushWideIfAny(c);
         flushUnicodeRunIfAny(c);
-    } else if (is(w, "f")) {
+    } else if (k == F) {
         switchFont(c, r.parameter);
-    } else if (is(w, "par") || is(w, "line")) {
+    } else if (k == Par || k == Line) {
         if (!textIgnored(c, s)) {
             flushUnicodeRunIfAny(c);
             flushWideIfAny(c);
             flushClusterIfAny(c);
             appendLatin(c, '\n');
         }
-    } else if (isAnyOf(w, {"filetbl", "stylesheet", "colortbl", "info", "field", "footnote", "v", "annotation",
-                           "revtbl"})) {
+    } else if (isAnyOf(k, {Filetbl, Stylesheet, Colortbl, Info, Field, Footnote, V, Annotation,
+                           Revtbl})) {
         flushAllPending(c);
         if (c.inDestination == 0) startDestination(c, s);
-    } else if (is(w, "fldrslt")) {
+    } else if (k == Fldrslt) {
         flushClusterIfAny(c);
         flushUnicodeRunIfAny(c);
         flushWideIfAny(c);
         c.inDestination = 0;
-    } else if (isAnyOf(w, {"atrfstart", "atrfend", "atnid", "atnauthor", "atnref", "atntime", "lsdlocked",
-                           "lsdlockedexcept", "themedata", "colorschememapping", "datastore", "atnicn"})) {
+    } else if (isAnyOf(k, {Atrfstart, Atrfend, Atnid, Atnauthor, Atnref, Atntime, Lsdlocked,
+                           Lsdlockedexcept, Themedata, Colorschememapping, Datastore, Atnicn})) {
         flushAllPending(c);
         s.annotationSkip = 1;
-    } else if (is(w, "plain") || is(w, "pard")) {
+    } else if (k == Plain || k == Pard) {
         if (s.groupDepth == 0) {
             s.bodyStarted = 1;
             c.inDestination = 0;
         }
-    } else if (isAnyOf(w, {"shp", "shppict", "nonshppict"})) {
+    } else if (isAnyOf(k, {Shp, Shppict, Nonshppict})) {
         flushAllPending(c);
         s.shapeDepth = 1;
-    } else if (isAnyOf(w, {"bullet", "endash", "emdash", "ldblquote", "rdblquote", "lquote", "rquote"})) {
-        if (!textIgnored(c, s)) routeTypographicWord(c, w);
+    } else if (isAnyOf(k, {Bullet, Endash, Emdash, Ldblquote, Rdblquote, Lquote, Rquote})) {
+        if (!textIgnored(c, s)) routeTypographicWord(c, k);
     } else {
         flushClusterIfAny(c);
         flushWideIfAny(c);
         flushUnicodeRunIfAny(c);
-        if (is(w, "uc")) c.currentRtfGroup.unicodeSkip = clampUnicodeSkip(r.parameter);
-        if (is(w, "xmlopen")) s.xmlDepth = 1;
+        if (k == Uc) c.currentRtfGroup.unicodeSkip = clampUnicodeSkip(r.parameter);
+        if (k == Xmlopen) s.xmlDepth = 1;
     }
 }
 
