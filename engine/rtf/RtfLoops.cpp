@@ -191,34 +191,41 @@ constexpr auto kGlyphByteKind = [] {
 }  // namespace
 
 void routeTextRun(Conversion& c, LoopState& s, int b) {
-    routeTextByte(c, s, b);
-    // The run goes on only after a glyph stored as it stands, with nothing
-    // waiting that appendClusterUnit would write out before or after a unit.
-    if (s.leadByte != 0 || kGlyphByteKind[b] == kNotGlyph || !legacySourceText(c) || c.pendingRtfLength > 0 ||
-        isTransliteration(c.sourceEncoding))
-        return;
+    // A run starts at a glyph of a legacy source stored as it stands, with no
+    // queued markup that appendClusterUnit would write out after a unit.
     const unsigned char lastKind = encodingInfo(c.sourceEncoding).singleByteGlyphs ? kHighGlyph : kLowGlyph;
-    if (kGlyphByteKind[b] > lastKind) return;
+    const unsigned char firstKind = kGlyphByteKind[b];
+    if (s.leadByte != 0 || firstKind == kNotGlyph || firstKind > lastKind || !legacySourceText(c) ||
+        c.pendingRtfLength > 0 || isTransliteration(c.sourceEncoding)) {
+        routeTextByte(c, s, b);
+        return;
+    }
+    // What routeTextByte and appendClusterUnit do before the first glyph;
+    // the buffers they write out stay empty for the rest of the run.
+    if (firstKind == kHighGlyph) c.holdCluster = 0;
+    flushLatinIfAny(c);
+    flushWideIfAny(c);
+    flushUnicodeRunIfAny(c);
+
     const int fontKey = c.currentRtfGroup.fontNumber;
     ByteReader& in = c.sourceFile;
+    int glyph = b;
     for (;;) {
-        const int next = in.get();
-        if (next == ByteReader::kEndOfFile) return;
-        const unsigned char kind = kGlyphByteKind[next];
+        if (c.clusterLength >= kBufferCapacity) flushClusterAtBoundary(c, flushCluster);
+        c.clusterBuffer[c.clusterLength++] = ClusterUnit{glyph, fontKey};
+        if (c.pendingRtfLength > 0) {  // a flush queued markup: as appendClusterUnit, then back to the loop
+            if (c.holdCluster == 0) flushCluster(c);
+            return;
+        }
+        glyph = in.get();
+        if (glyph == ByteReader::kEndOfFile) return;
+        const unsigned char kind = kGlyphByteKind[glyph];
         if (kind == kNotGlyph || kind > lastKind) {
-            in.unget(next);  // markup, a blank, a line break or a lead byte: the loop reads it
+            in.unget(glyph);  // markup, a blank, a line break or a lead byte: the loop reads it
             return;
         }
         ++s.bytesSinceBreak;
         if (kind == kHighGlyph) c.holdCluster = 0;
-        if (c.clusterLength >= kBufferCapacity) {
-            flushClusterAtBoundary(c, flushCluster);
-            if (c.pendingRtfLength > 0) {  // the flush queued markup: back to the unit-by-unit route
-                appendClusterUnit(c, next);
-                return;
-            }
-        }
-        c.clusterBuffer[c.clusterLength++] = ClusterUnit{next, fontKey};
     }
 }
 
