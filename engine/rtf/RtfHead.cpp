@@ -386,16 +386,7 @@ StatusCode readRtfFontTable(Conversion& c) {
     return kFontTableProcessed;
 }
 
-namespace {
-
-inline bool inFontLookup(const Conversion& c, int n) {
-    return c.sourceFontLookupBuilt && n >= 0 && n < kFontLookupNumbers;
-}
-
-}  // namespace
-
-int isSourceFontNumber(const Conversion& c, int n) {
-    if (inFontLookup(c, n)) return c.sourceFontOfNumber[n] >= 0 ? 1 : 0;
+int scanSourceFontNumber(const Conversion& c, int n) {
     const int size = std::min(familySize(c.sourceEncoding), kFontNumberSlots);
     for (int i = 0; i < size; ++i)
         if (c.sourceFontNumbers[i] == n) return 1;
@@ -411,11 +402,7 @@ int isLatinFontNumber(const Conversion& c, int n) {
     return 0;
 }
 
-int sourceFontIndex(const Conversion& c, int fontNumber) {
-    if (inFontLookup(c, fontNumber)) {
-        const int k = c.sourceFontOfNumber[fontNumber];
-        return k >= 0 ? k : 0;
-    }
+int scanSourceFontIndex(const Conversion& c, int fontNumber) {
     const int size = std::min(familySize(c.sourceEncoding), kFontNumberSlots);
     for (int i = 0; i < size; ++i)
         if (c.sourceFontNumbers[i] == fontNumber) return i;

@@ -100,7 +100,12 @@ inline bool isTrailByte(int b) {
 void releaseLeadByte(Conversion& c, LoopState& s);
 
 // Text routing of document text.
-void sendLoneHexByte(Conversion& c, LoopState& s);
+void sendPendingHexByte(Conversion& c, LoopState& s);
+// A hexadecimal escape left waiting for a second one goes as a character of
+// its own once something else follows it.
+inline void sendLoneHexByte(Conversion& c, LoopState& s) {
+    if (s.hexPending) sendPendingHexByte(c, s);
+}
 void routeTextByte(Conversion& c, LoopState& s, int b);
 // routeTextByte for a byte read by the loop, and, when it was a glyph of the
 // font in force, for the glyph bytes straight after it, which are read here

@@ -142,8 +142,7 @@ void releaseLeadByte(Conversion& c, LoopState& s) {
     appendLatinInOrder(c, s, lead);
 }
 
-void sendLoneHexByte(Conversion& c, LoopState& s) {
-    if (!s.hexPending) return;
+void sendPendingHexByte(Conversion& c, LoopState& s) {
     s.hexPending = false;
     const int v = s.pendingHexByte;
     s.pendingHexByte = 0;
