@@ -267,7 +267,7 @@ void switchOutputFont(Conversion& c, int previousFont, int newFont) {
     }
 }
 
-void writeGlyphByte(Conversion& c, int glyph) {
+void writeEscapedGlyphByte(Conversion& c, int glyph) {
     ByteWriter& out = c.targetFile;
     glyph &= 0xFF;
     if (c.targetFormat == FileFormat::Rtf) {

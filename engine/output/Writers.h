@@ -3,6 +3,8 @@
 // return 7 when they had nothing to write and 8 otherwise.
 #pragma once
 
+#include <array>
+
 #include "engine/core/Conversion.h"
 
 namespace brellin {
@@ -14,8 +16,25 @@ StatusCode flushUnicodeRun(Conversion& c);      // 7 or 8
 
 // Font change between glyph runs (-1 = no font yet).
 void switchOutputFont(Conversion& c, int previousFont, int newFont);
-// One glyph byte with the target format's escaping.
-void writeGlyphByte(Conversion& c, int glyph);
+// One glyph byte with the target format's escaping; writeEscapedGlyphByte
+// is the whole rule, writeGlyphByte writes the bytes that stand for
+// themselves inline (most glyphs) and leaves the others to it.
+void writeEscapedGlyphByte(Conversion& c, int glyph);
+inline constexpr auto kPlainGlyphByte = [] {
+    // Bit 1: written as itself in RTF (not \ { }); bit 2: in a web page (ASCII but " & ' < >).
+    std::array<unsigned char, 256> plain{};
+    for (int b = 0; b < 256; ++b) {
+        plain[b] = static_cast<unsigned char>((b == '\\' || b == '{' || b == '}') ? 0 : 1);
+        if (b <= 127 && b != '"' && b != '&' && b != '\'' && b != '<' && b != '>') plain[b] |= 2;
+    }
+    return plain;
+}();
+inline void writeGlyphByte(Conversion& c, int glyph) {
+    glyph &= 0xFF;
+    const int format = c.targetFormat == FileFormat::Rtf ? 1 : c.targetFormat == FileFormat::WebPage ? 2 : 0;
+    if ((kPlainGlyphByte[glyph] & format) != 0) c.targetFile.put(glyph);
+    else writeEscapedGlyphByte(c, glyph);
+}
 
 // TCRC Bod-Yig combinations: 1, or 0 when the held glyph is below 32.
 int adjustByTcrcChart(Conversion& c, int before, int last, int& held, int& glyph);
