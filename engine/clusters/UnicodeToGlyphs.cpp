@@ -163,7 +163,8 @@ void emitStack(Conversion& c, GlyphRunState& s, const StackNode& node, int match
         f = v.fontIndex;
         g = v.glyph;
     }
-    adjustVowelGlyph(c, s.last, s.before, s.base, s.currentFont, s.held, f, g, s.previousLength);
+    if (vowelGlyphMayChange(s.last))
+        adjustVowelGlyph(c, s.last, s.before, s.base, s.currentFont, s.held, f, g, s.previousLength);
     if (f < 0 || g == 0) {
         f = node.fontIndex;
         g = node.glyph;

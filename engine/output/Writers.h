@@ -39,6 +39,9 @@ inline void writeGlyphByte(Conversion& c, int glyph) {
 // TCRC Bod-Yig combinations: 1, or 0 when the held glyph is below 32.
 int adjustByTcrcChart(Conversion& c, int before, int last, int& held, int& glyph);
 // Vowel-sign and a-chung glyph variants chosen by the preceding consonant glyph. Always 8.
+// Only a stack that ends in a vowel sign, the anusvara or an a-chung
+// (vowelGlyphMayChange) can have its glyph changed.
+inline bool vowelGlyphMayChange(int last) { return (last >= 0x0F71 && last <= 0x0F7E) || last == 0x0FB0; }
 StatusCode adjustVowelGlyph(Conversion& c, int last, int before, int base, int font, int held, int& fontOut,
                             int& glyphOut, int previousLength);
 
