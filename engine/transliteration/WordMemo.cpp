@@ -41,10 +41,18 @@ struct WordMemo {
     int textUsed = 0;
     int byteUsed = 0;
     MemoSlot slots[kMemoSlots];
+    // The slot of each one-character word (blanks, shads, digits between the
+    // syllables: about every other word), when singleGeneration says it is
+    // of this generation.
+    uint32_t singleGeneration[256];
+    int32_t singleSlot[256];
     char text[kMemoTextRoom];   // only the used part is ever read
     char bytes[kMemoByteRoom];  // only the used part is ever read
 
-    WordMemo() { std::memset(slots, 0, sizeof slots); }
+    WordMemo() {
+        std::memset(slots, 0, sizeof slots);
+        std::memset(singleGeneration, 0, sizeof singleGeneration);
+    }
     void clear() {
         ++generation;
         words = textUsed = byteUsed = 0;
@@ -72,9 +80,9 @@ void prepareWordMemo(Conversion& c) {
     }
 }
 
-int findMemoWord(Conversion& c, const char* text, int length) {
-    WordMemo* memo = c.aw.memo;
-    if (memo == nullptr || length < 1 || length > kMaxWordLength) return -1;
+namespace {
+
+int lookUpWord(WordMemo* memo, const char* text, int length) {
     const uint32_t h = hashWord(text, length);
     for (uint32_t i = h & (kMemoSlots - 1);; i = (i + 1) & (kMemoSlots - 1)) {
         MemoSlot& slot = memo->slots[i];
@@ -95,6 +103,23 @@ int findMemoWord(Conversion& c, const char* text, int length) {
             if (k == length) return static_cast<int>(i);
         }
     }
+}
+
+}  // namespace
+
+int findMemoWord(Conversion& c, const char* text, int length) {
+    WordMemo* memo = c.aw.memo;
+    if (memo == nullptr || length < 1 || length > kMaxWordLength) return -1;
+    if (length > 1) return lookUpWord(memo, text, length);
+    // A word keeps its slot until the memo starts again (a new generation).
+    const unsigned char ch = static_cast<unsigned char>(text[0]);
+    if (memo->singleGeneration[ch] == memo->generation) return memo->singleSlot[ch];
+    const int slot = lookUpWord(memo, text, length);
+    if (slot >= 0) {
+        memo->singleGeneration[ch] = memo->generation;
+        memo->singleSlot[ch] = slot;
+    }
+    return slot;
 }
 
 int memoIsTibetanSyllable(Conversion& c, int slotIndex, const char* text, int length) {
