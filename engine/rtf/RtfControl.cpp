@@ -88,6 +88,14 @@ constexpr auto kWordTable = [] {
 
 // Inline in the readers: every control word of a document goes through it.
 inline RtfWord kindOfWord(const char* word, int length) {
+    if (length == 1) {  // \u and \f, the most frequent words of all, without the table
+        switch (word[0]) {
+            case 'u': return RtfWord::U;
+            case 'f': return RtfWord::F;
+            case 'v': return RtfWord::V;
+            default: return RtfWord::Other;
+        }
+    }
     if (length <= 0 || length > kLongestKnownWord) return RtfWord::Other;
     const KnownWord& k = kWordTable[wordSlot(word, length)];
     if (static_cast<int>(k.name.size()) != length) return RtfWord::Other;
