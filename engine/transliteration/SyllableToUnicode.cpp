@@ -4,6 +4,8 @@
 // rest into suffix and second suffix. Each part goes out as one stack.
 #include "engine/transliteration/TransliterationToUnicode.h"
 
+#include <array>
+
 namespace brellin {
 
 namespace {
@@ -148,6 +150,24 @@ int letterCodePoint(const Conversion& c, const Letter& letter) {
     return c.aw.keys[cell];
 }
 
+namespace {
+
+// The decimal digits of U+0F00..U+0FFF (3840..4095, four digits each),
+// the code points nearly every call writes.
+constexpr auto kTibetanDecimal = [] {
+    std::array<std::array<char, 4>, 256> digits{};
+    for (int i = 0; i < 256; ++i) {
+        int value = 0x0F00 + i;
+        for (int k = 3; k >= 0; --k) {
+            digits[i][k] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+    }
+    return digits;
+}();
+
+}  // namespace
+
 int renderTibetanCodePoint(FileFormat target, int codePoint, char* out) {
     switch (target) {
         case FileFormat::UnicodeText:
@@ -163,6 +183,12 @@ int renderTibetanCodePoint(FileFormat target, int codePoint, char* out) {
             int n = 0;
             out[n++] = rtf ? '\\' : '&';
             out[n++] = rtf ? 'u' : '#';
+            if (codePoint >= 0x0F00 && codePoint <= 0x0FFF) {
+                const std::array<char, 4>& digits = kTibetanDecimal[codePoint - 0x0F00];
+                for (char digit : digits) out[n++] = digit;
+                out[n++] = rtf ? ' ' : ';';
+                return n;
+            }
             char digits[12];
             int d = 0;
             unsigned value = codePoint < 0 ? 0u - static_cast<unsigned>(codePoint) : static_cast<unsigned>(codePoint);
