@@ -280,7 +280,31 @@ std::vector<Case> catalogue() {
 
 }  // namespace
 
+// TMPDIR pointed at a folder of this test for as long as it lives: the
+// intermediate documents of two-pass runs go there, so that brellin runs of
+// other processes in the shared temporary folder do not count as left behind.
+class PrivateTemporaryFolder {
+public:
+    PrivateTemporaryFolder() {
+        const char* old = std::getenv("TMPDIR");
+        if (old != nullptr) saved_ = old, hadValue_ = true;
+        ::setenv("TMPDIR", folder_.path().c_str(), 1);
+    }
+    ~PrivateTemporaryFolder() {
+        if (hadValue_) ::setenv("TMPDIR", saved_.c_str(), 1);
+        else ::unsetenv("TMPDIR");
+    }
+    PrivateTemporaryFolder(const PrivateTemporaryFolder&) = delete;
+    PrivateTemporaryFolder& operator=(const PrivateTemporaryFolder&) = delete;
+
+private:
+    ScratchDir folder_;
+    std::string saved_;
+    bool hadValue_ = false;
+};
+
 TEST(BadInput, Catalogue) {
+    const PrivateTemporaryFolder temporaryFolder;
     for (const Case& k : catalogue()) {
         SCOPED_TRACE(k.name);
         Scene scene;
