@@ -77,6 +77,12 @@ inline void appendWide(Conversion& c, int code) {
     c.wideBuffer[c.wideLength++] = code;
 }
 
+// Starts a body loop: the document's default group state, no open group,
+// empty buffers and queue, nothing held. `inDestination` is 1 for a loop that
+// copies what stands before the body, 0 for one that converts from the first
+// byte.
+void startLoop(Conversion& c, LoopState& s, int inDestination);
+
 // Appends one character to the queued control text, writing the queue out
 // (after the held syllable) when it is full.
 void appendPendingRtf(Conversion& c, int ch);

@@ -72,6 +72,20 @@ void writeDelimiter(Conversion& c) {
     if (next == '\r' || next == '\n') c.targetFile.put(' ');
 }
 
+void startLoop(Conversion& c, LoopState& s, int inDestination) {
+    c.currentRtfGroup =
+        RtfGroupState{c.defaultFontSize, c.defaultFontNumber, c.defaultInSourceFont, c.documentUnicodeSkip};
+    c.inDestination = inDestination;
+    s.destinationDepth = 1;
+    c.rtfGroupTop = 0;
+    c.clusterLength = 0;
+    c.latinLength = 0;
+    c.wideLength = 0;
+    c.unicodeRunLength = 0;
+    c.pendingRtfLength = 0;
+    c.holdCluster = 0;
+}
+
 }  // namespace rtfloop
 
 int queueControlWord(Conversion& c, int backslash) {

@@ -183,17 +183,7 @@ StatusCode rtfToRtfLoop(Conversion& c) {
     LoopState s;
     const SourceFontLookup fonts(c);
     s.rtfTarget = true;
-    c.currentRtfGroup = RtfGroupState{c.defaultFontSize, c.defaultFontNumber, c.defaultInSourceFont,
-                                      c.documentUnicodeSkip};
-    c.inDestination = 1;
-    s.destinationDepth = 1;
-    c.rtfGroupTop = 0;
-    c.clusterLength = 0;
-    c.latinLength = 0;
-    c.wideLength = 0;
-    c.unicodeRunLength = 0;
-    c.pendingRtfLength = 0;
-    c.holdCluster = 0;
+    startLoop(c, s, 1);
     // The converted text carries no fallback characters after its \uN.
     if (c.targetEncoding == EncodingId::Unicode) c.targetFile.write("\\uc0 ");
 

@@ -111,17 +111,7 @@ StatusCode rtfToTextLoop(Conversion& c) {
     LoopState s;
     const SourceFontLookup fonts(c);
     s.rtfTarget = false;
-    c.currentRtfGroup = RtfGroupState{c.defaultFontSize, c.defaultFontNumber, c.defaultInSourceFont,
-                                      c.documentUnicodeSkip};
-    c.inDestination = 1;
-    s.destinationDepth = 1;
-    c.rtfGroupTop = 0;
-    c.clusterLength = 0;
-    c.latinLength = 0;
-    c.wideLength = 0;
-    c.unicodeRunLength = 0;
-    c.pendingRtfLength = 0;
-    c.holdCluster = 0;
+    startLoop(c, s, 1);
     const bool webPage = c.targetFormat == FileFormat::WebPage;
     bool afterStar = false;
 

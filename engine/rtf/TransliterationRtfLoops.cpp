@@ -58,20 +58,6 @@ void startGroup(Conversion& c, LoopState& s) {
     ++s.groupDepth;
 }
 
-void resetLoop(Conversion& c, LoopState& s) {
-    c.currentRtfGroup =
-        RtfGroupState{c.defaultFontSize, c.defaultFontNumber, c.defaultInSourceFont, c.documentUnicodeSkip};
-    c.inDestination = 0;  // the body is converted from its first byte
-    s.destinationDepth = 1;
-    c.rtfGroupTop = 0;
-    c.clusterLength = 0;
-    c.latinLength = 0;
-    c.wideLength = 0;
-    c.unicodeRunLength = 0;
-    c.pendingRtfLength = 0;
-    c.holdCluster = 0;
-}
-
 // "\u" with parameter n: Latin characters join the transliteration, Unicode
 // Tibetan goes through unchanged, other characters are carried over. A Latin
 // character continues the run before it, so that a word whose letters are
@@ -223,7 +209,7 @@ StatusCode transliterationRtfToRtfLoop(Conversion& c) {
     RtfOut o;
     LoopState& s = o.s;
     s.rtfTarget = true;
-    resetLoop(c, s);
+    startLoop(c, s, 0);  // the body is converted from its first byte
     // The converted text carries no fallback characters after its \uN.
     if (c.targetEncoding == EncodingId::Unicode) c.targetFile.write("\\uc0 ");
 
@@ -424,7 +410,7 @@ void textControlWord(Conversion& c, LoopState& s, bool webPage) {
 StatusCode transliterationRtfToTextLoop(Conversion& c) {
     LoopState s;
     s.rtfTarget = false;
-    resetLoop(c, s);
+    startLoop(c, s, 0);  // the body is converted from its first byte
     const bool webPage = c.targetFormat == FileFormat::WebPage;
     int& textCount = s.uCount;  // text bytes and \u words since the last line break (web page)
 
