@@ -45,6 +45,12 @@
 
 #include "engine/core/Converter.h"
 
+#include "bench/BenchSupport.h"
+
+using brellin::bench::fileSize;
+using brellin::bench::processorSeconds;
+using brellin::bench::utf16le;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -97,30 +103,6 @@ std::vector<double> parseList(const char* text) {
     return out;
 }
 
-// UTF-8 text to UTF-16LE units (the corpus is all in the basic plane).
-std::string utf16le(const std::string& utf8) {
-    std::string out;
-    out.reserve(utf8.size() * 2);
-    for (std::size_t i = 0; i < utf8.size();) {
-        const unsigned char b = static_cast<unsigned char>(utf8[i]);
-        unsigned cp;
-        int len;
-        if (b < 0x80) { cp = b; len = 1; }
-        else if ((b >> 5) == 6) { cp = b & 0x1F; len = 2; }
-        else { cp = b & 0x0F; len = 3; }
-        for (int k = 1; k < len && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
-        out.push_back(static_cast<char>(cp & 0xFF));
-        out.push_back(static_cast<char>(cp >> 8));
-        i += len;
-    }
-    return out;
-}
-
-std::size_t fileSize(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
-}
-
 // The corpus units repeated to at least `bytes` bytes, cut at a line end.
 void writeUnicodeText(const std::string& path, const std::string& units, std::size_t bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -148,12 +130,6 @@ brellin::ConversionRequest request(const Options& o, const std::string& dir, con
     r.targetFormat = p.format;
     r.tableDirectory = o.tables;
     return r;
-}
-
-double processorSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // Best wall and processor time of the in-process conversion; negative when it fails.

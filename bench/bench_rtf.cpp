@@ -17,6 +17,12 @@
 
 #include "engine/core/Converter.h"
 
+#include "bench/BenchSupport.h"
+
+using brellin::bench::fileSize;
+using brellin::bench::processorSeconds;
+using brellin::bench::utf16le;
+
 namespace {
 
 std::u32string decodeUtf8(const std::string& s) {
@@ -34,11 +40,6 @@ std::u32string decodeUtf8(const std::string& s) {
         i += n;
     }
     return out;
-}
-
-std::size_t fileSize(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
 }
 
 double bestSeconds(const brellin::ConversionRequest& request, int repetitions) {

@@ -20,29 +20,15 @@
 
 #include "engine/core/Converter.h"
 
+#include "bench/BenchSupport.h"
+
+using brellin::bench::fileSize;
+using brellin::bench::processorSeconds;
+using brellin::bench::utf16le;
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// UTF-8 to UTF-16LE code units (the corpus is Tibetan and ASCII: no surrogates needed).
-std::string toUtf16le(const std::string& utf8) {
-    std::string out;
-    out.reserve(utf8.size() * 2);
-    for (std::size_t i = 0; i < utf8.size();) {
-        const unsigned char b = static_cast<unsigned char>(utf8[i]);
-        unsigned cp = b;
-        int length = 1;
-        if (b >= 0xF0) { cp = b & 0x07; length = 4; }
-        else if (b >= 0xE0) { cp = b & 0x0F; length = 3; }
-        else if (b >= 0xC0) { cp = b & 0x1F; length = 2; }
-        for (int k = 1; k < length && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
-        i += length;
-        if (cp > 0xFFFF) cp = 0xFFFD;
-        out.push_back(static_cast<char>(cp & 0xFF));
-        out.push_back(static_cast<char>(cp >> 8));
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -65,7 +51,7 @@ int main(int argc, char** argv) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    const std::string piece = toUtf16le(text.str());
+    const std::string piece = utf16le(text.str());
 
     const fs::path dir = fs::temp_directory_path() / ("brellin-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -84,11 +70,6 @@ int main(int argc, char** argv) {
 
     // Wall time, and the process's processor time: on a machine shared with
     // other work the second shows what the conversion itself costs.
-    auto cpuSeconds = [] {
-        timespec t{};
-        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
-    };
     double best = 1e30;
     double bestCpu = 1e30;
     int status = 0;
@@ -101,9 +82,9 @@ int main(int argc, char** argv) {
         request.targetFormat = "rtf";
         request.tableDirectory = tables;
         const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = cpuSeconds();
+        const double cpuStart = processorSeconds();
         status = brellin::convert(request);
-        const double cpu = cpuSeconds() - cpuStart;
+        const double cpu = processorSeconds() - cpuStart;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (seconds < best) best = seconds;
         if (cpu < bestCpu) bestCpu = cpu;

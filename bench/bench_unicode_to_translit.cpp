@@ -19,34 +19,15 @@
 
 #include "engine/core/Converter.h"
 
+#include "bench/BenchSupport.h"
+
+using brellin::bench::fileSize;
+using brellin::bench::processorSeconds;
+using brellin::bench::utf16le;
+
 namespace {
 
 constexpr std::size_t kTargetBytes = 30u << 20;
-
-// UTF-8 text to UTF-16LE units (the corpus is all in the basic plane).
-std::string utf16le(const std::string& utf8) {
-    std::string out;
-    out.reserve(utf8.size() * 2);
-    for (std::size_t i = 0; i < utf8.size();) {
-        const unsigned char b = static_cast<unsigned char>(utf8[i]);
-        unsigned cp;
-        int len;
-        if (b < 0x80) { cp = b; len = 1; }
-        else if ((b >> 5) == 6) { cp = b & 0x1F; len = 2; }
-        else { cp = b & 0x0F; len = 3; }
-        for (int k = 1; k < len && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
-        out.push_back(static_cast<char>(cp & 0xFF));
-        out.push_back(static_cast<char>(cp >> 8));
-        i += len;
-    }
-    return out;
-}
-
-double cpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
-}
 
 }  // namespace
 
@@ -101,9 +82,9 @@ int main(int argc, char** argv) {
         double bestCpu = 1e30;
         for (int r = 0; r < repetitions; ++r) {
             const auto start = std::chrono::steady_clock::now();
-            const double cpuStart = cpuSeconds();
+            const double cpuStart = processorSeconds();
             const brellin::StatusCode s = brellin::convert(request);
-            const double cpu = cpuSeconds() - cpuStart;
+            const double cpu = processorSeconds() - cpuStart;
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (cpu < bestCpu) bestCpu = cpu;
             if (s != brellin::kConversionDone) {

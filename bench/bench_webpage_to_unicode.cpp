@@ -21,6 +21,12 @@
 
 #include "engine/core/Converter.h"
 
+#include "bench/BenchSupport.h"
+
+using brellin::bench::fileSize;
+using brellin::bench::processorSeconds;
+using brellin::bench::utf16le;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,12 +64,6 @@ std::string unicodePageBody(const std::string& utf8) {
     return body + "</span></p>\r\n";
 }
 
-double cpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
 // Best wall and processor time of `repetitions` runs.
 int measure(const char* label, const std::string& source, const std::string& target, const char* from,
             const char* to, const std::string& tables, int repetitions) {
@@ -79,9 +79,9 @@ int measure(const char* label, const std::string& source, const std::string& tar
         request.targetFormat = "webpage";
         request.tableDirectory = tables;
         const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = cpuSeconds();
+        const double cpuStart = processorSeconds();
         status = brellin::convert(request);
-        const double cpu = cpuSeconds() - cpuStart;
+        const double cpu = processorSeconds() - cpuStart;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (seconds < best) best = seconds;
         if (cpu < bestCpu) bestCpu = cpu;
