@@ -42,6 +42,9 @@ struct PendingBuffers {
     // 1: a flush of the cluster buffer from Unicode is postponed so that a
     // syllable stays together while markup arrives between its characters.
     int holdCluster = 0;
+
+    // Empties the four buffers without writing them (the start of a reader).
+    void emptyBuffers() { clusterLength = latinLength = wideLength = unicodeRunLength = 0; }
 };
 
 }  // namespace brellin

@@ -93,10 +93,7 @@ public:
 private:
     void start() {
         resetTagStyles(c_);
-        c_.clusterLength = 0;
-        c_.latinLength = 0;
-        c_.wideLength = 0;
-        c_.unicodeRunLength = 0;
+        c_.emptyBuffers();
         c_.pendingRtfLength = 0;
         c_.holdCluster = 0;
         c_.tagReader.heldClosingTag[0] = '\0';

@@ -78,10 +78,7 @@ void startLoop(Conversion& c, LoopState& s, int inDestination) {
     c.inDestination = inDestination;
     s.destinationDepth = 1;
     c.rtfGroupTop = 0;
-    c.clusterLength = 0;
-    c.latinLength = 0;
-    c.wideLength = 0;
-    c.unicodeRunLength = 0;
+    c.emptyBuffers();
     c.pendingRtfLength = 0;
     c.holdCluster = 0;
 }

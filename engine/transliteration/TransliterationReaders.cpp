@@ -40,14 +40,6 @@ inline bool mayBreakRun(int ch) { return ch >= 0 && ch < 128 && kBreakCharacters
 
 bool isLetterOrApostrophe(int b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '\''; }
 
-void resetBuffers(Conversion& c) {
-    c.clusterLength = 0;
-    c.latinLength = 0;
-    c.wideLength = 0;
-    c.unicodeRunLength = 0;
-}
-
-
 void appendToCluster(Conversion& c, int code) {
     if (c.clusterLength >= kBufferCapacity) flushClusterAtBoundary(c, flushCluster);
     c.clusterBuffer[c.clusterLength].code = code;
@@ -74,7 +66,7 @@ StatusCode readTransliterationText(Conversion& c) {
         if (target == FileFormat::UnicodeText) out.put(0);
     };
 
-    resetBuffers(c);
+    c.emptyBuffers();
     int previous = -1;
     int lead = -1;  // pending first byte of a two-byte character
     long count = 0;
@@ -233,7 +225,7 @@ StatusCode runUnicodeTextReader(Conversion& c) {
         freeAwToUnicodeTables(c);
         return kEndOfFile;
     }
-    resetBuffers(c);
+    c.emptyBuffers();
     if (c.targetFormat == FileFormat::UnicodeText) {
         if (lo >= 0) c.targetFile.put(lo);
         if (hi >= 0) c.targetFile.put(hi);
