@@ -40,7 +40,7 @@ std::string convertOne(const BatchJob& job, const ConversionRequest& settings) {
     } catch (...) {
         status = kExceptionHappened;
     }
-    if (status == kConversionDone) return {};
+    if (isConversionDone(status)) return {};
     if (!targetExisted) ::unlink(job.target.c_str());
     return statusMessage(status);
 }

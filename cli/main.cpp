@@ -36,9 +36,9 @@ std::string formatList(uint8_t mask) {
 }
 
 void printEncodings() {
-    std::printf("%-12s %-28s %-16s %-28s %s\n", "NAME", "DISPLAY NAME", "CLASS", "SOURCE FORMATS", "TARGET FORMATS");
+    std::printf("%-12s %-28s %-16s %-34s %s\n", "NAME", "DISPLAY NAME", "CLASS", "SOURCE FORMATS", "TARGET FORMATS");
     for (const EncodingInfo& e : kEncodings) {
-        std::printf("%-12s %-28s %-16s %-28s %s\n", e.shortName, e.displayName[0],
+        std::printf("%-12s %-28s %-16s %-34s %s\n", e.shortName, e.displayName[0],
                     encodingClassName(e.encodingClass), formatList(e.sourceFormats).c_str(),
                     formatList(e.targetFormats).c_str());
     }
@@ -138,10 +138,19 @@ int main(int argc, char** argv) {
 
     request.sourcePath = paths[0];
     request.targetPath = paths[1];
-    const StatusCode status = convert(request);
+    ConversionReport report;
+    const StatusCode status = convert(request, &report);
     const char* message = statusMessage(status);
-    if (status == kConversionDone) {
+    if (isConversionDone(status)) {
         std::printf("%s\n", message);
+        if (report.replacedCharacters > 0)
+            std::fprintf(stderr,
+                         "brellin: %s: %lld characters cannot be held by the %s format and were written as \"?\"; "
+                         "the utf8 format keeps every character\n",
+                         request.targetPath.c_str(), static_cast<long long>(report.replacedCharacters), format.c_str());
+        if (report.invalidSourceSequences > 0)
+            std::fprintf(stderr, "brellin: %s: %lld ill-formed UTF-8 sequences were read as U+FFFD\n",
+                         request.sourcePath.c_str(), static_cast<long long>(report.invalidSourceSequences));
         return kExitDone;
     }
     std::fprintf(stderr, "%s\n", message);

@@ -26,7 +26,7 @@ bool isOutcome(StatusCode s) {
         case kNoTableFile: case kEmptySourceFile: case kNotEnoughMemory: case kWrongSourceFile:
         case kWrongTargetFileFormat: case kUseOfficeForThis: case kNoVowelTable: case kNoUnicodeToAwTable:
         case kNoSyllableTable: case kNoAwToUnicodeTable: case kCp936TableUnavailable:
-        case kUnicodeBigEndianSource: case kUtf8Source: case kSameSourceAndTarget:
+        case kUnicodeBigEndianSource: case kUtf8Source: case kSameSourceAndTarget: case kDoneWithReplacements:
             return true;
         default:
             return false;

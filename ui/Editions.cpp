@@ -28,14 +28,15 @@ constexpr std::array<EncodingId, kEncodingCount> kTibetanEncodingOrder = {
     E::ACIP, E::LCWylie, E::LTibetan, E::TCRCBodYig, E::THDLWylie, E::TM, E::TMW, E::Unicode, E::Wylie,
     E::Jamyang, E::Ty, E::Bzd, E::Fz, E::NS, E::OldSambhota, E::NewSambhota, E::Hg};
 
-// "Rich Text Format", "Text Document", "Unicode Text Document", "Web Page".
+// "Rich Text Format", "Text Document", "Unicode Text Document", "UTF-8 Text Document", "Web Page".
 constexpr std::array<FileFormat, kFileFormatCount> kEnglishFormatOrder = {F::Rtf, F::Text, F::UnicodeText,
-                                                                          F::WebPage};
-// "RTF文件", "Unicode文本文件", "网页文件(html)" (网 CDF8), "文本文件(txt)" (文 CEC4).
-constexpr std::array<FileFormat, kFileFormatCount> kChineseFormatOrder = {F::Rtf, F::UnicodeText, F::WebPage,
-                                                                          F::Text};
+                                                                          F::Utf8Text, F::WebPage};
+// "RTF文件", "Unicode文本文件", "UTF-8文本文件", "网页文件(html)" (网 CDF8), "文本文件(txt)" (文 CEC4).
+constexpr std::array<FileFormat, kFileFormatCount> kChineseFormatOrder = {F::Rtf, F::UnicodeText, F::Utf8Text,
+                                                                          F::WebPage, F::Text};
+// The UTF-8 text format comes last: the edition's four first items keep their places.
 constexpr std::array<FileFormat, kFileFormatCount> kTibetanFormatOrder = {F::Text, F::Rtf, F::UnicodeText,
-                                                                          F::WebPage};
+                                                                          F::WebPage, F::Utf8Text};
 
 const EditionTexts kEnglish{
     Edition::English,

@@ -5,6 +5,7 @@
 // bytes to the Latin buffer.
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/Flush.h"
+#include "engine/io/Utf8.h"
 #include "engine/output/Writers.h"
 
 namespace brellin {
@@ -36,6 +37,20 @@ void appendWide(Conversion& c, int code) {
     flushLatinIfAny(c);
     if (c.wideLength >= kBufferCapacity) flushWide(c);
     c.wideBuffer[c.wideLength++] = code;
+}
+
+// A two-byte character of code page 936 (Chinese), decoded here: the
+// buffers carry code points. A pair the code page does not hold is kept as
+// its two bytes' characters, as a lone byte is.
+void appendCp936(Conversion& c, int lead, int trail) {
+    const int code = lead * 256 + trail;
+    const int cp = c.cp936 != nullptr ? c.cp936->cp936ToUnicode[code & 0xFFFF] : 0;
+    if (cp != 0) {
+        appendWide(c, cp);
+        return;
+    }
+    appendLatin(c, lead);
+    appendLatin(c, trail);
 }
 
 StatusCode finishReading(Conversion& c) {
@@ -75,7 +90,7 @@ StatusCode readFounderText(Conversion& c) {
         } else if (mappable) {
             appendCluster(c, lead * 256 + trail);
         } else {
-            appendWide(c, lead * 256 + trail);
+            appendCp936(c, lead, trail);
         }
     }
     return finishReading(c);
@@ -113,7 +128,7 @@ StatusCode readCodeText(Conversion& c) {
         if (isKnownCode(c, code))
             appendCluster(c, code);
         else
-            appendWide(c, code);
+            appendCp936(c, lead, trail);
     }
     return finishReading(c);
 }
@@ -124,8 +139,8 @@ StatusCode readNsUnicodeText(Conversion& c) {
     // Bandrida and Tongyuan in Unicode text hold their codes as 16-bit units
     // (as Brellin writes them): a unit their table knows is one of their codes.
     const bool ns = c.sourceEncoding == EncodingId::NS;
-    for (uint32_t unit = in.getUnit16(); unit != 0xFFFF; unit = in.getUnit16()) {
-        const int code = static_cast<int>(unit);
+    for (int code = readUnicodeTextCodePoint(in, c.sourceUtf8, c.invalidSourceSequences); code >= 0;
+         code = readUnicodeTextCodePoint(in, c.sourceUtf8, c.invalidSourceSequences)) {
         if (code < 256)
             appendLatin(c, code);
         else if ((code >= 0x0F00 && code <= 0x0FFF) || (ns ? code >= 0xF300 && code <= 0xF900 : isKnownCode(c, code)))

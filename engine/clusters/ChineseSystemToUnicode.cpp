@@ -4,6 +4,7 @@
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/Flush.h"
 #include "engine/clusters/StackMatch.h"
+#include "engine/output/CarriedText.h"
 #include "engine/output/Writers.h"
 
 namespace brellin {
@@ -11,6 +12,12 @@ namespace brellin {
 namespace {
 
 constexpr const char* kUnicodeFontTag = "<font face=\"Microsoft Himalaya\" size=5>";
+
+void carryLatin(Conversion& c, int code) {
+    if (c.latinLength >= kBufferCapacity) flushLatin(c);
+    c.latinBuffer[c.latinLength++] = code;
+    flushLatin(c);
+}
 
 // Writes one code point in the target format: RTF "\uN ", web page "&#N;",
 // text UTF-16LE. `digits` is its decimal text as the table holds it (leading
@@ -31,11 +38,9 @@ void writeCodePoint(Conversion& c, int codePoint, const char* digits, int digitC
             out.put(';');
             break;
         case FileFormat::Text:
+        case FileFormat::Utf8Text:  // set-up makes it UnicodeText
         case FileFormat::UnicodeText:
-        case FileFormat::None:
-            out.put(codePoint & 0xFF);
-            out.put((codePoint >> 8) & 0xFF);
-            break;
+        case FileFormat::None: writeUnicodeTextChar(c, static_cast<uint32_t>(codePoint)); break;
     }
 }
 
@@ -112,20 +117,26 @@ StatusCode emitCodesToUnicode(Conversion& c) {
 
     for (int i = 0; i < n; ++i) {
         const int code = codes[i];
-        if (source == FileFormat::UnicodeText && code >= 0x0F00 && code <= 0x0FFF) {
+        if (code >= 0x0F00 && code <= 0x0FFF && recordOf(c, code) == nullptr) {
             writeCodePoint(c, code, nullptr, 0);  // Unicode Tibetan in the source stays as it is
             continue;
         }
         if (writeRecord(c, recordOf(c, code))) continue;
-        // Not Tibetan to this table: carried over as Chinese or Latin text.
-        if (code > 255) {
+        // Not Tibetan to this table: carried over as Chinese or Latin text. A
+        // two-byte code of an 8-bit, RTF or web-page source is a code page 936
+        // character; a Unicode-text source holds code points already.
+        int codePoint = code;
+        if (code > 255 && source != FileFormat::UnicodeText && (code >> 8) >= 0x81 && (code >> 8) <= 0xFE)
+            codePoint = c.cp936 != nullptr ? c.cp936->cp936ToUnicode[code & 0xFFFF] : 0;
+        if (code > 255 && codePoint == 0) {
+            carryLatin(c, (code >> 8) & 0xFF);  // not a character of the code page: its two bytes
+            carryLatin(c, code & 0xFF);
+        } else if (codePoint > 255) {
             if (c.wideLength >= kBufferCapacity) flushWide(c);
-            c.wideBuffer[c.wideLength++] = code;
+            c.wideBuffer[c.wideLength++] = codePoint;
             flushWide(c);
         } else {
-            if (c.latinLength >= kBufferCapacity) flushLatin(c);
-            c.latinBuffer[c.latinLength++] = code;
-            flushLatin(c);
+            carryLatin(c, codePoint);
         }
     }
     if (closeFontTag) out.write("</font>");

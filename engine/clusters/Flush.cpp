@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/clusters/Emitters.h"
+#include "engine/output/CarriedText.h"
 #include "engine/output/Writers.h"
 
 namespace brellin {
@@ -147,41 +148,22 @@ StatusCode flushLatin(Conversion& c) {
     }
     if (pageFromOtherSource) out.write("<font face=\"Times New Roman\" size=5>");
 
+    // The buffer holds code points below 256; each is encoded for the target.
     const int count = c.latinLength < kBufferCapacity ? c.latinLength : kBufferCapacity;
     for (int i = 0; i < count; ++i) {
         const int ch = c.latinBuffer[i];
-        if (ch <= 0 || ch >= 255) continue;  // 0 and 255 never reach the target
+        if (ch <= 0) continue;  // a zero never reaches the target
         const bool lineBreak = ch == '\r' || ch == '\n';
-        switch (target) {
-            case FileFormat::Text:
-            case FileFormat::None:
-                // Line breaks stay as the source wrote them (CR, LF or CR LF).
-                out.put(ch);
-                continue;
-            case FileFormat::UnicodeText:
-                out.put(ch);
-                out.put(0);
-                continue;
-            case FileFormat::Rtf:
-            case FileFormat::WebPage: break;
-        }
-        if (lineBreak) {
+        if (lineBreak && (target == FileFormat::Rtf || target == FileFormat::WebPage)) {
             // CR LF is one line break. The blank ends the RTF control word, so a
             // letter after the break stays text instead of lengthening the word.
             if (ch == '\r' && i + 1 < count && c.latinBuffer[i + 1] == '\n') ++i;
             out.write(target == FileFormat::Rtf ? "\\par " : "<br>");
             continue;
         }
-        if (target == FileFormat::Rtf) {
-            if (ch == '\\' || ch == '{' || ch == '}') out.put('\\');
-            out.put(ch);
-        } else if (ch == '"' || ch == '&' || ch == '\'' || ch == '<' || ch == '>' || ch > 159) {
-            out.write("&#");
-            out.writeDecimal(ch);
-            out.put(';');
-        } else {
-            out.put(ch);
-        }
+        // Line breaks of text targets stay as the source wrote them (a UTF-8
+        // target makes them LF).
+        writeCarriedCharacter(c, static_cast<uint32_t>(ch));
     }
     if (pageFromOtherSource) out.write("</font>");
     c.latinLength = 0;

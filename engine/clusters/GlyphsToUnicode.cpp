@@ -17,9 +17,11 @@ namespace brellin {
 
 namespace {
 
-enum class CodeForm { RtfEscape, Utf16, CharacterReference };
+enum class CodeForm { RtfEscape, Utf16, CharacterReference, Utf8 };
 
-CodeForm codeFormFor(FileFormat target) {
+CodeForm codeFormFor(const Conversion& c) {
+    const FileFormat target = c.targetFormat;
+    if (target == FileFormat::UnicodeText && c.targetUtf8) return CodeForm::Utf8;
     switch (target) {
         case FileFormat::Rtf: return CodeForm::RtfEscape;
         case FileFormat::WebPage: return CodeForm::CharacterReference;
@@ -58,6 +60,21 @@ void writeCodeDigits(Out& out, CodeForm form, const char* digits) {
             for (int i = 0; i < 4; ++i) value = value * 10 + (digits[i] - '0');
             out.put(value & 0xFF);
             out.put((value >> 8) & 0xFF);
+            break;
+        }
+        case CodeForm::Utf8: {  // code points of four decimal digits: at most three bytes
+            int value = 0;
+            for (int i = 0; i < 4; ++i) value = value * 10 + (digits[i] - '0');
+            if (value < 0x80) {
+                out.put(value);
+            } else if (value < 0x800) {
+                out.put(0xC0 | (value >> 6));
+                out.put(0x80 | (value & 0x3F));
+            } else {
+                out.put(0xE0 | (value >> 12));
+                out.put(0x80 | ((value >> 6) & 0x3F));
+                out.put(0x80 | (value & 0x3F));
+            }
             break;
         }
     }
@@ -162,7 +179,7 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
         c.clusterLength = 0;
         return kTextBufferEmpty;
     }
-    const CodeForm form = codeFormFor(c.targetFormat);
+    const CodeForm form = codeFormFor(c);
     RenderedRecords* rendered = renderedRecords(c, form);
     const int length = c.clusterLength > kBufferCapacity ? kBufferCapacity : c.clusterLength;
 

@@ -1,8 +1,9 @@
-// The readers of Unicode text (UTF-16LE, after the byte order mark) for
+// The readers of Unicode text (UTF-16LE after the byte order mark, or UTF-8) for
 // targets from Unicode: Tibetan to the cluster buffer, other characters below
 // 256 to the Latin buffer, the rest to the wide buffer.
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/Flush.h"
+#include "engine/io/Utf8.h"
 #include "engine/output/Writers.h"
 
 namespace brellin {
@@ -23,10 +24,9 @@ StatusCode readUnicodeText(Conversion& c, const UnicodeTextReader& reader) {
     const bool echoLineBreaks = c.targetFormat == FileFormat::WebPage ||
                                 (reader.lineBreaksInRtf && c.targetFormat == FileFormat::Rtf);
     for (;;) {
-        uint32_t unit = in.getUnit16();
-        if (unit == 0xFFFF) break;
-        if (unit == 0x0F0C) unit = 0x0F0B;  // the non-breaking tsheg converts as a tsheg
-        const int code = static_cast<int>(unit);
+        int code = readUnicodeTextCodePoint(in, c.sourceUtf8, c.invalidSourceSequences);
+        if (code < 0) break;
+        if (code == 0x0F0C) code = 0x0F0B;  // the non-breaking tsheg converts as a tsheg
         if (code >= 0x0F00 && code <= reader.lastTibetan) {
             flushLatinIfAny(c);
             flushWideIfAny(c);

@@ -4,6 +4,8 @@
 // Unicode, since the encoding contains Unicode Tibetan.
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/StackMatch.h"
+#include "engine/io/Utf8.h"
+#include "engine/output/CarriedText.h"
 #include "engine/output/Writers.h"
 #include "engine/transliteration/TransliterationToUnicode.h"
 #include "engine/tables/FontFamilies.h"
@@ -25,16 +27,17 @@ void writeHexByte(ByteWriter& out, int byte) {
 void writeCode(Conversion& c, const char* codeText) {
     ByteWriter& out = c.targetFile;
     if (codeTextUnset(codeText)) {
-        out.put(' ');
-        if (c.targetFormat == FileFormat::UnicodeText) out.put(0);
+        if (c.targetFormat == FileFormat::UnicodeText) writeUnicodeTextChar(c, ' ');
+        else out.put(' ');
         return;
     }
     const int lead = static_cast<unsigned char>(codeText[0]);
     const int trail = static_cast<unsigned char>(codeText[1]);
     switch (c.targetFormat) {
+        case FileFormat::Utf8Text:  // set-up makes it UnicodeText
         case FileFormat::UnicodeText:
-            out.put(trail);
-            out.put(lead);
+            // Unicode text holds a code as one 16-bit unit (NS: its private-use code point).
+            writeUnicodeTextChar(c, static_cast<uint32_t>(lead * 256 + trail));
             break;
         case FileFormat::Rtf:
             if (lead == ' ') {
@@ -160,8 +163,6 @@ StatusCode emitUnicodeToFounder(Conversion& c) {
 
 StatusCode convertUnicodeTextToFounder(Conversion& c) {
     ByteReader& in = c.sourceFile;
-    ByteWriter& out = c.targetFile;
-    const uint16_t* toCp936 = c.cp936 != nullptr ? c.cp936->unicodeToCp936 : nullptr;
     // Tibetan is collected into runs; any other character ends the run in
     // progress and is written itself. A full run is cut after its last
     // character outside the stacks (a mark or tsheg ends every stack anyway).
@@ -172,8 +173,8 @@ StatusCode convertUnicodeTextToFounder(Conversion& c) {
         for (int i = count; i < length; ++i) run[i - count] = run[i];
         length -= count;
     };
-    for (uint32_t unit = in.getUnit16(); unit != 0xFFFF; unit = in.getUnit16()) {
-        const int code = static_cast<int>(unit);
+    for (int code = readUnicodeTextCodePoint(in, c.sourceUtf8, c.invalidSourceSequences); code >= 0;
+         code = readUnicodeTextCodePoint(in, c.sourceUtf8, c.invalidSourceSequences)) {
         if (isMappableTibetan(code)) {
             if (length >= kBufferCapacity) {
                 int cut = length;
@@ -189,14 +190,7 @@ StatusCode convertUnicodeTextToFounder(Conversion& c) {
             continue;
         }
         writeRun(length);
-        if (code > 255) {
-            const int mapped = toCp936 != nullptr && toCp936[code] != 0 ? toCp936[code] : code;
-            out.put((mapped >> 8) & 0xFF);
-            out.put(mapped & 0xFF);
-        } else {
-            if (c.targetFormat == FileFormat::UnicodeText) out.put(0);
-            out.put(code);
-        }
+        writeCarriedCharacter(c, static_cast<uint32_t>(code));  // code page 936, or "?"
     }
     writeRun(length);
     c.clusterLength = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Encodings.h"
@@ -47,6 +48,25 @@ struct ConversionState {
     // not be read to its end: the run then fails instead of reporting success.
     bool targetWriteFailed = false;
     bool sourceReadFailed = false;
+
+    // Unicode text is UTF-16LE with a byte order mark ("UnicodeTXT"), or UTF-8
+    // ("utf8" targets; sources with or without a byte order mark).
+    bool sourceUtf8 = false;
+    bool targetUtf8 = false;
+    // A UTF-8 target writes LF line ends: the CR of a CR LF is held here.
+    bool targetHeldCr = false;
+
+    // The code page non-Tibetan text of the target is written in: an RTF
+    // target's \ansicpg, a web page's declared charset (kCodePageUtf8 for
+    // UTF-8); 0 when the target declares none (characters then go out as
+    // references: \uN, &#N;).
+    int targetCodePage = 0;
+
+    // Counted over the whole run, both passes of two: characters the target
+    // format could not hold (written as "?"), and ill-formed UTF-8 sequences
+    // of the source (read as U+FFFD).
+    int64_t replacedCharacters = 0;
+    int64_t invalidSourceSequences = 0;
 };
 
 }  // namespace brellin

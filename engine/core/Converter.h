@@ -2,6 +2,7 @@
 // show the message of the status it returns.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Conversion.h"
@@ -13,8 +14,10 @@ namespace brellin {
 // The single entry point of the engine. Converts the source document into the
 // target document and returns exactly one status; 18 is success. The encoding
 // names are short names ("TMW", "Unicode"), the format name one of "txt",
-// "rtf", "UnicodeTXT", "webpage", and the stylesheet path "null" when there is
-// none. c.TableDirectory (ending with "/") and c.edition are read; both files
+// "rtf", "UnicodeTXT", "webpage", "utf8", and the stylesheet path "null" when
+// there is none. A run that succeeds returns 18, or 68 when it counted
+// characters it could not keep as they are (c.replacedCharacters,
+// c.invalidSourceSequences). c.TableDirectory (ending with "/") and c.edition are read; both files
 // are closed and no table is loaded when it returns.
 StatusCode convertDocument(Conversion& c, const char* sourcePath, const char* targetPath,
                            const char* sourceEncodingName, const char* targetEncodingName,
@@ -31,8 +34,15 @@ struct ConversionRequest {
     Edition edition = Edition::English;
 };
 
-// Runs one request in a fresh conversion context.
-StatusCode convert(const ConversionRequest& request);
+// What a finished run counted, for the warning of status 68.
+struct ConversionReport {
+    int64_t replacedCharacters = 0;      // written as "?": the target format cannot hold them
+    int64_t invalidSourceSequences = 0;  // ill-formed UTF-8 of the source, read as U+FFFD
+};
+
+// Runs one request in a fresh conversion context; `report`, when given,
+// receives the run's counts.
+StatusCode convert(const ConversionRequest& request, ConversionReport* report = nullptr);
 
 // The directory that holds the table files, by the first rule that applies:
 // an explicit directory (command-line option), the BRELLIN_TABLES environment

@@ -8,7 +8,8 @@ namespace {
 
 constexpr uint8_t kText = formatBit(FileFormat::Text);
 constexpr uint8_t kRtf = formatBit(FileFormat::Rtf);
-constexpr uint8_t kUnicodeText = formatBit(FileFormat::UnicodeText);
+// Unicode text in either form: UTF-16 ("UnicodeTXT") and UTF-8 ("utf8").
+constexpr uint8_t kUnicodeText = formatBit(FileFormat::UnicodeText) | formatBit(FileFormat::Utf8Text);
 constexpr uint8_t kWebPage = formatBit(FileFormat::WebPage);
 constexpr uint8_t kAllFormats = kText | kRtf | kUnicodeText | kWebPage;
 constexpr uint8_t kDocuments = kRtf | kWebPage;
@@ -82,6 +83,7 @@ const FileFormatInfo kFileFormats[kFileFormatCount] = {
     {"rtf", {"Rich Text Format", "RTF文件", "RTF ཡིག་ཆ"}, ".rtf"},
     {"UnicodeTXT", {"Unicode Text Document", "Unicode文本文件", "Unicode ཡིག་རྐྱང་ཡིག་ཆ"}, ".txt"},
     {"webpage", {"Web Page", "网页文件(html)", "དྲ་ངོས་ཡིག་ཆ (html)"}, ".html"},
+    {"utf8", {"UTF-8 Text Document", "UTF-8文本文件", "UTF-8 ཡིག་རྐྱང་ཡིག་ཆ"}, ".txt"},
 };
 
 EncodingId findEncoding(const char* shortName) {

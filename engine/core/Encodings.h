@@ -38,9 +38,13 @@ inline constexpr int kEncodingCount = 17;
 
 enum class EncodingClass : int { Unicode, GlyphFont, FounderHuaguang, CodeNumber, Transliteration };
 
-enum class FileFormat : int { None = -1, Text = 0, Rtf = 1, UnicodeText = 2, WebPage = 3 };
+// Utf8Text is the "utf8" target format: Unicode text in UTF-8. Set-up turns
+// it into UnicodeText with ConversionState::targetUtf8, so the paths of
+// Unicode text serve both forms; it exists as a format of its own for names,
+// lists and the registry's format masks.
+enum class FileFormat : int { None = -1, Text = 0, Rtf = 1, UnicodeText = 2, WebPage = 3, Utf8Text = 4 };
 
-inline constexpr int kFileFormatCount = 4;
+inline constexpr int kFileFormatCount = 5;
 
 enum class Direction : int { Unset = -1, UnicodeToLegacy = 0, LegacyToUnicode = 1, SameEncoding = 2, LegacyToLegacy = 3 };
 
@@ -94,7 +98,7 @@ inline constexpr uint8_t formatBit(FileFormat f) { return static_cast<uint8_t>(1
 EncodingId findEncoding(const char* shortName);
 
 struct FileFormatInfo {
-    const char* engineName;      // "txt", "rtf", "UnicodeTXT", "webpage"
+    const char* engineName;      // "txt", "rtf", "UnicodeTXT", "webpage", "utf8"
     const char* displayName[3];  // English, Chinese, Tibetan (UTF-8)
     const char* extension;       // extension a front end gives a new target file
 };
@@ -103,7 +107,7 @@ extern const FileFormatInfo kFileFormats[kFileFormatCount];
 
 inline const FileFormatInfo& fileFormatInfo(FileFormat f) { return kFileFormats[static_cast<int>(f)]; }
 
-// Exact comparison with the four engine names; FileFormat::None when none matches.
+// Exact comparison with the engine names; FileFormat::None when none matches.
 FileFormat findFileFormat(const char* name);
 
 const char* directionName(Direction d);

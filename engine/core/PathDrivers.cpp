@@ -3,6 +3,7 @@
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/Flush.h"
 #include "engine/html/WebPageBody.h"
+#include "engine/io/CodePages.h"
 #include "engine/html/WebPageHead.h"
 #include "engine/rtf/RtfHead.h"
 #include "engine/rtf/RtfLoops.h"
@@ -110,8 +111,10 @@ const DriverPlan kTransliterationWebPageToUnicode{
 void writeFrameOpening(Conversion& c, Frame frame) {
     switch (frame) {
         case Frame::UnicodeText:
-            c.targetFile.put(0xFF);
-            c.targetFile.put(0xFE);
+            if (!c.targetUtf8) {
+                c.targetFile.put(0xFF);
+                c.targetFile.put(0xFE);
+            }
             break;
         case Frame::WebPage: writeWebPageOpening(c); break;
         case Frame::LegacyRtf: writeLegacyRtfOpening(c, false); break;
@@ -207,11 +210,12 @@ StatusCode runDriver(Conversion& c, const DriverPlan& plan) {
     if (s != kInitialized) return s;
 
     if (plan.unicodeTextSource) {
-        int lo = c.sourceFile.get();
-        int hi = c.sourceFile.get();
-        if (frame == Frame::CopiedMark) {
-            if (lo >= 0) c.targetFile.put(lo);
-            if (hi >= 0) c.targetFile.put(hi);
+        // UTF-16 starts with its byte order mark; set-up took a UTF-8 one off.
+        int lo = c.sourceUtf8 ? -1 : c.sourceFile.get();
+        int hi = c.sourceUtf8 ? -1 : c.sourceFile.get();
+        if (frame == Frame::CopiedMark && !c.targetUtf8) {
+            c.targetFile.put(lo >= 0 ? lo : 0xFF);
+            c.targetFile.put(hi >= 0 ? hi : 0xFE);
         }
     }
     if (!openingWritten) writeFrameOpening(c, frame);
@@ -227,6 +231,7 @@ StatusCode runDriver(Conversion& c, const DriverPlan& plan) {
 
 void writeLegacyRtfOpening(Conversion& c, bool chineseCharset) {
     ByteWriter& out = c.targetFile;
+    c.targetCodePage = 1252;
     out.write("{\\rtf1\\ansi\\ansicpg1252\\uc0\\deff0");
     out.write("{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2 Times New Roman;}{\\f31 ");
     out.write(kSongtiCp936);
@@ -245,6 +250,7 @@ void writeLegacyRtfOpening(Conversion& c, bool chineseCharset) {
 
 void writeUnicodeRtfOpening(Conversion& c) {
     ByteWriter& out = c.targetFile;
+    c.targetCodePage = 1252;
     out.write("{\\rtf1\\ansi\\ansicpg1252\\uc0\\deff0");
     out.write("{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2 Times New Roman;}{\\f31 ");
     out.write(kSongtiCp936);
@@ -253,7 +259,15 @@ void writeUnicodeRtfOpening(Conversion& c) {
     out.write(";}}\\plain");
 }
 
-void writeWebPageOpening(Conversion& c) { c.targetFile.write("<html><head></head><body>"); }
+// A page Brellin writes says its charset: UTF-8, but GBK for the code-number
+// encodings whose codes it writes as their two bytes (Bandrida, Tongyuan).
+void writeWebPageOpening(Conversion& c) {
+    const bool gbk = c.direction == Direction::UnicodeToLegacy &&
+                     encodingClass(c.targetEncoding) == EncodingClass::CodeNumber && c.targetEncoding != EncodingId::NS;
+    c.targetCodePage = gbk ? 936 : kCodePageUtf8;
+    c.targetFile.write(gbk ? "<html><head><meta charset=\"gbk\"></head><body>"
+                           : "<html><head><meta charset=\"utf-8\"></head><body>");
+}
 void writeWebPageClosing(Conversion& c) { c.targetFile.write("</body></html>"); }
 
 StatusCode unicodeTextToGlyphFont(Conversion& c) { return runDriver(c, kUnicodeTextToGlyphFont); }
@@ -326,6 +340,7 @@ PathDriverFn routePathDriver(const Conversion& c) {
                     if (to == FileFormat::Rtf) return transliterationTextToRtf;
                     if (to == FileFormat::WebPage) return transliterationTextToWebPage;
                     return nullptr;
+                case FileFormat::Utf8Text:  // set-up makes it UnicodeText
                 case FileFormat::UnicodeText:
                     if (to == FileFormat::UnicodeText) return transliterationUnicodeTextToUnicodeText;
                     if (to == FileFormat::Rtf) return transliterationUnicodeTextToRtf;

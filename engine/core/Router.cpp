@@ -145,8 +145,14 @@ StatusCode convertDocument(Conversion& c, const char* sourcePath, const char* ta
                            const char* sourceEncodingName, const char* targetEncodingName,
                            const char* targetFormatName, const char* stylesheetPath) {
     try {
-        return convertDocumentUnguarded(c, sourcePath, targetPath, sourceEncodingName, targetEncodingName,
-                                        targetFormatName, stylesheetPath);
+        const StatusCode status = convertDocumentUnguarded(c, sourcePath, targetPath, sourceEncodingName,
+                                                           targetEncodingName, targetFormatName, stylesheetPath);
+        // The whole run (both passes of two) is done: say so when something
+        // could not be kept as it was.
+        if (status == kConversionDone && c.nesting == 0 &&
+            (c.replacedCharacters > 0 || c.invalidSourceSequences > 0))
+            return kDoneWithReplacements;
+        return status;
     } catch (const std::bad_alloc&) {
         freeAllTables(c);
         closeConversionFiles(c);
@@ -176,13 +182,18 @@ std::string findTableDirectory(const std::string& explicitDirectory) {
     return "./";
 }
 
-StatusCode convert(const ConversionRequest& request) {
+StatusCode convert(const ConversionRequest& request, ConversionReport* report) {
     auto c = std::make_unique<Conversion>();
     c->TableDirectory = request.tableDirectory.empty() ? "./" : withTrailingSlash(request.tableDirectory);
     c->edition = request.edition;
-    return convertDocument(*c, request.sourcePath.c_str(), request.targetPath.c_str(),
-                           request.sourceEncoding.c_str(), request.targetEncoding.c_str(),
-                           request.targetFormat.c_str(), request.stylesheetPath.c_str());
+    const StatusCode status = convertDocument(*c, request.sourcePath.c_str(), request.targetPath.c_str(),
+                                              request.sourceEncoding.c_str(), request.targetEncoding.c_str(),
+                                              request.targetFormat.c_str(), request.stylesheetPath.c_str());
+    if (report != nullptr) {
+        report->replacedCharacters = c->replacedCharacters;
+        report->invalidSourceSequences = c->invalidSourceSequences;
+    }
+    return status;
 }
 
 }  // namespace brellin

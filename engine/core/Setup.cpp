@@ -3,6 +3,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "engine/io/Utf8.h"
+
 namespace brellin {
 
 namespace {
@@ -16,6 +18,24 @@ bool isSameFile(const struct stat& source, const char* targetPath) {
     struct stat target;
     if (::stat(targetPath, &target) != 0) return false;
     return source.st_dev == target.st_dev && source.st_ino == target.st_ino;
+}
+
+// Text without a byte order mark is UTF-8 when its encoding reads nothing
+// else from text (Unicode and NS text is UTF-16 or UTF-8), or when a
+// transliteration source's first block is UTF-8 with characters above ASCII
+// (ALA-LC with its Unicode letters); 8-bit text otherwise.
+bool firstBlockIsUtf8(Conversion& c) {
+    const uint8_t* begin = c.sourceFile.blockBegin();
+    const uint8_t* end = c.sourceFile.blockEnd();
+    bool multiByte = false;
+    return begin != nullptr && end > begin &&
+           looksLikeUtf8(begin, static_cast<std::size_t>(end - begin), multiByte) && multiByte;
+}
+
+bool isUtf8Text(Conversion& c) {
+    const EncodingId e = c.sourceEncoding;
+    if (e == EncodingId::Unicode || e == EncodingId::NS) return true;
+    return isTransliteration(e) && firstBlockIsUtf8(c);
 }
 
 StatusCode sniffSourceFormat(Conversion& c) {
@@ -43,14 +63,28 @@ StatusCode sniffSourceFormat(Conversion& c) {
             c.sourceFormat = FileFormat::Text;
             return kInitialized;
         case 0xEF:
-            if (b[1] == 0xBB && b[2] == 0xBF) return kUtf8Source;
+            if (b[1] == 0xBB && b[2] == 0xBF) {
+                // UTF-8 with a byte order mark: Unicode text; the mark is taken off here.
+                for (int i = 0; i < 3; ++i) in.get();
+                c.sourceFormat = FileFormat::UnicodeText;
+                c.sourceUtf8 = true;
+                return kInitialized;
+            }
             c.sourceFormat = FileFormat::Text;
             return kInitialized;
         case '<':
             c.sourceFormat = (b[1] == '!' || b[1] == 'h' || b[1] == 'H') ? FileFormat::WebPage : FileFormat::Text;
+            // A page whose first block is UTF-8 with characters above ASCII is
+            // read as UTF-8; otherwise its bytes pair as code page 936.
+            if (c.sourceFormat == FileFormat::WebPage) c.sourceUtf8 = firstBlockIsUtf8(c);
             return kInitialized;
         default:
             break;
+    }
+    if (isUtf8Text(c)) {
+        c.sourceFormat = FileFormat::UnicodeText;
+        c.sourceUtf8 = true;
+        return kInitialized;
     }
     if (isBlankOrControl(b[0])) {
         // Leading blanks and line breaks of a plain-text source are not converted.
@@ -77,6 +111,10 @@ StatusCode setUpConversion(Conversion& c, const char* sourcePath, const char* ta
     c.targetFormat = FileFormat::None;
     c.targetWriteFailed = false;
     c.sourceReadFailed = false;
+    c.sourceUtf8 = false;
+    c.targetUtf8 = false;
+    c.targetHeldCr = false;
+    c.targetCodePage = 0;
 
     // A directory opens for reading on this platform but holds no document.
     struct stat sourceInfo;
@@ -107,6 +145,10 @@ StatusCode setUpConversion(Conversion& c, const char* sourcePath, const char* ta
 
     c.targetFormat = findFileFormat(targetFormatName);
     if (c.targetFormat == FileFormat::None) return kWrongTargetFormatName;
+    if (c.targetFormat == FileFormat::Utf8Text) {
+        c.targetFormat = FileFormat::UnicodeText;
+        c.targetUtf8 = true;
+    }
     if (c.targetEncoding == EncodingId::Unicode && c.targetFormat == FileFormat::Text)
         c.targetFormat = FileFormat::UnicodeText;
 

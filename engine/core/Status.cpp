@@ -215,6 +215,9 @@ const StatusTexts kStatusTexts[kStatusCount] = {
     {"Source And Target Are The Same File!",
      "源文件和目标文件是同一个文件！",
      "མ་ཡིག་དང་སྒྱུར་ཡིག་གཅིག་པ་རེད།"},
+    {"      Conversion Is Done! Some characters could not be kept as they are (see the warning); the utf8 format keeps every character.",
+     "      转换完成！部分字符无法原样保存（见警告）；utf8 格式可保存所有字符。",
+     "      བརྗེ་སྒྱུར་ཚར་བ། ཡི་གེ་ཁ་ཤས་ཇི་བཞིན་ཉར་མ་ཐུབ། utf8 ཡིག་ཆས་ཡི་གེ་ཚང་མ་ཉར་ཐུབ།"},
 };
 
 }  // namespace

@@ -76,9 +76,16 @@ enum StatusCode : int {
     // Added after the original 67: a target that names the source file itself
     // is refused before it is opened, so the source is never truncated.
     kSameSourceAndTarget = 67,
+    // Success with a warning: the target holds every character of the source
+    // but some that its format cannot hold (written as "?"), or the source
+    // held ill-formed UTF-8 (read as U+FFFD). The counts are in the run's report.
+    kDoneWithReplacements = 68,
 };
 
-inline constexpr int kStatusCount = 68;
+inline constexpr int kStatusCount = 69;
+
+// Whether a run's status is a success (the target was written).
+inline bool isConversionDone(int status) { return status == 18 || status == 68; }
 
 enum class Edition : int { English = 0, Chinese = 1, Tibetan = 2 };
 

@@ -9,6 +9,8 @@
 // together while tags arrive between its characters.
 #include "engine/html/WebPageBody.h"
 
+#include "engine/io/Utf8.h"
+
 #include <cstring>
 
 #include "engine/clusters/Flush.h"
@@ -50,7 +52,8 @@ public:
           webPage_(c.targetFormat == FileFormat::WebPage),
           unicodeSource_(c.sourceEncoding == EncodingId::Unicode),
           transliterationSource_(isTransliteration(c.sourceEncoding)),
-          glyphSource_(encodingClass(c.sourceEncoding) == EncodingClass::GlyphFont) {}
+          glyphSource_(encodingClass(c.sourceEncoding) == EncodingClass::GlyphFont),
+          utf8Page_(c.sourceUtf8) {}
 
     StatusCode run() {
         start();
@@ -75,9 +78,20 @@ public:
             }
             previousBlankFromCr_ = false;
             int code = b;
+            if (utf8Page_ && b >= 0x80) {
+                // A UTF-8 page: its characters are read whole.
+                in_.unget(b);
+                code = readUtf8CodePoint(in_, c_.invalidSourceSequences);
+                // A glyph byte of a symbol font written as its private-use character.
+                if (glyphSource_ && code >= 0xF021 && code <= 0xF0FF) code -= 0xF000;
+                character(code);
+                continue;
+            }
             if (lead_ != 0) {
                 code = lead_ * 256 + b;
                 lead_ = 0;
+                character(code, true);
+                continue;
             } else if (b > 128 && pairsBytes()) {
                 lead_ = b;
                 continue;
@@ -137,7 +151,9 @@ private:
         if (unicodeSource_) c_.holdCluster = code == kShad ? 0 : 1;
     }
 
-    void character(int code) {
+    // `pair`: the code is two bytes of the page (lead * 256 + trail), a code
+    // page 936 character unless a converting style reads it as a code.
+    void character(int code, bool pair = false) {
         const StyleRecord& style = c_.currentStyle;
         // In a converting style, only what the emitters can convert joins the
         // run; the rest is carried over as in any other style, so that it is
@@ -184,6 +200,22 @@ private:
                 flushClusterIfAny(c_);
                 flushLatinIfAny(c_);
                 flushUnicodeRunIfAny(c_);
+                if (pair) {
+                    // Decoded here: the buffers carry code points. A pair the
+                    // code page does not hold is kept as its two bytes.
+                    const int cp = c_.cp936 != nullptr ? c_.cp936->cp936ToUnicode[code & 0xFFFF] : 0;
+                    if (cp == 0) {
+                        character((code >> 8) & 0xFF);
+                        character(code & 0xFF);
+                        return;
+                    }
+                    code = cp;
+                }
+                if (code <= 255) {
+                    if (c_.latinLength >= kBufferCapacity) flushLatin(c_);
+                    c_.latinBuffer[c_.latinLength++] = code;
+                    return;
+                }
                 if (c_.wideLength >= kBufferCapacity) flushWide(c_);
                 c_.wideBuffer[c_.wideLength++] = code;
             }
@@ -282,6 +314,7 @@ private:
     const bool unicodeSource_;
     const bool transliterationSource_;
     const bool glyphSource_;
+    const bool utf8Page_;
     int lead_ = 0;  // a byte above 128 waiting for its second byte; 0 = none
     int lineLength_ = 0;
     bool previousBlankFromCr_ = false;

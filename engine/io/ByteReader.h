@@ -62,6 +62,12 @@ public:
         return static_cast<uint32_t>(lo | (hi << 8));
     }
 
+    // The bytes of the last refill, read or not: right after the first bytes
+    // of a source were read and pushed back, the source's first block (up to
+    // 64 KiB), for sniffing its character encoding.
+    const uint8_t* blockBegin() const { return buffer_; }
+    const uint8_t* blockEnd() const { return end_; }
+
 private:
     int refill();
 

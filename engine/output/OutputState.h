@@ -9,6 +9,11 @@ inline constexpr int kPendingRtfCapacity = 1000;
 struct OutputState {
     int pendingRtfText[kPendingRtfCapacity];  // one character per int; only the low byte is written
     int pendingRtfLength = 0;
+
+    // ALA-LC diacritic bytes written since the last letter, while the target
+    // holds Unicode letters (they become the letter's precomposed form).
+    int heldDiacritics[4] = {};
+    int heldDiacriticCount = 0;
 };
 
 }  // namespace brellin

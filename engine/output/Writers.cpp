@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/clusters/Flush.h"
+#include "engine/output/CarriedText.h"
 #include "engine/tables/FontFamilies.h"
 
 namespace brellin {
@@ -16,20 +17,6 @@ constexpr int kPendingChunkCapacity = 199;
 
 void writeChars(ByteWriter& out, const int* chars, int count) {
     for (int i = 0; i < count; ++i) out.put(chars[i] & 0xFF);
-}
-
-// "\u" and a code point in decimal, with the blank that ends the control word
-// (an RTF reader consumes it), so a digit or blank that follows is kept as text.
-void writeRtfUnicode(ByteWriter& out, long codePoint) {
-    out.write("\\u");
-    out.writeDecimal(codePoint);
-    out.put(' ');
-}
-
-void writeCharacterReference(ByteWriter& out, long codePoint) {
-    out.write("&#");
-    out.writeDecimal(codePoint);
-    out.put(';');
 }
 
 void writeFontFaceOpening(ByteWriter& out, const char* face) {
@@ -150,66 +137,19 @@ StatusCode flushWide(Conversion& c) {
     ByteWriter& out = c.targetFile;
     const FileFormat target = c.targetFormat;
     const bool pageFromOtherSource = target == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
-    if (target == FileFormat::Rtf && c.sourceFormat != FileFormat::Rtf) out.write("\\f31");
-    if (pageFromOtherSource) writeFontFaceOpening(out, kSongtiCp936);
-
-    const bool toUnicode = c.direction == Direction::LegacyToUnicode;
-    const bool fromUnicode = c.direction == Direction::UnicodeToLegacy;
-    const bool nsTarget = c.targetEncoding == EncodingId::NS;
-    // Chinese characters travel as code page 936 in the legacy documents and as
-    // Unicode in the Unicode ones; NS and Unicode text carry Unicode already.
-    const uint16_t* translate = nullptr;
-    if (c.cp936 != nullptr) {
-        if (fromUnicode && !nsTarget && target != FileFormat::UnicodeText) translate = c.cp936->unicodeToCp936;
-        if (toUnicode && c.sourceEncoding != EncodingId::NS && c.sourceFormat != FileFormat::UnicodeText)
-            translate = c.cp936->cp936ToUnicode;
+    // In a frame Brellin writes, the run goes under the code page 936 font.
+    const bool underChineseFont = target == FileFormat::Rtf && c.sourceFormat != FileFormat::Rtf;
+    if (underChineseFont) out.write("\\f31");
+    if (pageFromOtherSource) {
+        out.write("<font face=\"");
+        writeCarriedCharacter(c, 0x5B8B);  // the face name of the code page 936 font
+        writeCarriedCharacter(c, 0x4F53);
+        out.write("\" size=5>");
     }
-    const bool asReference = toUnicode || nsTarget;
-
+    // The buffer holds code points: readers decoded them from the source's
+    // own code page, so nothing is translated here.
     const int count = c.wideLength < kBufferCapacity ? c.wideLength : kBufferCapacity;
-    for (int i = 0; i < count; ++i) {
-        const int original = c.wideBuffer[i];
-        int ch = original;
-        if (translate != nullptr && ch >= 0 && ch <= 0xFFFF && translate[ch] != 0) ch = translate[ch];
-        const int high = (ch >> 8) & 0xFF;
-        const int low = ch & 0xFF;
-        // From Unicode, a character below 256 without a two-byte code page
-        // 936 form (a no-break space, a Latin letter), or with a one-byte
-        // one, would go out as a zero byte and another: RTF and web pages
-        // take it as Unicode.
-        const bool asOwnCodePoint = fromUnicode && !asReference && ch < 0x100;
-        switch (target) {
-            case FileFormat::UnicodeText:
-                out.put(low);
-                out.put(high);
-                break;
-            case FileFormat::Rtf:
-                if (asOwnCodePoint) {
-                    writeRtfUnicode(out, original);
-                } else if (asReference) {
-                    writeRtfUnicode(out, ch);
-                } else {
-                    out.put(high);
-                    out.put(low);
-                }
-                break;
-            case FileFormat::WebPage:
-                if (asOwnCodePoint) {
-                    writeCharacterReference(out, original);
-                } else if (asReference) {
-                    writeCharacterReference(out, ch);
-                } else {
-                    out.put(high);
-                    out.put(low);
-                }
-                break;
-            case FileFormat::Text:
-            case FileFormat::None:
-                out.put(high);
-                out.put(low);
-                break;
-        }
-    }
+    for (int i = 0; i < count; ++i) writeCarriedCharacter(c, static_cast<uint32_t>(c.wideBuffer[i]), underChineseFont);
     if (pageFromOtherSource) out.write("</font>");
     c.wideLength = 0;
     return kTranslationDone;
@@ -227,17 +167,12 @@ StatusCode flushUnicodeRun(Conversion& c) {
         const int ch = c.unicodeRunBuffer[i];
         if (ch < 0x0F00 || ch > 0x0FFF) continue;
         switch (target) {
-            case FileFormat::UnicodeText:
-                out.put(ch & 0xFF);
-                out.put(ch >> 8);
-                break;
+            case FileFormat::Utf8Text:  // set-up makes it UnicodeText
+            case FileFormat::UnicodeText: writeUnicodeTextChar(c, static_cast<uint32_t>(ch)); break;
             case FileFormat::Text:
-            case FileFormat::None:
-                out.put(ch >> 8);
-                out.put(ch & 0xFF);
-                break;
-            case FileFormat::Rtf: writeRtfUnicode(out, ch); break;
-            case FileFormat::WebPage: writeCharacterReference(out, ch); break;
+            case FileFormat::None: writeCarriedCharacter(c, static_cast<uint32_t>(ch)); break;
+            case FileFormat::Rtf: writeRtfUnicodeEscape(out, static_cast<uint32_t>(ch)); break;
+            case FileFormat::WebPage: writeCharacterReference(out, static_cast<uint32_t>(ch)); break;
         }
     }
     if (pageFromOtherSource) out.write("</font>");

@@ -6,6 +6,8 @@
 // under numbers no kept entry uses.
 #include "engine/rtf/RtfHead.h"
 
+#include "engine/io/CodePages.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -192,6 +194,8 @@ void writeTargetFamily(Conversion& c, const KeptFonts& kept) {
 
 StatusCode checkRtfOpening(Conversion& c) {
     c.documentUnicodeSkip = 1;
+    c.documentCodePage = 1252;
+    if (c.targetFormat == FileFormat::Rtf) c.targetCodePage = 1252;  // RTF's code page when the head names none
     int b = c.sourceFile.get();
     if (b == ByteReader::kEndOfFile) return kEmptySourceFile;
     if (b != '{') return kNotRtfFile;
@@ -219,6 +223,12 @@ StatusCode findDefaultFont(Conversion& c) {
         writeControlToken(c, read);
         if (read != kControlWord) continue;
         if (std::strcmp(c.rtfControl.word, "uc") == 0) c.documentUnicodeSkip = clampUnicodeSkip(c.rtfControl.parameter);
+        // The document's code page: an RTF target copies this head, so
+        // carried-over characters are written for it.
+        if (std::strcmp(c.rtfControl.word, "ansicpg") == 0 && c.rtfControl.hasParameter) {
+            c.documentCodePage = c.rtfControl.parameter;
+            if (c.targetFormat == FileFormat::Rtf) c.targetCodePage = c.rtfControl.parameter;
+        }
         if (std::strcmp(c.rtfControl.word, "deff") == 0) {
             if (!c.rtfControl.hasParameter) return kNoDeff;
             c.defaultFontNumber = c.rtfControl.parameter;
@@ -249,6 +259,7 @@ FontEntryInfo analyseFontEntry(Conversion& c, const char* entry) {
             if (s == kEndOfBuffer) break;
             if (s == kControlWord) {
                 if (std::strcmp(c.rtfControl.word, "f") == 0) info.number = c.rtfControl.parameter;
+                else if (std::strcmp(c.rtfControl.word, "fcharset") == 0) info.charset = c.rtfControl.parameter;
                 else if (isLatinFamilyWord(c.rtfControl.word)) latinMark = true;
             }
             // The scan goes on after the backslash: the word's letters and
@@ -283,6 +294,7 @@ FontEntryInfo analyseFontEntry(Conversion& c, const char* entry) {
 StatusCode readRtfFontTable(Conversion& c) {
     KeptFonts kept;
     dropSourceFontLookup(c);
+    std::fill(std::begin(c.fontCodePageOfNumber), std::end(c.fontCodePageOfNumber), int16_t{0});
     c.latinFontCount = 0;
     c.matchedSourceFontCount = 0;
     c.latinFontNumbers[0] = 0;
@@ -333,6 +345,9 @@ StatusCode readRtfFontTable(Conversion& c) {
         entry[length] = '\0';
 
         const FontEntryInfo info = analyseFontEntry(c, entry);
+        // The code page of the font's text, when its character set names one.
+        if (info.number >= 0 && info.number < kFontLookupNumbers && info.charset >= 0)
+            c.fontCodePageOfNumber[info.number] = static_cast<int16_t>(codePageOfRtfCharset(info.charset));
         bool keep = true;
         if (transliterationSource) {
             if (c.latinFontCount < kLatinFontSlots && info.latin) {

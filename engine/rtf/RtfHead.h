@@ -50,6 +50,7 @@ void dropSourceFontLookup(Conversion& c);
 struct FontEntryInfo {
     int number = 0;
     bool latin = false;
+    int charset = -1;  // \fcharsetN; -1 when the entry names none
     char name[kFontNameBytes] = {};
 };
 // Analyses one entry text ("{\f1\fnil Name;}"); exposed for tests.

@@ -3,6 +3,8 @@
 // pending buffers. Internal to engine/rtf.
 #pragma once
 
+#include "engine/io/CodePages.h"
+
 #include <initializer_list>
 
 #include "engine/clusters/Flush.h"
@@ -75,6 +77,26 @@ inline void appendLatin(Conversion& c, int code) {
 inline void appendWide(Conversion& c, int code) {
     if (c.wideLength >= kBufferCapacity) flushWide(c);
     c.wideBuffer[c.wideLength++] = code;
+}
+// A two-byte character of the document's text (lead * 256 + trail), decoded
+// by the double-byte code page in force (the font's \fcharset or the
+// document's \ansicpg; code page 936 when neither names one): the buffers
+// carry code points. A pair the code page does not hold is kept as its two
+// bytes' characters.
+inline void appendDecodedPair(Conversion& c, int code) {
+    const int font = c.currentRtfGroup.fontNumber;
+    int number = font >= 0 && font < kFontLookupNumbers ? c.fontCodePageOfNumber[font] : 0;
+    if (number == 0) number = c.documentCodePage;
+    const CodePage* page = number != 936 ? findCodePage(number) : nullptr;
+    int cp = 0;
+    if (page != nullptr && page->doubleByte()) cp = static_cast<int>(page->decodePair((code >> 8) & 0xFF, code & 0xFF));
+    else if (c.cp936 != nullptr) cp = c.cp936->cp936ToUnicode[code & 0xFFFF];
+    if (cp != 0) {
+        appendWide(c, cp);
+        return;
+    }
+    appendLatin(c, (code >> 8) & 0xFF);
+    appendLatin(c, code & 0xFF);
 }
 
 // Starts a body loop: the document's default group state, no open group,

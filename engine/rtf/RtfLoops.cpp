@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 
+#include "engine/io/CodePages.h"
 #include "engine/rtf/RtfLoopCommon.h"
 #include "engine/tables/Tables.h"
 
@@ -145,6 +146,33 @@ void appendLatinInOrder(Conversion& c, const LoopState& s, int code) {
     appendLatin(c, code);
 }
 
+// The code page in force when it has one byte per character (1252 and the
+// other Western, Greek, Cyrillic ... pages): the font's \fcharset, else the
+// document's \ansicpg, else 1252. nullptr for a double-byte page, whose bytes
+// pair into characters.
+const CodePage* singleBytePage(const Conversion& c) {
+    const int font = c.currentRtfGroup.fontNumber;
+    int number = font >= 0 && font < kFontLookupNumbers ? c.fontCodePageOfNumber[font] : 0;
+    if (number == 0) number = c.documentCodePage;
+    const CodePage* page = findCodePage(number);
+    if (page == nullptr) page = findCodePage(1252);  // a code page Brellin does not know: RTF's default
+    return page != nullptr && !page->doubleByte() ? page : nullptr;
+}
+
+// A text byte above ASCII outside the source's fonts, decoded by a
+// single-byte code page ("Grüße" stays itself; \'93 is “).
+void appendDecodedByte(Conversion& c, LoopState& s, const CodePage& page, int b) {
+    const int cp = static_cast<int>(page.decodeByte(b));
+    if (cp <= 255) {
+        appendLatinInOrder(c, s, cp);
+        return;
+    }
+    restoreGroupFont(c, s, cp);
+    flushClusterIfAny(c);
+    flushLatinIfAny(c);
+    appendWide(c, cp);
+}
+
 }  // namespace
 
 void releaseLeadByte(Conversion& c, LoopState& s) {
@@ -162,6 +190,12 @@ void sendPendingHexByte(Conversion& c, LoopState& s) {
 }
 
 void routeTextByte(Conversion& c, LoopState& s, int b) {
+    if (s.leadByte == 0 && b >= 0x80 && !legacySourceText(c)) {
+        if (const CodePage* page = singleBytePage(c)) {
+            appendDecodedByte(c, s, *page, b);
+            return;
+        }
+    }
     if (s.leadByte == 0 && b <= 0x80) {
         if (legacySourceText(c) && b >= 0x21) appendClusterUnit(c, b);
         else appendLatinInOrder(c, s, b);
@@ -180,7 +214,7 @@ void routeTextByte(Conversion& c, LoopState& s, int b) {
     } else {
         flushClusterIfAny(c);
         flushLatinIfAny(c);
-        appendWide(c, code);
+        appendDecodedPair(c, code);
     }
 }
 
@@ -251,6 +285,12 @@ void routeHexEscape(Conversion& c, LoopState& s) {
     // part of the code (National Standard Extended codes end in 0x3F).
     if (!s.hexPending && (std::strcmp(r.hexText, "3f") == 0 || std::strcmp(r.hexText, "3F") == 0)) return;
     const int v = hexTextToInt(r.hexText);
+    if (!s.hexPending && !legacySourceText(c)) {
+        if (const CodePage* page = singleBytePage(c)) {
+            appendDecodedByte(c, s, *page, v);
+            return;
+        }
+    }
     if (!s.rtfTarget) {
         flushLatinIfAny(c);
         flushClusterIfAny(c);
@@ -268,7 +308,7 @@ void routeHexEscape(Conversion& c, LoopState& s) {
     } else {
         flushLatinIfAny(c);
         flushClusterIfAny(c);
-        appendWide(c, code);
+        appendDecodedPair(c, code);
     }
 }
 
@@ -378,15 +418,12 @@ bool routeTypographicWord(Conversion& c, RtfWord word) {
                        {RtfWord::Rquote, 0x92, 0x2019}};
     for (const auto& k : kCharacters) {
         if (word != k.word) continue;
-        if (c.direction == Direction::LegacyToUnicode) {
-            // A code page 1252 byte means nothing to a Unicode target.
-            c.holdCluster = 0;
-            flushClusterIfAny(c);
-            flushLatinIfAny(c);
-            appendWide(c, k.unicode);
-        } else {
-            c.sourceFile.unget(k.byte);
-        }
+        // The character itself: the writer spells it for the target.
+        (void)k.byte;
+        c.holdCluster = 0;
+        flushClusterIfAny(c);
+        flushLatinIfAny(c);
+        appendWide(c, k.unicode);
         return true;
     }
     return false;

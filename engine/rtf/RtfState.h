@@ -57,6 +57,12 @@ struct RtfState {
     int inDestination = 0;
     // The \ucN in force where the body starts (read with the head; 1 when none).
     int documentUnicodeSkip = 1;
+    // The document's \ansicpg (1252 when the head names none): text bytes
+    // outside the source's fonts are characters of this code page.
+    int documentCodePage = 1252;
+    // The code page of each font number below kFontLookupNumbers whose
+    // \fcharset names one (0: the document's code page applies).
+    int16_t fontCodePageOfNumber[kFontLookupNumbers] = {};
     // Family font index of each entry of matchedSourceFonts, so that a font
     // the table declares twice under two numbers still finds its glyphs.
     int matchedSourceFontIndex[kMatchedFontSlots] = {};

@@ -170,6 +170,22 @@ constexpr auto kTibetanDecimal = [] {
 
 int renderTibetanCodePoint(FileFormat target, int codePoint, char* out) {
     switch (target) {
+        case FileFormat::Utf8Text: {  // Tibetan code points: three bytes
+            const unsigned v = static_cast<unsigned>(codePoint) & 0xFFFF;
+            if (v < 0x80) {
+                out[0] = static_cast<char>(v);
+                return 1;
+            }
+            if (v < 0x800) {
+                out[0] = static_cast<char>(0xC0 | (v >> 6));
+                out[1] = static_cast<char>(0x80 | (v & 0x3F));
+                return 2;
+            }
+            out[0] = static_cast<char>(0xE0 | (v >> 12));
+            out[1] = static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+            out[2] = static_cast<char>(0x80 | (v & 0x3F));
+            return 3;
+        }
         case FileFormat::UnicodeText:
             out[0] = static_cast<char>(codePoint & 0xFF);
             out[1] = static_cast<char>((codePoint >> 8) & 0xFF);
@@ -212,7 +228,7 @@ int renderTibetanCodePoint(FileFormat target, int codePoint, char* out) {
 
 void writeTibetanCodePoint(Conversion& c, int codePoint) {
     char bytes[kMaxRenderedCodePoint];
-    c.targetFile.write(bytes, static_cast<std::size_t>(renderTibetanCodePoint(c.targetFormat, codePoint, bytes)));
+    c.targetFile.write(bytes, static_cast<std::size_t>(renderTibetanCodePoint(renderedFormat(c), codePoint, bytes)));
 }
 
 int syllableCodes(const Conversion& c, const char* text, int length, uint16_t* codes) {

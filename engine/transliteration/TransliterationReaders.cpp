@@ -7,7 +7,10 @@
 
 #include "engine/clusters/Flush.h"
 #include "engine/core/PathDrivers.h"
+#include "engine/io/Utf8.h"
+#include "engine/output/CarriedText.h"
 #include "engine/output/Writers.h"
+#include "engine/transliteration/AlaLcLetters.h"
 
 namespace brellin {
 
@@ -61,9 +64,11 @@ StatusCode readTransliterationText(Conversion& c) {
     // ALA-LC source they are letters, not the lead bytes of Chinese characters.
     const bool diacriticLetters = c.sourceEncoding == EncodingId::LCWylie;
     ByteWriter& out = c.targetFile;
-    auto writeDirect = [&](int b) {
-        out.put(b);
-        if (target == FileFormat::UnicodeText) out.put(0);
+    auto carryLatin = [&](int b) {
+        flushClusterIfAny(c);
+        flushWideIfAny(c);
+        if (c.latinLength >= kBufferCapacity) flushLatin(c);
+        c.latinBuffer[c.latinLength++] = b;
     };
 
     c.emptyBuffers();
@@ -77,19 +82,18 @@ StatusCode readTransliterationText(Conversion& c) {
         if (lead >= 0) {
             const int first = lead;
             lead = -1;
-            if (b > 0x40) {
+            // A code page 936 character, decoded here: the buffers carry code points.
+            const int cp = b >= 0x40 && c.cp936 != nullptr ? c.cp936->cp936ToUnicode[first * 256 + b] : 0;
+            if (cp != 0) {
+                flushLatinIfAny(c);
                 if (c.wideLength >= kBufferCapacity) flushWide(c);
-                c.wideBuffer[c.wideLength++] = first * 256 + b;
+                c.wideBuffer[c.wideLength++] = cp;
                 previous = b;
                 continue;
             }
-            // The lead byte is dropped; this byte is written as it stands.
-            flushLatinIfAny(c);
-            flushClusterIfAny(c);
-            flushWideIfAny(c);
-            writeDirect(b);
-            previous = b;
-            continue;
+            // Not a character of the code page: the byte is a character of its
+            // own, and this byte is read afresh.
+            carryLatin(first);
         }
 
         if ((b >= 32 && b <= 126) || (diacriticLetters && isDiacriticByte(b))) {
@@ -110,13 +114,11 @@ StatusCode readTransliterationText(Conversion& c) {
             flushClusterIfAny(c);
             lead = b;
         } else {
-            flushLatinIfAny(c);
-            flushClusterIfAny(c);
-            flushWideIfAny(c);
-            writeDirect(b);
+            carryLatin(b);
         }
         previous = b;
     }
+    if (lead >= 0) carryLatin(lead);
     flushClusterIfAny(c);
     flushLatinIfAny(c);
     flushWideIfAny(c);
@@ -127,9 +129,12 @@ StatusCode runTextReader(Conversion& c) {
     const StatusCode s = loadTables(c);
     if (s != kAwToUnicodeTableLoaded) return s;
     switch (c.targetFormat) {
+        case FileFormat::Utf8Text:  // set-up makes it UnicodeText
         case FileFormat::UnicodeText:
-            c.targetFile.put(0xFF);
-            c.targetFile.put(0xFE);
+            if (!c.targetUtf8) {
+                c.targetFile.put(0xFF);
+                c.targetFile.put(0xFE);
+            }
             break;
         case FileFormat::WebPage: writeWebPageOpening(c); break;
         case FileFormat::Rtf: writeUnicodeRtfOpening(c); break;
@@ -146,19 +151,58 @@ StatusCode runTextReader(Conversion& c) {
 
 bool isTransliterationUnit(uint32_t u) { return (u >= 32 && u <= 126) || isDiacriticByte(static_cast<int>(u)); }
 
+void appendTransliterationUnit(Conversion& c, int u) {
+    appendToCluster(c, u);
+    if (mayBreakRun(u) && isTransliterationBreak(c, u)) flushCluster(c);
+}
+
+// The next character of a Unicode-text source as the readers take it: an
+// ALA-LC letter written in Unicode (ś, or s and U+0301; ʼ) becomes the
+// scheme's letters as the engine holds them (0xE2 's'; '\''). A combining
+// mark after a letter puts its diacritic byte in front of that letter in the
+// cluster buffer, and the character returned is then -2 (nothing more to do).
+int readSourceCharacter(Conversion& c, int pendingLetters[2], int& pendingCount) {
+    if (pendingCount > 0) return pendingLetters[--pendingCount];
+    const int u = readUnicodeTextCodePoint(c.sourceFile, c.sourceUtf8, c.invalidSourceSequences);
+    if (u < 0x80 || c.sourceEncoding != EncodingId::LCWylie) return u;
+    int diacritic = 0, base = 0;
+    if (splitAlaLcLetter(static_cast<uint32_t>(u), diacritic, base)) {
+        pendingLetters[0] = base;
+        pendingCount = 1;
+        return diacritic;
+    }
+    if (const int letter = alaLcLetterOfModifier(static_cast<uint32_t>(u)); letter != 0) return letter;
+    diacritic = alaLcDiacriticOfMark(static_cast<uint32_t>(u));
+    if (diacritic != 0 && c.clusterLength > 0) {
+        ClusterUnit* units = c.clusterBuffer;
+        const int last = c.clusterLength - 1;
+        if (diacritic == 0xF4) return diacritic;  // the ring below is the vowel after its letter
+        // Any other mark goes in front of the unit before it: its letter, or
+        // the vocalic ring of r̥̄ (0xE5 0xF4).
+        const int at = last;
+        if (c.clusterLength < kBufferCapacity) {
+            for (int i = c.clusterLength; i > at; --i) units[i] = units[i - 1];
+            units[at].code = diacritic;
+            ++c.clusterLength;
+            return -2;
+        }
+    }
+    return u;
+}
+
 // Unicode-text target: transliteration goes to the cluster buffer, every
-// other unit is written unchanged.
+// other character is written unchanged.
 void readUnicodeTextToUnicodeText(Conversion& c) {
-    ByteWriter& out = c.targetFile;
-    for (uint32_t u = c.sourceFile.getUnit16(); u != 0xFFFF; u = c.sourceFile.getUnit16()) {
-        if (isTransliterationUnit(u)) {
-            appendToCluster(c, static_cast<int>(u));
-            if (mayBreakRun(static_cast<int>(u)) && isTransliterationBreak(c, static_cast<int>(u))) flushCluster(c);
+    int pending[2];
+    int pendingCount = 0;
+    for (int u = readSourceCharacter(c, pending, pendingCount); u != -1; u = readSourceCharacter(c, pending, pendingCount)) {
+        if (u == -2) continue;
+        if (isTransliterationUnit(static_cast<uint32_t>(u))) {
+            appendTransliterationUnit(c, u);
             continue;
         }
         flushClusterIfAny(c);
-        out.put(u & 0xFF);
-        out.put(u >> 8);
+        writeUnicodeTextChar(c, static_cast<uint32_t>(u));
     }
     flushClusterIfAny(c);
 }
@@ -170,44 +214,59 @@ void readUnicodeTextToMarkup(Conversion& c) {
     ByteWriter& out = c.targetFile;
     const bool webPage = c.targetFormat == FileFormat::WebPage;
     long count = 0;
-    uint32_t previous = 0;
-    for (uint32_t u = c.sourceFile.getUnit16(); u != 0xFFFF; previous = u, u = c.sourceFile.getUnit16()) {
+    int previous = 0;
+    int pending[2];
+    int pendingCount = 0;
+    for (int u = readSourceCharacter(c, pending, pendingCount); u != -1;
+         u = readSourceCharacter(c, pending, pendingCount)) {
+        if (u == -2) continue;
         ++count;
         if (count % kLineBreakInterval == 0) out.put('\n');
         if (u >= 0x0F00 && u <= 0x0FFF) {
             flushClusterIfAny(c);
             flushWideIfAny(c);
+            flushLatinIfAny(c);
             if (c.unicodeRunLength >= kBufferCapacity) flushUnicodeRun(c);
-            c.unicodeRunBuffer[c.unicodeRunLength++] = static_cast<int>(u);
+            c.unicodeRunBuffer[c.unicodeRunLength++] = u;
+            previous = u;
             continue;
         }
         if (u >= 256) {
             flushClusterIfAny(c);
             flushUnicodeRunIfAny(c);
+            flushLatinIfAny(c);
             if (c.wideLength >= kBufferCapacity) flushWide(c);
-            c.wideBuffer[c.wideLength++] = static_cast<int>(u);
+            c.wideBuffer[c.wideLength++] = u;
+            previous = u;
             continue;
         }
-        // Pending wide characters and Unicode Tibetan go out before any unit below 256.
+        // Pending wide characters and Unicode Tibetan go out before any character below 256.
         flushWideIfAny(c);
         flushUnicodeRunIfAny(c);
-        if (isTransliterationUnit(u)) {
-            appendToCluster(c, static_cast<int>(u));
-            if (mayBreakRun(static_cast<int>(u)) && isTransliterationBreak(c, static_cast<int>(u))) flushCluster(c);
+        if (isTransliterationUnit(static_cast<uint32_t>(u))) {
+            flushLatinIfAny(c);
+            appendTransliterationUnit(c, u);
+            previous = u;
             continue;
         }
         flushClusterIfAny(c);
         if (u == '\r' || u == '\n') {
+            flushLatinIfAny(c);
             // One line break per CR LF pair, and one for every other CR or LF,
             // so that blank lines between paragraphs stay.
             const bool secondOfPair = u == '\n' && previous == '\r';
             if (!secondOfPair) out.write(webPage ? "<br>" : "\\par ");
-            if (webPage) out.put(static_cast<int>(u));
+            if (webPage) out.put(u);
+            previous = u;
             continue;
         }
-        out.put(static_cast<int>(u));
+        // Other characters below 256 (tab, é ...) are encoded by the Latin flush.
+        if (c.latinLength >= kBufferCapacity) flushLatin(c);
+        c.latinBuffer[c.latinLength++] = u;
+        previous = u;
     }
     flushClusterIfAny(c);
+    flushLatinIfAny(c);
     flushWideIfAny(c);
     flushUnicodeRunIfAny(c);
 }
@@ -218,17 +277,22 @@ StatusCode runUnicodeTextReader(Conversion& c) {
     const StatusCode s = loadTables(c);
     if (s != kAwToUnicodeTableLoaded) return s;
 
-    const int lo = c.sourceFile.get();
-    const int hi = c.sourceFile.get();
-    if (c.targetFormat == FileFormat::Rtf && hi < 0) {
-        // Fewer than two bytes: no byte order mark, nothing to convert.
-        freeAwToUnicodeTables(c);
-        return kEndOfFile;
+    // UTF-16 starts with its byte order mark (set-up took a UTF-8 one off).
+    if (!c.sourceUtf8) {
+        c.sourceFile.get();
+        if (c.targetFormat == FileFormat::Rtf && c.sourceFile.get() < 0) {
+            // Fewer than two bytes: no byte order mark, nothing to convert.
+            freeAwToUnicodeTables(c);
+            return kEndOfFile;
+        }
+        if (c.targetFormat != FileFormat::Rtf) c.sourceFile.get();
     }
     c.emptyBuffers();
     if (c.targetFormat == FileFormat::UnicodeText) {
-        if (lo >= 0) c.targetFile.put(lo);
-        if (hi >= 0) c.targetFile.put(hi);
+        if (!c.targetUtf8) {
+            c.targetFile.put(0xFF);
+            c.targetFile.put(0xFE);
+        }
         readUnicodeTextToUnicodeText(c);
     } else {
         if (c.targetFormat == FileFormat::Rtf) writeUnicodeRtfOpening(c);

@@ -5,6 +5,8 @@
 // converted; everything else goes to the Latin buffer as it stood.
 #include "engine/transliteration/TransliterationToUnicode.h"
 
+#include "engine/transliteration/AlaLcLetters.h"
+
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/Flush.h"
 #include "engine/output/Writers.h"
@@ -274,8 +276,26 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
             if (inTibetan && closeFontTag) c.targetFile.write("</font>");
             inTibetan = false;
             for (int k = 0; k < tok.length; ++k) {
+                int unit = run.units[tok.start + k];
+                // ALA-LC's diacritic bytes are the scheme's own spelling:
+                // carried over, a letter and its mark become the Unicode letter.
+                if (lcWylie && unit >= 0x80) {
+                    const int next = k + 1 < tok.length ? run.units[tok.start + k + 1] : -1;
+                    uint32_t letter = next > 0 ? composeAlaLcLetter(next, unit) : 0;
+                    if (letter != 0) ++k;
+                    else if (unit == 0xA7) letter = 0x02B9;
+                    else if (const uint32_t mark = alaLcMarkOfDiacritic(unit); mark != 0) letter = mark;
+                    if (letter > 255) {
+                        flushLatinIfAny(c);
+                        if (c.wideLength >= kBufferCapacity) flushWide(c);
+                        c.wideBuffer[c.wideLength++] = static_cast<int>(letter);
+                        flushWide(c);
+                        continue;
+                    }
+                    if (letter != 0) unit = static_cast<int>(letter);
+                }
                 if (c.latinLength >= kBufferCapacity) flushLatin(c);
-                c.latinBuffer[c.latinLength++] = run.units[tok.start + k];
+                c.latinBuffer[c.latinLength++] = unit;
             }
             continue;
         }

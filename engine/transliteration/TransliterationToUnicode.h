@@ -44,6 +44,10 @@ inline constexpr int kMaxRenderedCodePoint = 32;
 // The bytes writeTibetanCodePoint writes for a target format, into out
 // (room for kMaxRenderedCodePoint); their count.
 int renderTibetanCodePoint(FileFormat target, int codePoint, char* out);
+// The form renderTibetanCodePoint writes for the run's target: Utf8Text for a UTF-8 target.
+inline FileFormat renderedFormat(const Conversion& c) {
+    return c.targetFormat == FileFormat::UnicodeText && c.targetUtf8 ? FileFormat::Utf8Text : c.targetFormat;
+}
 
 // The code point of a letter in the scheme's letter table (0: no mapping).
 int letterCodePoint(const Conversion& c, const Letter& letter);

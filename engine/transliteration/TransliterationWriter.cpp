@@ -3,8 +3,10 @@
 #include "engine/transliteration/TransliterationWriter.h"
 
 #include "engine/clusters/Emitters.h"
+#include "engine/output/CarriedText.h"
 #include "engine/output/Writers.h"
 #include "engine/tables/FontFamilies.h"
+#include "engine/transliteration/AlaLcLetters.h"
 #include "engine/transliteration/TibetanLetters.h"
 
 namespace brellin {
@@ -220,14 +222,89 @@ const char* transliterationCell(const Conversion& c, int codePoint) {
     return c.unicodeToAw.cells[row][static_cast<int>(schemeOf(c))];
 }
 
+namespace {
+
+bool isDiacriticByteOfLc(int b) {
+    switch (b) {
+        case 0xA7: case 0xE2: case 0xE4: case 0xE5: case 0xE7: case 0xEF: case 0xF2: case 0xF4: return true;
+        default: return false;
+    }
+}
+
+// Combining marks below (dot, ring) come before marks above in the canonical order.
+bool isMarkBelow(uint32_t mark) { return mark == 0x0323 || mark == 0x0325; }
+
+void writeTargetCharacter(Conversion& c, uint32_t cp) {
+    if (c.targetFormat == FileFormat::UnicodeText) writeUnicodeTextChar(c, cp);
+    else writeCarriedCharacter(c, cp);
+}
+
+// ALA-LC in a target that holds Unicode: the diacritic bytes held since the
+// last letter become that letter's precomposed form or combining marks after
+// it; a mark with no letter after it (the vocalic ring of r̥) goes after the
+// letter before it.
+void writeHeldDiacritics(Conversion& c, int letter) {
+    uint32_t marks[4];
+    int count = 0;
+    for (int i = 0; i < c.heldDiacriticCount; ++i) {
+        if (c.heldDiacritics[i] == 0xA7) {
+            writeTargetCharacter(c, 0x02B9);  // prime: a letter of its own
+            continue;
+        }
+        marks[count++] = alaLcMarkOfDiacritic(c.heldDiacritics[i]);
+    }
+    c.heldDiacriticCount = 0;
+    if (letter >= 0) {
+        const uint32_t composed = count == 1 ? composeAlaLcLetter(letter, c.heldDiacritics[0]) : 0;
+        if (composed != 0) {
+            writeTargetCharacter(c, composed);
+            return;
+        }
+        writeTargetCharacter(c, static_cast<uint32_t>(letter == '\'' ? 0x02BC : letter));
+    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < count; ++i)
+            if (isMarkBelow(marks[i]) == (pass == 0)) writeTargetCharacter(c, marks[i]);
+}
+
+}  // namespace
+
+void finishTransliterationChars(Conversion& c) {
+    if (c.heldDiacriticCount > 0) writeHeldDiacritics(c, -1);
+}
+
 void writeTransliterationChar(Conversion& c, int character) {
     ByteWriter& out = c.targetFile;
     const int b = character & 0xFF;
+    // ALA-LC keeps its single-byte letters in 8-bit text only; every other
+    // target holds its Unicode letters.
+    if (c.targetEncoding == EncodingId::LCWylie && c.targetFormat != FileFormat::Text &&
+        c.targetFormat != FileFormat::None) {
+        if (isDiacriticByteOfLc(b) && b != 0xA7 && b != 0xF4) {
+            if (c.heldDiacriticCount < 4) c.heldDiacritics[c.heldDiacriticCount++] = b;
+            return;
+        }
+        if (b == 0xF4 || b == 0xA7) {  // after its letter: the vocalic ring; the prime stands alone
+            if (c.heldDiacriticCount < 4) c.heldDiacritics[c.heldDiacriticCount++] = b;
+            if (b == 0xA7) writeHeldDiacritics(c, -1);
+            return;
+        }
+        const bool letter = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '\'';
+        if (letter) {
+            bool vocalicRing = false;  // marks that belong to the letter before
+            for (int i = 0; i < c.heldDiacriticCount; ++i) vocalicRing = vocalicRing || c.heldDiacritics[i] == 0xF4;
+            if (vocalicRing) writeHeldDiacritics(c, -1);
+            if (c.heldDiacriticCount > 0 || b == '\'') {
+                writeHeldDiacritics(c, b);
+                return;
+            }
+        } else if (c.heldDiacriticCount > 0) {
+            writeHeldDiacritics(c, -1);
+        }
+    }
     switch (c.targetFormat) {
-        case FileFormat::UnicodeText:
-            out.put(b);
-            out.put(0);
-            break;
+        case FileFormat::Utf8Text:  // set-up makes it UnicodeText
+        case FileFormat::UnicodeText: writeUnicodeTextChar(c, static_cast<uint32_t>(b)); break;
         case FileFormat::Rtf:
             if (b == '\\' || b == '{' || b == '}') out.put('\\');
             out.put(b);
@@ -404,6 +481,7 @@ StatusCode emitTransliteration(Conversion& c) {
         // Code points from U+0FBD on have no spelling in the schemes.
     }
     writeCollectedSyllable(c, syllable, collected);
+    finishTransliterationChars(c);
 
     if (c.targetFormat == FileFormat::WebPage && !webPageSource) out.write("</font>");
     c.clusterLength = 0;

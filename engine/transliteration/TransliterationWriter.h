@@ -30,6 +30,8 @@ int writeStackTransliteration(Conversion& c, const int* stack, int count);
 // "&", an apostrophe, "<" and ">" as decimal character references.
 void writeTransliterationText(Conversion& c, const char* cell);
 void writeTransliterationChar(Conversion& c, int character);
+// Writes what writeTransliterationChar still holds (ALA-LC marks at the end of a run).
+void finishTransliterationChars(Conversion& c);
 
 // The scheme's spelling of a code point U+0F00..U+0FCF, or "" (no letter, or
 // outside the table).

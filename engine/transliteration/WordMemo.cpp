@@ -154,7 +154,7 @@ int memoConvertSyllable(Conversion& c, int slotIndex, const char* text, int leng
                     for (int k = 0; k < count; ++k) writeTibetanCodePoint(c, codes[k]);
                     return 1;
                 }
-                used += renderTibetanCodePoint(c.targetFormat, codes[i], out + used);
+                used += renderTibetanCodePoint(renderedFormat(c), codes[i], out + used);
             }
             slot.byteOffset = static_cast<uint32_t>(memo.byteUsed);
             slot.byteCount = used;

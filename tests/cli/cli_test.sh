@@ -28,8 +28,23 @@ printf 'abcd' > "$work/four.txt"
 expect_run "4-byte source" 1 "Source File Is a Empty File!" -- convert "$work/four.txt" "$work/out.txt" --from Wylie --to Unicode --format txt --tables "$tables"
 [ "$(cat "$work/stderr")" = "Source File Is a Empty File!" ] || fail "failure message goes to stderr as it stands"
 
+# UTF-8 text in and out: with or without a byte order mark.
 printf '\xef\xbb\xbfbsgrubs' > "$work/utf8.txt"
-expect_run "UTF-8 source" 1 "Source file format is UTF8, please contert it into Unicode" -- convert "$work/utf8.txt" "$work/out.txt" --from Wylie --to Unicode --format txt --tables "$tables"
+expect_run "UTF-8 source with a byte order mark" 0 "Conversion Is Done!" -- convert "$work/utf8.txt" "$work/out.txt" --from Wylie --to Unicode --format utf8 --tables "$tables"
+[ "$(cat "$work/out.txt")" = "བསྒྲུབས" ] || fail "Wylie with a UTF-8 mark to utf8: $(od -c "$work/out.txt" | head -3)"
+printf 'བཀྲ་ཤིས་\n' > "$work/a.txt"
+expect_run "UTF-8 Unicode text" 0 "" -- convert "$work/a.txt" "$work/b.txt" --from Unicode --to Wylie --format txt --tables "$tables"
+[ "$(cat "$work/b.txt")" = "bkra shis " ] || fail "Unicode UTF-8 to Wylie: $(od -c "$work/b.txt" | head -3)"
+# 8-bit text cannot hold every character: "?", counted, named in a warning, still a success.
+printf 'ཀ ✓ क\n' > "$work/marks.txt"
+expect_run "characters 8-bit text cannot hold" 0 "2 characters cannot be held by the txt format" -- convert "$work/marks.txt" "$work/marks-w.txt" --from Unicode --to Wylie --format txt --tables "$tables"
+[ "$(cat "$work/marks-w.txt")" = "ka ? ?" ] || fail "replaced characters: $(cat "$work/marks-w.txt")"
+expect_run "the utf8 format keeps them" 0 "" -- convert "$work/marks.txt" "$work/marks-w8.txt" --from Unicode --to Wylie --format utf8 --tables "$tables"
+[ "$(cat "$work/marks-w8.txt")" = "ka ✓ क" ] || fail "utf8 keeps every character: $(cat "$work/marks-w8.txt")"
+# Ill-formed UTF-8 is read as U+FFFD per maximal subpart, counted, never dropped.
+printf 'ka \xe0\xbd x \xff' > "$work/bad8.txt"
+expect_run "ill-formed UTF-8" 0 "2 ill-formed UTF-8 sequences" -- convert "$work/bad8.txt" "$work/bad8-out.txt" --from Unicode --to Wylie --format utf8 --tables "$tables"
+[ "$(cat "$work/bad8-out.txt")" = "ka � x �" ] || fail "U+FFFD for ill-formed UTF-8: $(cat "$work/bad8-out.txt")"
 
 printf 'bsgrubs text' > "$work/wylie.txt"
 expect_run "encoding name in the wrong case" 1 "Wrong Source Encoding Name!" -- convert "$work/wylie.txt" "$work/out.txt" --from wylie --to Unicode --format txt --tables "$tables"

@@ -117,8 +117,9 @@ std::vector<Case> catalogue() {
         {"4 bytes", source("ka k"), "Wylie", "Unicode", "txt", kEmptySourceFile, Target::Empty},
         {"only blanks", source(std::string(5000, ' ') + "\r\n\t\n  \x01"), "Wylie", "Unicode", "txt",
          kEmptySourceFile, Target::Empty},
-        {"UTF-8 byte order mark", source("\xEF\xBB\xBF" "bkra shis"), "Wylie", "Unicode", "txt", kUtf8Source,
-         Target::Empty},
+        // UTF-8 with a byte order mark is read (the mark is no text).
+        {"UTF-8 byte order mark", source("\xEF\xBB\xBF" "bkra shis"), "Wylie", "Unicode", "txt", kConversionDone,
+         Target::Written},
         {"UTF-16BE byte order mark", source(std::string("\xFE\xFF\x0F\x40\x0F\x41", 6)), "Unicode", "TMW", "rtf",
          kUnicodeBigEndianSource, Target::Empty},
         // The last byte cannot form a 16-bit unit: what comes before converts.

@@ -211,7 +211,7 @@ TEST(BatchRun, AFailedFileIsReportedAndTheRestAreConverted) {
     ScratchDir dir;
     writeFile(dir.file("good1.txt"), unicodeTextOf("ཀ་"));
     writeFile(dir.file("good2.txt"), unicodeTextOf("ཁ་"));
-    writeFile(dir.file("plain.txt"), "not Unicode text at all");  // refused by the engine: 8-bit text
+    writeFile(dir.file("plain.txt"), std::string("\xFE\xFF\x0F\x40\x0F\x41", 6));  // refused by the engine: UTF-16BE
     fs::create_symlink(dir.file("gone.txt"), dir.file("dangling.txt"));
     writeFile(dir.file("missing.rtf"), "an earlier result");  // the engine never opens it: kept
     writeFile(dir.file("blocked"), "a file where a folder should be");
@@ -234,7 +234,7 @@ TEST(BatchRun, AFailedFileIsReportedAndTheRestAreConverted) {
     EXPECT_EQ(outcome.converted, 2u);
     ASSERT_EQ(outcome.failures.size(), 3u);
     EXPECT_EQ(outcome.failures[0].source, dir.file("plain.txt"));
-    EXPECT_EQ(outcome.failures[0].message, statusMessage(kWrongSourceFile));
+    EXPECT_EQ(outcome.failures[0].message, statusMessage(kUnicodeBigEndianSource));
     EXPECT_EQ(outcome.failures[1].source, dir.file("dangling.txt"));
     EXPECT_EQ(outcome.failures[1].message, statusMessage(kNoSourceFile));
     EXPECT_EQ(outcome.failures[2].message.rfind("Cannot create the folder " + dir.file("blocked"), 0), 0u);

@@ -25,11 +25,12 @@ struct LatinCase {
 TEST(FlushLatin, WritesLineBreaksAndEscapesInEachTargetFormat) {
     const LatinCase cases[] = {
         // RTF: the Latin font first; "\par " ends with the blank that closes the control word.
-        {FileFormat::Rtf, "\\f0 a\\par b\\{\\}\\\\<"},
-        {FileFormat::WebPage, "<font face=\"Times New Roman\" size=5>a<br>b{}\\&#60;</font>"},
-        // Text targets keep the line break as the source wrote it.
-        {FileFormat::Text, "a\r\nb{}\\<"},
-        {FileFormat::UnicodeText, "a\0\r\0\n\0b\0{\0}\0\\\0<\0"s},
+        // A zero never reaches the target; ÿ is a character like any other.
+        {FileFormat::Rtf, "\\f0 a\\par b\\{\\}\\\\<\\u255 "},
+        {FileFormat::WebPage, "<font face=\"Times New Roman\" size=5>a<br>b{}\\&#60;&#255;</font>"},
+        // Text targets keep the line break as the source wrote it; 8-bit text has no ÿ.
+        {FileFormat::Text, "a\r\nb{}\\<?"},
+        {FileFormat::UnicodeText, "a\0\r\0\n\0b\0{\0}\0\\\0<\0\xFF\0"s},
     };
     for (const LatinCase& k : cases) {
         ConversionContext c(EncodingId::Wylie, EncodingId::Unicode, FileFormat::Text, k.targetFormat);
@@ -47,7 +48,7 @@ TEST(FlushLatin, LoneLineBreaksAndBytesAbove159InAWebPage) {
     c.latin("x\ny\rz\"&'>\xA0\x9F");
     flushLatin(*c);
     // A web-page source writes no font tag of its own around the Latin text.
-    EXPECT_EQ(c.output(), "x<br>y<br>z&#34;&#38;&#39;&#62;&#160;\x9F");
+    EXPECT_EQ(c.output(), "x<br>y<br>z&#34;&#38;&#39;&#62;&#160;&#159;");
 }
 
 TEST(FlushLatin, RtfSourcesSelectTheLatinFontOnlyForTransliteration) {

@@ -39,7 +39,7 @@ TEST(TextPaths, UnicodeTextReadersTakeTheNonBreakingTshegAsATsheg) {
     ASSERT_EQ(runConversion(dir.file("source.txt"), dir.file("target.rtf"), "Unicode", "TMW", "rtf",
                             fixtureTables("clusters")),
               kConversionDone);
-    EXPECT_EQ(bodyOf(readFile(dir.file("target.rtf")), "\\plain"), "\\fs28 \\f33 !(!\\f31\x0F\xD0\\f0 a}");
+    EXPECT_EQ(bodyOf(readFile(dir.file("target.rtf")), "\\plain"), "\\fs28 \\f33 !(!\\f31\\u4048 \\f0 a}");
 }
 
 TEST(TextPaths, LineBreaksOfUnicodeTextBecomeTheTargetsLineBreaks) {

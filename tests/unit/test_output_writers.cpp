@@ -23,36 +23,50 @@ struct WideCase {
     FileFormat targetFormat;
     int character;
     std::string expected;
+    int codePage = 0;  // the target's declared code page
 };
 
-TEST(FlushWide, ChineseTravelsAsCodePage936InLegacyTargetsAndAsUnicodeInUnicodeOnes) {
+TEST(FlushWide, CodePointsAreEncodedForEachTarget) {
     const WideCase cases[] = {
-        // From Unicode: code page 936 bytes, lead byte first; Unicode text keeps Unicode.
+        // Legacy targets of the Chinese systems keep Chinese in code page 936, lead byte first;
+        // Unicode text keeps Unicode.
         {EncodingId::Unicode, EncodingId::Bzd, FileFormat::UnicodeText, FileFormat::Text, 0x4E2D, "\xD6\xD0"},
         {EncodingId::Unicode, EncodingId::Bzd, FileFormat::UnicodeText, FileFormat::UnicodeText, 0x4E2D, "\x2D\x4E"},
         {EncodingId::Unicode, EncodingId::Bzd, FileFormat::UnicodeText, FileFormat::WebPage, 0x4E2D,
-         "<font face=\"\xCB\xCE\xCC\xE5\" size=5>\xD6\xD0</font>"},
+         "<font face=\"\xCB\xCE\xCC\xE5\" size=5>\xD6\xD0</font>", 936},
         {EncodingId::Unicode, EncodingId::TMW, FileFormat::UnicodeText, FileFormat::Rtf, 0x4E2D, "\\f31\xD6\xD0"},
         // NS holds Unicode: references, not code page 936.
         {EncodingId::Unicode, EncodingId::NS, FileFormat::UnicodeText, FileFormat::Rtf, 0x4E2D, "\\f31\\u20013 "},
         {EncodingId::Unicode, EncodingId::NS, FileFormat::WebPage, FileFormat::WebPage, 0x4E2D, "&#20013;"},
-        // To Unicode: the code page 936 code becomes a Unicode reference.
-        {EncodingId::Bzd, EncodingId::Unicode, FileFormat::Text, FileFormat::WebPage, 0xD6D0,
-         "<font face=\"\xCB\xCE\xCC\xE5\" size=5>&#20013;</font>"},
-        {EncodingId::Bzd, EncodingId::Unicode, FileFormat::Rtf, FileFormat::Rtf, 0xD6D0, "\\u20013 "},
-        {EncodingId::Fz, EncodingId::Unicode, FileFormat::Text, FileFormat::UnicodeText, 0xD6D0, "\x2D\x4E"},
-        // A Unicode-text source is Unicode already.
+        // A page that declares no charset gets references; a UTF-8 page the character itself.
+        {EncodingId::Bzd, EncodingId::Unicode, FileFormat::Text, FileFormat::WebPage, 0x4E2D,
+         "<font face=\"&#23435;&#20307;\" size=5>&#20013;</font>"},
+        {EncodingId::Bzd, EncodingId::Unicode, FileFormat::Text, FileFormat::WebPage, 0x4E2D,
+         "<font face=\"\xE5\xAE\x8B\xE4\xBD\x93\" size=5>\xE4\xB8\xAD</font>", 65001},
+        // An RTF target that copies its source's head has the document's \uc1 in force: one
+        // fallback; a Unicode target's body declares \uc0.
+        {EncodingId::Unicode, EncodingId::TMW, FileFormat::Rtf, FileFormat::Rtf, 0x4E2D, "\\u20013 ?"},
+        {EncodingId::Bzd, EncodingId::Unicode, FileFormat::Rtf, FileFormat::Rtf, 0x4E2D, "\\u20013 "},
+        {EncodingId::Fz, EncodingId::Unicode, FileFormat::Text, FileFormat::UnicodeText, 0x4E2D, "\x2D\x4E"},
         {EncodingId::NS, EncodingId::Unicode, FileFormat::UnicodeText, FileFormat::UnicodeText, 0xD6D0, "\xD0\xD6"},
-        // No entry: written with its own value.
-        {EncodingId::Unicode, EncodingId::Bzd, FileFormat::UnicodeText, FileFormat::Text, 0x4E2E, "\x4E\x2E"},
+        // Characters without a code page 936 form: a reference in RTF and pages, "?" in 8-bit text.
+        {EncodingId::Unicode, EncodingId::TMW, FileFormat::UnicodeText, FileFormat::Rtf, 0x0915, "\\f31\\u2325 "},
+        {EncodingId::Unicode, EncodingId::Bzd, FileFormat::UnicodeText, FileFormat::Text, 0x0915, "?"},
+        {EncodingId::Unicode, EncodingId::Wylie, FileFormat::WebPage, FileFormat::WebPage, 0x2713, "&#10003;"},
+        // Beyond the 16-bit range: a surrogate pair in RTF and UTF-16.
+        {EncodingId::Unicode, EncodingId::TMW, FileFormat::Rtf, FileFormat::Rtf, 0x1F600, "\\u55357 \\u56832 ??"},
+        {EncodingId::Wylie, EncodingId::Unicode, FileFormat::Text, FileFormat::UnicodeText, 0x1F600,
+         "\x3D\xD8\x00\xDE"s},
     };
     for (const WideCase& k : cases) {
         ConversionContext c(k.source, k.target, k.sourceFormat, k.targetFormat);
         c.useCp936();
+        c->targetCodePage = k.codePage;
         c->wideBuffer[c->wideLength++] = k.character;
         EXPECT_EQ(flushWide(*c), kTranslationDone);
         EXPECT_EQ(c->wideLength, 0);
         EXPECT_EQ(c.output(), k.expected) << k.character << " to format " << static_cast<int>(k.targetFormat);
+        EXPECT_EQ(c->replacedCharacters, k.expected == "?" ? 1 : 0);
     }
 }
 
@@ -79,7 +93,8 @@ TEST(FlushUnicodeRun, WritesOnlyTibetanInEachFormat) {
         {FileFormat::Rtf, FileFormat::Rtf, "\\u3904 \\u4017 "},
         {FileFormat::Text, FileFormat::WebPage, "<font face=\"Microsoft Himalaya\" size=5>&#3904;&#4017;</font>"},
         {FileFormat::UnicodeText, FileFormat::UnicodeText, "\x40\x0F\xB1\x0F"},
-        {FileFormat::Text, FileFormat::Text, "\x0F\x40\x0F\xB1"},
+        // 8-bit text cannot hold Tibetan code points: "?" each, counted (never a control byte).
+        {FileFormat::Text, FileFormat::Text, "??"},
     };
     for (const auto& k : cases) {
         ConversionContext c(EncodingId::Wylie, EncodingId::Unicode, k.sourceFormat, k.targetFormat);

@@ -38,8 +38,10 @@ TEST(Routing, FormatRulesRefuseInTheirOrder) {
         {kUnicodeText, "Unicode", "TM", "UnicodeTXT", kWrongTargetFileFormat},
         {kRtf, "Fz", "Unicode", "rtf", kWrongSourceFile},
         {kUnicodeText, "Unicode", "Hg", "rtf", kWrongTargetFileFormat},
-        {kPlain, "Unicode", "TMW", "rtf", kWrongSourceFile},
-        {kPlain, "NS", "Unicode", "rtf", kWrongSourceFile},
+        // Unicode and NS text without a byte order mark is UTF-8: it passes the
+        // rules and stops at the fixture's missing table.
+        {kPlain, "Unicode", "TMW", "rtf", kNoTableFile},
+        {kPlain, "NS", "Unicode", "rtf", kNoTableFile},
         {kUnicodeText, "Unicode", "NS", "txt", kWrongTargetFileFormat},
         {kUnicodeText, "Unicode", "Unicode", "rtf", kUseOfficeForThis},
         {kUnicodeText, "Unicode", "Unicode", "UnicodeTXT", kSameEncoding},

@@ -88,7 +88,7 @@ TEST(RtfLoops, GlyphFontToUnicode) {
     EXPECT_TRUE(text[text.size() - 2] == '\r' || text[text.size() - 2] == '\n');
     EXPECT_GT(text.size(), 6u);  // both glyphs became Tibetan
     const std::string page = convertRtf(kTmwHead + body, "TMW", "Unicode", "webpage");
-    EXPECT_EQ(page.substr(0, 25), "<html><head></head><body>");
+    EXPECT_EQ(page.substr(0, 47), "<html><head><meta charset=\"utf-8\"></head><body>");
     EXPECT_NE(page.find("<font face=\"Microsoft Himalaya\" size=5>&#"), std::string::npos) << page;
 }
 
@@ -128,12 +128,33 @@ TEST(RtfLoops, SyllableSplitByMarkupConvertsAsOne) {
 }
 
 TEST(RtfLoops, TextOfOtherKindsInAUnicodeDocument) {
-    // Latin, an escaped Latin-1 letter, a Chinese character as \u and as two
-    // escapes, and a typographic quote: all stay what they were.
+    // Latin, an escaped Latin-1 letter, a Chinese character as \u, two escapes,
+    // and a typographic quote: all stay what they were. Escapes are read by
+    // the code page in force: code page 1252 when the document names none
+    // (two escapes, two letters), the font's \fcharset134 (one Chinese
+    // character), the document's \ansicpg936.
     const std::string body =
         "\\pard\\plain {\\f0 Ab \\u233\\'e9 \\u20013\\'3f \\'d6\\'d0\\rquote  \\{x\\}\\~y}\\par z}";
     const std::string text = utf8Of(convertRtf(kTmwHead + body, "TMW", "Unicode", "UnicodeTXT"));
-    EXPECT_EQ(text, "Ab \xC3\xA9 \xE4\xB8\xAD \xE4\xB8\xAD\xE2\x80\x99 {x} y\nz");
+    EXPECT_EQ(text, "Ab \xC3\xA9 \xE4\xB8\xAD \xC3\x96\xC3\x90\xE2\x80\x99 {x} y\nz");
+
+    struct Case {
+        std::string head;
+        std::string body;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f5\\fcharset134 SimSun;}}",
+         "\\pard\\plain {\\f5 \\'d6\\'d0\\'ce\\'c4}{\\f0 Gr\\'fc\\'dfe}}", "\xE4\xB8\xAD\xE6\x96\x87Gr\xC3\xBC\xC3\x9F" "e"},
+        {"{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0 Times New Roman;}}",
+         "\\pard\\plain \\'d6\\'d0 \xce\xc4}", "\xE4\xB8\xAD \xE6\x96\x87"},
+        {"{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Times New Roman;}}", "\\pard\\plain \\'f2\\'e5\\'ea\\'f1\\'f2}",
+         "\xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82"},
+    };
+    for (const Case& k : cases) {
+        const std::string out = utf8Of(convertRtf(k.head + k.body, "TMW", "Unicode", "UnicodeTXT"));
+        EXPECT_EQ(out, k.expected) << k.head << k.body;
+    }
 }
 
 TEST(RtfLoops, TextLoopKeepsOnlyTheText) {

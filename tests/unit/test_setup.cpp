@@ -43,7 +43,7 @@ TEST(SetUp, SniffsTheSourceFormatFromItsFirstBytes) {
         {"{\\r1tf x", kInitialized, FileFormat::Text, '{'},
         {std::string("\xFF\xFE<\0h\0", 6), kInitialized, FileFormat::UnicodeText, 0xFF},
         {std::string("\xFE\xFF\0a\0b", 6), kUnicodeBigEndianSource, FileFormat::None, 0xFE},
-        {"\xEF\xBB\xBFhello", kUtf8Source, FileFormat::None, 0xEF},
+        {"\xEF\xBB\xBFhello", kInitialized, FileFormat::UnicodeText, 'h'},  // UTF-8: the mark is taken off
         {"\xEF\xBBxhello", kInitialized, FileFormat::Text, 0xEF},
         {"<html><body>", kInitialized, FileFormat::WebPage, '<'},
         {"<HTML><body>", kInitialized, FileFormat::WebPage, '<'},

@@ -46,7 +46,7 @@ TEST(TransliterationReaders, MixedParagraphInEightBitText) {
     // A line feed is written every 51 source bytes to keep the lines short.
     EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), static_cast<long>(kParagraph.size() / 51));
     page.erase(std::remove(page.begin(), page.end(), '\n'), page.end());
-    EXPECT_EQ(page.rfind("<html><head></head><body><font face=\"Times New Roman\" size=5>The vinaya opens:</font>", 0), 0u)
+    EXPECT_EQ(page.rfind("<html><head><meta charset=\"utf-8\"></head><body><font face=\"Times New Roman\" size=5>The vinaya opens:</font>", 0), 0u)
         << page;
     EXPECT_TRUE(contains(page, "<font face=\"Microsoft Himalaya\" size=5>&#3936;&#3921;&#3956;&#3939;&#3851;")) << page;
     EXPECT_TRUE(contains(page, "English notes follow here.</font><font face=\"Times New Roman\" size=5><br></font></body></html>"))

@@ -55,7 +55,7 @@ TEST(TransliterationPaths, KangyurSampleConvertsToEverySchemeAndFormat) {
                 EXPECT_NE(out.find("\\f33 "), std::string::npos);
                 EXPECT_TRUE(endsWith(out, "}"));
             } else {
-                EXPECT_TRUE(startsWith(out, "<html><head></head><body><font face=\"Arial\" size=5>"));
+                EXPECT_TRUE(startsWith(out, "<html><head><meta charset=\"utf-8\"></head><body><font face=\"Arial\" size=5>"));
                 EXPECT_TRUE(endsWith(out, "</body></html>"));
             }
         }

@@ -140,9 +140,9 @@ TEST(TransliterationWriter, WritesEachSchemeByItsRules) {
 TEST(TransliterationWriter, EachTargetFormatHasItsNotation) {
     // Plain text: the bytes.
     EXPECT_EQ(transliterate(EncodingId::Wylie, "བླའི།"), "bla'i,");
-    // Unicode text: every byte followed by a 0 byte, diacritic bytes included.
+    // Unicode text: UTF-16; ALA-LC's prime is its Unicode letter U+02B9.
     EXPECT_EQ(transliterate(EncodingId::LCWylie, "གཡག", FileFormat::UnicodeText),
-              std::string("g\0\xA7\0y\0a\0g\0", 10));
+              std::string("g\0\xB9\x02y\0a\0g\0", 10));
     // RTF from a document whose frame the engine writes: the family's first font, 33.
     EXPECT_EQ(transliterate(EncodingId::Wylie, "བླའི", FileFormat::Rtf), "\\f33 bla'i");
     // Web page: the scheme's first font around the run, an apostrophe as a reference.

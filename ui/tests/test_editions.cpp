@@ -17,7 +17,7 @@ using Items = std::vector<std::string>;
 
 TEST(Editions, EnglishListsAreSortedWithoutRegardToCase) {
     EXPECT_EQ(formatListItems(Edition::English),
-              (Items{"Rich Text Format", "Text Document", "Unicode Text Document", "Web Page"}));
+              (Items{"Rich Text Format", "Text Document", "Unicode Text Document", "UTF-8 Text Document", "Web Page"}));
     const Items encodings = encodingListItems(Edition::English);
     EXPECT_EQ(encodings, (Items{"ACIP", "ALA-LC Wylie", "Bandrida", "Beida Founder", "Huaguang", "Jamyang",
                                 "LTibetan", "National Standard Extended", "Sambhota 1.0 (Sama)",
@@ -29,7 +29,7 @@ TEST(Editions, EnglishListsAreSortedWithoutRegardToCase) {
 }
 
 TEST(Editions, ChineseListsPutLatinNamesFirstThenCodePageOrder) {
-    EXPECT_EQ(formatListItems(Edition::Chinese), (Items{"RTF文件", "Unicode文本文件", "网页文件(html)", "文本文件(txt)"}));
+    EXPECT_EQ(formatListItems(Edition::Chinese), (Items{"RTF文件", "Unicode文本文件", "UTF-8文本文件", "网页文件(html)", "文本文件(txt)"}));
     EXPECT_EQ(encodingListItems(Edition::Chinese),
               (Items{"ACIP 拉丁转写文", "ALA-LC 拉丁转写文", "LTibetan", "TCRC Bod-Yig", "THDL 拉丁转写文",
                      "Tibetan Machine", "Tibetan Machine Web", "Unicode", "Wylie 拉丁转写文", "班智达", "北大方正",
@@ -39,7 +39,7 @@ TEST(Editions, ChineseListsPutLatinNamesFirstThenCodePageOrder) {
 
 TEST(Editions, TibetanListsKeepTheirFixedOrder) {
     EXPECT_EQ(formatListItems(Edition::Tibetan),
-              (Items{"ཡིག་རྐྱང་ཡིག་ཆ (txt)", "RTF ཡིག་ཆ", "Unicode ཡིག་རྐྱང་ཡིག་ཆ", "དྲ་ངོས་ཡིག་ཆ (html)"}));
+              (Items{"ཡིག་རྐྱང་ཡིག་ཆ (txt)", "RTF ཡིག་ཆ", "Unicode ཡིག་རྐྱང་ཡིག་ཆ", "དྲ་ངོས་ཡིག་ཆ (html)", "UTF-8 ཡིག་རྐྱང་ཡིག་ཆ"}));
     EXPECT_EQ(encodingListItems(Edition::Tibetan),
               (Items{"ACIP ལ་ཐིན་སྒྱུར་ཡིག", "ALA-LC ལ་ཐིན་སྒྱུར་ཡིག", "LTibetan", "TCRC བོད་ཡིག",
                      "THDL ལ་ཐིན་སྒྱུར་ཡིག", "Tibetan Machine", "Tibetan Machine Web", "Unicode",
