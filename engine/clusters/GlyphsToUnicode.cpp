@@ -9,6 +9,7 @@
 
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/RenderedRecords.h"
+#include "engine/output/CarriedText.h"
 #include "engine/output/Writers.h"
 #include "engine/rtf/RtfHead.h"
 #include "engine/tables/FontFamilies.h"
@@ -198,7 +199,7 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
             c.targetFile.writeDecimal(c.targetFontNumbers[0]);
         } else if (c.targetFormat == FileFormat::WebPage) {
             c.targetFile.write("<font face=\"");
-            c.targetFile.write(firstFontName(c.targetEncoding));
+            writePageFontName(c, firstFontName(c.targetEncoding));
             c.targetFile.write("\" size=5>");
         }
         // Units of one run mostly share their font: look its index up once per change.

@@ -112,7 +112,7 @@ StatusCode emitUnicodeToCodes(Conversion& c) {
         // The page's own styled tag first, as the other web-page runs do.
         if (c.sourceFormat == FileFormat::WebPage) writeSavedStyledTag(c);
         out.write("<font face=\"");
-        out.write(firstFontName(c.targetEncoding));
+        writePageFontName(c, firstFontName(c.targetEncoding));
         out.write("\"><font size=4>");
     }
 

@@ -61,6 +61,10 @@ struct ConversionState {
     // UTF-8); 0 when the target declares none (characters then go out as
     // references: \uN, &#N;).
     int targetCodePage = 0;
+    // A web-page source: the charset it declares (sourceCodePage 0 when it
+    // declares none, or one Brellin does not know).
+    bool sourceCharsetDeclared = false;
+    int sourceCodePage = 0;
 
     // Counted over the whole run, both passes of two: characters the target
     // format could not hold (written as "?"), and ill-formed UTF-8 sequences

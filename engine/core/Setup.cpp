@@ -3,6 +3,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "engine/html/PageCharset.h"
+#include "engine/io/CodePages.h"
 #include "engine/io/Utf8.h"
 
 namespace brellin {
@@ -74,9 +76,19 @@ StatusCode sniffSourceFormat(Conversion& c) {
             return kInitialized;
         case '<':
             c.sourceFormat = (b[1] == '!' || b[1] == 'h' || b[1] == 'H') ? FileFormat::WebPage : FileFormat::Text;
-            // A page whose first block is UTF-8 with characters above ASCII is
-            // read as UTF-8; otherwise its bytes pair as code page 936.
-            if (c.sourceFormat == FileFormat::WebPage) c.sourceUtf8 = firstBlockIsUtf8(c);
+            // A page is read in the charset it declares; one that declares none
+            // is UTF-8 when its first block is UTF-8 with characters above
+            // ASCII, and otherwise code page 936, whose bytes pair.
+            if (c.sourceFormat == FileFormat::WebPage) {
+                const uint8_t* begin = c.sourceFile.blockBegin();
+                const uint8_t* end = c.sourceFile.blockEnd();
+                const PageCharset declared =
+                    begin != nullptr && end > begin ? findDeclaredCharset(begin, static_cast<std::size_t>(end - begin))
+                                                    : PageCharset{};
+                c.sourceCharsetDeclared = declared.declared;
+                c.sourceCodePage = declared.codePage;
+                c.sourceUtf8 = declared.declared ? declared.codePage == kCodePageUtf8 : firstBlockIsUtf8(c);
+            }
             return kInitialized;
         default:
             break;
@@ -115,6 +127,8 @@ StatusCode setUpConversion(Conversion& c, const char* sourcePath, const char* ta
     c.targetUtf8 = false;
     c.targetHeldCr = false;
     c.targetCodePage = 0;
+    c.sourceCharsetDeclared = false;
+    c.sourceCodePage = 0;
 
     // A directory opens for reading on this platform but holds no document.
     struct stat sourceInfo;

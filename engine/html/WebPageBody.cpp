@@ -9,6 +9,7 @@
 // together while tags arrive between its characters.
 #include "engine/html/WebPageBody.h"
 
+#include "engine/io/CodePages.h"
 #include "engine/io/Utf8.h"
 
 #include <cstring>
@@ -53,7 +54,17 @@ public:
           unicodeSource_(c.sourceEncoding == EncodingId::Unicode),
           transliterationSource_(isTransliteration(c.sourceEncoding)),
           glyphSource_(encodingClass(c.sourceEncoding) == EncodingClass::GlyphFont),
-          utf8Page_(c.sourceUtf8) {}
+          utf8Page_(c.sourceUtf8),
+          singleBytePage_(pageOf(c, false)),
+          doubleBytePage_(pageOf(c, true)) {}
+
+    // The page's declared code page, when it is of the kind asked for (code
+    // page 936 is read through the table the Chinese-system encodings use).
+    static const CodePage* pageOf(const Conversion& c, bool doubleByte) {
+        if (c.sourceUtf8 || c.sourceCodePage == 936) return nullptr;
+        const CodePage* page = findCodePage(c.sourceCodePage);
+        return page != nullptr && page->doubleByte() == doubleByte ? page : nullptr;
+    }
 
     StatusCode run() {
         start();
@@ -91,6 +102,10 @@ public:
                 code = lead_ * 256 + b;
                 lead_ = 0;
                 character(code, true);
+                continue;
+            } else if (b >= 0x80 && singleBytePage_ != nullptr && pairsBytes()) {
+                // A page in a single-byte charset (windows-1252 ...): each byte is a character.
+                character(static_cast<int>(singleBytePage_->decodeByte(b)));
                 continue;
             } else if (b > 128 && pairsBytes()) {
                 lead_ = b;
@@ -201,9 +216,15 @@ private:
                 flushLatinIfAny(c_);
                 flushUnicodeRunIfAny(c_);
                 if (pair) {
-                    // Decoded here: the buffers carry code points. A pair the
-                    // code page does not hold is kept as its two bytes.
-                    const int cp = c_.cp936 != nullptr ? c_.cp936->cp936ToUnicode[code & 0xFFFF] : 0;
+                    // Decoded here, by the page's double-byte charset (code
+                    // page 936 when it declares none): the buffers carry code
+                    // points. A pair the code page does not hold is kept as
+                    // its two bytes.
+                    int cp = 0;
+                    if (doubleBytePage_ != nullptr)
+                        cp = static_cast<int>(doubleBytePage_->decodePair((code >> 8) & 0xFF, code & 0xFF));
+                    else if (c_.cp936 != nullptr)
+                        cp = c_.cp936->cp936ToUnicode[code & 0xFFFF];
                     if (cp == 0) {
                         character((code >> 8) & 0xFF);
                         character(code & 0xFF);
@@ -315,6 +336,8 @@ private:
     const bool transliterationSource_;
     const bool glyphSource_;
     const bool utf8Page_;
+    const CodePage* singleBytePage_;
+    const CodePage* doubleBytePage_;
     int lead_ = 0;  // a byte above 128 waiting for its second byte; 0 = none
     int lineLength_ = 0;
     bool previousBlankFromCr_ = false;

@@ -7,24 +7,41 @@
 
 #include "engine/html/HtmlTags.h"
 #include "engine/html/StyleSheets.h"
+#include "engine/io/CodePages.h"
 
 namespace brellin {
 
 namespace {
 
 // HTML tag names are case-insensitive: older pages write <BODY>.
-bool isBodyTag(const char* name) {
-    const char* body = "body";
-    for (int i = 0; i < 4; ++i)
-        if ((name[i] | 0x20) != body[i]) return false;
-    return name[4] == '\0';
+bool isNamed(const char* name, const char* lowerCaseName) {
+    std::size_t i = 0;
+    for (; lowerCaseName[i] != '\0'; ++i)
+        if (name[i] == '\0' || (name[i] | 0x20) != lowerCaseName[i]) return false;
+    return name[i] == '\0';
 }
+
+bool isBodyTag(const char* name) { return isNamed(name, "body"); }
 
 }  // namespace
 
 StatusCode readWebPageHead(Conversion& c) {
     clearStyleTable(c);
     const bool webPage = c.targetFormat == FileFormat::WebPage;
+    // A web-page target keeps the page's own declaration and is written in
+    // its charset (references for what it cannot hold, and for every
+    // character above ASCII when Brellin does not know the charset). A page
+    // that declares none gets a UTF-8 declaration, early in its head.
+    bool declarationNeeded = false;
+    if (webPage) {
+        c.targetCodePage = c.sourceCharsetDeclared ? c.sourceCodePage : kCodePageUtf8;
+        declarationNeeded = !c.sourceCharsetDeclared;
+    }
+    auto declare = [&]() {
+        if (!declarationNeeded) return;
+        c.targetFile.write("<meta charset=\"utf-8\">");
+        declarationNeeded = false;
+    };
     ByteReader& in = c.sourceFile;
     for (;;) {
         const int b = in.get();
@@ -44,7 +61,9 @@ StatusCode readWebPageHead(Conversion& c) {
                 break;
             case kSimpleTag:
             case kTagWithAttributes:
+                if (isBodyTag(c.tagReader.tagName)) declare();  // a page without a head
                 writeTag(c);
+                if (isNamed(c.tagReader.tagName, "head")) declare();
                 if (isBodyTag(c.tagReader.tagName)) {
                     if (c.stylesheetPath != "null") loadExternalStylesheet(c);
                     return kBodyTagFound;

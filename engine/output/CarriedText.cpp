@@ -101,6 +101,22 @@ void writeToPage(Conversion& c, uint32_t cp) {
 
 }  // namespace
 
+void writePageFontName(Conversion& c, const char* name) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p) {
+        if (*p < 0x80 || p[1] == 0 || c.cp936 == nullptr) {
+            c.targetFile.put(*p);
+            continue;
+        }
+        const int cp = c.cp936->cp936ToUnicode[(p[0] << 8) | p[1]];
+        if (cp == 0) {
+            c.targetFile.put(*p);
+            continue;
+        }
+        writeToPage(c, static_cast<uint32_t>(cp));
+        ++p;
+    }
+}
+
 void writeRtfUnicodeEscape(ByteWriter& out, uint32_t cp) {
     if (cp >= 0x10000 && cp <= 0x10FFFF) {
         const uint32_t v = cp - 0x10000;

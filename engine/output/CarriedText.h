@@ -24,6 +24,11 @@ void writeUnicodeTextChar(Conversion& c, uint32_t codePoint);
 // legacy target keeps Chinese as code page 936 bytes.
 void writeCarriedCharacter(Conversion& c, uint32_t codePoint, bool underChineseFont = false);
 
+// A font's face name inside a web-page target. Face names are held as code
+// page 936 bytes (the Chinese-system families' names are Chinese, and RTF
+// font tables take them so); a page gets them in its own charset.
+void writePageFontName(Conversion& c, const char* cp936Name);
+
 // "\uN " for a code point (two escapes, a surrogate pair, above U+FFFF).
 void writeRtfUnicodeEscape(ByteWriter& out, uint32_t codePoint);
 

@@ -84,7 +84,7 @@ int writeSavedStyledTag(Conversion& c) {
         out.write("style='font-size:");
         out.write(c.currentStyle.sizeText);
         out.write(";font-family:\"");
-        out.write(face);
+        writePageFontName(c, face);
         out.write("\"'");
     };
     const SavedStyledTag& tag = c.savedStyledTag;
@@ -92,7 +92,7 @@ int writeSavedStyledTag(Conversion& c) {
     out.write(tag.name);
     if (c.styleKind == 1) {
         out.write(" face=\"");
-        out.write(face);
+        writePageFontName(c, face);
         out.write("\" size=5>");
     } else if (c.styleKind == 2) {
         const int count = tag.attributeCount < kSavedAttributeSlots ? tag.attributeCount : kSavedAttributeSlots;
@@ -197,7 +197,7 @@ void switchOutputFont(Conversion& c, int previousFont, int newFont) {
     } else if (c.targetFormat == FileFormat::WebPage) {
         if (previousFont != -1) out.write("</font>");
         out.write("<font face=\"");
-        out.write(familyFontName(c.targetEncoding, newFont));
+        writePageFontName(c, familyFontName(c.targetEncoding, newFont));
         out.write("\">");
     }
 }

@@ -9,6 +9,7 @@
 
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/Flush.h"
+#include "engine/output/CarriedText.h"
 #include "engine/output/Writers.h"
 #include "engine/tables/FontFamilies.h"
 #include "engine/transliteration/WordMemo.h"
@@ -247,7 +248,7 @@ void openTibetanFont(Conversion& c) {
             writeSavedStyledTag(c);
         } else {
             out.write("<font face=\"");
-            out.write(firstFontName(c.targetEncoding));
+            writePageFontName(c, firstFontName(c.targetEncoding));
             out.write("\" size=5>");
         }
     }

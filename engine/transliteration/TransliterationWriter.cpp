@@ -454,7 +454,7 @@ StatusCode emitTransliteration(Conversion& c) {
             writeSavedStyledTag(c);
         } else {
             out.write("<font face=\"");
-            out.write(firstFontName(c.targetEncoding));
+            writePageFontName(c, firstFontName(c.targetEncoding));
             out.write("\" size=5>");
         }
     }

@@ -62,7 +62,7 @@ std::string unicodePage() {
 TEST(WebPageBody, UnicodePageToTmwAndBack) {
     const Page tmw = convertPage(unicodePage(), "Unicode", "TMW", "webpage");
     ASSERT_EQ(tmw.status, kConversionDone);
-    EXPECT_TRUE(contains(tmw.output, "<!DOCTYPE html>\n<html><head><title>T</title></head>\n<body>\n"));
+    EXPECT_TRUE(contains(tmw.output, "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>T</title></head>\n<body>\n"));
     EXPECT_TRUE(contains(tmw.output, "<p class=MsoNormal>Hello, "));
     EXPECT_TRUE(contains(tmw.output, "face=\"TibetanMachineWeb"));
     EXPECT_TRUE(contains(tmw.output, " &amp; good bye.</p>"));
@@ -121,7 +121,7 @@ TEST(WebPageBody, WyliePageKeepsItsMarkup) {
         "here</i></p>\n<p><span style='font-family:\"Microsoft Himalaya\"'>&#3904;</span> po</p>\n</body></html>\n";
     const Page p = convertPage(page, "Wylie", "Unicode", "webpage", tables.path() + "/");
     ASSERT_EQ(p.status, kConversionDone);
-    EXPECT_TRUE(contains(p.output, "<html><head><title>W</title></head><body>\n<p align=center>&#3926;&#3904;&#4018;"));
+    EXPECT_TRUE(contains(p.output, "<html><head><meta charset=\"utf-8\"><title>W</title></head><body>\n<p align=center>&#3926;&#3904;&#4018;"));
     EXPECT_TRUE(contains(p.output, "&#3939;&#3962;&#3906;&#3942;&#3853; <i>and some English here</i></p>"))
         << "the line break between bde and legs separates the words";
     EXPECT_TRUE(contains(p.output, "<span style='font-family:\"Microsoft Himalaya\"'>&#3904;</span> &#3924;&#3964;</p>"));
@@ -150,7 +150,7 @@ TEST(WebPageBody, SyllableSplitBySpanAndSubscripts) {
     // With attributes, sub and sup are dropped the same way, so they stay paired.
     const Page styledSup =
         convertPage("<html><body>a<sup class=x>2</sup>b</body></html>", "Unicode", "TMW", "webpage");
-    EXPECT_EQ(styledSup.output, "<html><body>a2b</body></html>");
+    EXPECT_EQ(styledSup.output, "<html><meta charset=\"utf-8\"><body>a2b</body></html>");
 }
 
 TEST(WebPageBody, CharactersByKind) {
@@ -162,10 +162,10 @@ TEST(WebPageBody, CharactersByKind) {
     };
     const Case cases[] = {
         // A code page 936 pair goes to the wide buffer; to Unicode it becomes a reference.
-        {"TMW", "webpage", "x\xB2\xD8y", "x&#34255;y"},
-        {"Unicode", "webpage", "x\xB2\xD8y", "x&#34255;y"},  // read once, written as the character it is
+        {"TMW", "webpage", "x\xB2\xD8y", "x\xE8\x97\x8Fy"},
+        {"Unicode", "webpage", "x\xB2\xD8y", "x\xE8\x97\x8Fy"},  // read once, written as the character it is
         // A lone byte above 128 before a tag does not swallow it.
-        {"TMW", "webpage", "caf\xE9</p>", "caf&#233;</p>"},
+        {"TMW", "webpage", "caf\xE9</p>", "caf\xC3\xA9</p>"},
         // A line break inside text is a blank; between tags it is kept.
         {"Unicode", "webpage", "<p>one\ntwo</p>\n<p>x</p>", "<p>one two</p>\n<p>x</p>"},
         {"Unicode", "rtf", "<b>one\r\ntwo</b>", "\\f0 one two"},
@@ -183,7 +183,8 @@ TEST(WebPageBody, CharactersByKind) {
         SCOPED_TRACE(p.output);
         ASSERT_EQ(p.status, kConversionDone) << k.body;
         if (std::string(k.format) == "webpage") {
-            EXPECT_EQ(p.output, "<html><body>" + k.expected + "</body></html>") << k.body;
+            // The page declares no charset: its target declares UTF-8 and is written in it.
+            EXPECT_EQ(p.output, "<html><meta charset=\"utf-8\"><body>" + k.expected + "</body></html>") << k.body;
         } else {
             EXPECT_TRUE(contains(p.output, k.expected)) << k.body << "\n" << p.output;
         }
@@ -195,7 +196,7 @@ TEST(WebPageBody, LongLinesAreBroken) {
     const Page p = convertPage("<html><body>" + text + "</body></html>", "Unicode", "TMW", "webpage");
     ASSERT_EQ(p.status, kConversionDone);
     // Two line feeds (after characters 101 and 202) go out ahead of the pending text.
-    EXPECT_EQ(p.output, "<html><body>\n\n" + text + "</body></html>");
+    EXPECT_EQ(p.output, "<html><meta charset=\"utf-8\"><body>\n\n" + text + "</body></html>");
 }
 
 TEST(WebPageBody, HeadsAndEnds) {
@@ -209,7 +210,8 @@ TEST(WebPageBody, HeadsAndEnds) {
     // A page that ends inside a tag still writes all the text before it.
     const Page cut = convertPage("<html><body>abc &#3904;&#3851;<p cla", "Unicode", "TMW", "webpage");
     EXPECT_EQ(cut.status, kConversionDone);
-    EXPECT_TRUE(contains(cut.output, "<html><body>abc <font size=4>"));
+    // A page that declares no charset gets a UTF-8 declaration (here, without a head, before its body).
+    EXPECT_TRUE(contains(cut.output, "<html><meta charset=\"utf-8\"><body>abc <font size=4>"));
     EXPECT_TRUE(contains(cut.output, "</font>"));
     // The head of a page goes to a web-page target only.
     const Page text = convertPage("<html><head><title>t</title></head><body>a<br>b</body></html>", "Unicode", "NS",
@@ -265,6 +267,6 @@ TEST(WebPageBody, BlanksAndLatinInsideAConvertingSpanStay) {
         convertPage("<html><body><font face=TibetanMachineWeb>0Y- 0v-</font></body></html>", "TMW", "Unicode",
                     "webpage");
     EXPECT_EQ(toUnicode.output,
-              "<html><body><font face=\"Microsoft Himalaya\" size=5>&#3926;&#3939;&#4004;&#3851; "
+              "<html><meta charset=\"utf-8\"><body><font face=\"Microsoft Himalaya\" size=5>&#3926;&#3939;&#4004;&#3851; "
               "&#3926;&#3956;&#3851;</font></body></html>");
 }
