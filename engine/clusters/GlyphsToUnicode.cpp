@@ -144,12 +144,20 @@ int firstSlotOf(EncodingId source, int fontIndex) {
     return rule.glyphsPerFont * f;
 }
 
+// The highest glyph code with a slot of its own in each font: a code past the
+// font's slots has no record (the slot after its last one belongs to the next
+// font of the family).
+int lastGlyphCode(EncodingId source) {
+    const int last = 32 + encodingInfo(source).glyphSlots.glyphsPerFont;
+    return last < 255 ? last : 255;
+}
+
 void convertUnit(Conversion& c, CodeForm form, RenderedRecords* rendered, int code, int firstSlot) {
     if (code >= 0x0F00 && code <= 0x0FFF) {
         writeTibetanCodePoint(c, form, code);
         return;
     }
-    if (code < 33 || code > 255) return;
+    if (code < 33 || code > lastGlyphCode(c.sourceEncoding)) return;
     const int slot = firstSlot + code - 33;
     const char* record = c.legacyToUni.record(slot);
     if (record == nullptr) return;
@@ -206,6 +214,7 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
         int fontKey = 0;
         int firstSlot = 0;
         bool fontKnown = false;
+        const int lastCode = lastGlyphCode(c.sourceEncoding);
         for (int i = 0; i < length; ++i) {
             const ClusterUnit& unit = c.clusterBuffer[i];
             if (!fontKnown || unit.fontKey != fontKey) {
@@ -215,7 +224,7 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
             }
             // A glyph whose record is rendered already: one copy, no call.
             const int code = unit.code;
-            if (rendered != nullptr && code >= 33 && code <= 255) {
+            if (rendered != nullptr && code >= 33 && code <= lastCode) {
                 const int slot = firstSlot + code - 33;
                 if (slot >= 0 && slot < rendered->count && rendered->lengths[slot] != kNotRendered) {
                     c.targetFile.write(rendered->bytes[slot], rendered->lengths[slot]);

@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kMaxStackMembers = 9;
 constexpr uint8_t kUnsetGlyph = ' ';
+constexpr int kJamyangNya = 0xA0;
+constexpr int kJamyangShortNya = 0xA4;
 
 bool startsStack(int e) { return (e >= 0x0F40 && e <= 0x0F6A) || e == 0x0F85 || (e >= 0x0F88 && e <= 0x0F8A); }
 bool isStackMember(int e) { return (e >= 0x0F90 && e <= 0x0FBC) || e == 0x0F71; }
@@ -165,6 +167,10 @@ void emitStack(Conversion& c, GlyphRunState& s, const StackNode& node, int match
     }
     if (vowelGlyphMayChange(s.last))
         adjustVowelGlyph(c, s.last, s.before, s.base, s.currentFont, s.held, f, g, s.previousLength);
+    // Jamyang has a second nya with a short tail (0xA4) that leaves room for a
+    // u hook under it: the held nya (0xA0) becomes that one.
+    if (target == EncodingId::Jamyang && s.last == 0x0F74 && s.previousLength == 1 && s.held == kJamyangNya)
+        s.held = kJamyangShortNya;
     if (f < 0 || g == 0) {
         f = node.fontIndex;
         g = node.glyph;

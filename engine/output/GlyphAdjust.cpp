@@ -16,6 +16,7 @@ constexpr int kVowelO = 0x0F7C;
 constexpr int kAnusvara = 0x0F7E;
 constexpr int kSubjoinedWa = 0x0FAD;
 constexpr int kSubjoinedAChung = 0x0FB0;
+constexpr int kJamyangRakataYata = 0x40;  // རྐྱ
 
 bool isAChung(int code) { return code == kAChung || code == kSubjoinedAChung; }
 // tsa, tsha, dza, wa: their vowel glyphs sit one place further in the font.
@@ -43,8 +44,10 @@ int adjustByTcrcChart(Conversion& c, int before, int last, int& held, int& glyph
     else if (last == kVowelUU) column = 3;
     int v = held < kTcrcVowelRows ? charts.vowelChart[held][column] & 0xFF : 0;
     if (isAChung(before) && last == kVowelU) {
-        // a-chung then u: one glyph after the held consonant.
-        v = (held + 18) & 0xFF;
+        // a-chung then u: one glyph in place of the held a-chung glyph. The
+        // chart's u column of an a-chung glyph names it (the lowest a-chung
+        // 0x8C takes 0xF3); without a row it is the glyph 18 codes above.
+        if (v == 0) v = (held + 18) & 0xFF;
         held = 0;
     }
     if (v != 0) glyph = v;
@@ -56,17 +59,22 @@ StatusCode adjustVowelGlyph(Conversion& c, int last, int before, int base, int f
     const EncodingId target = c.targetEncoding;
     if (target == EncodingId::LTibetan || target == EncodingId::TCRCBodYig || target == EncodingId::Jamyang) {
         if (last != kVowelU) return kTranslationDone;
-        // The vowel u hangs lower under taller stacks.
+        // The vowel u hangs lower under taller stacks. TCRC Bod-Yig: level-1 u
+        // glyphs under one and two letters, the level-2 u 0xE5 under taller
+        // stacks (its lowest u 0x8D fits only under the low subjoined ha, and
+        // the vowel chart picks it there). Jamyang: the u hooks 0x2F, 0x75, 0x81.
         struct UGlyphs {
             EncodingId target;
             int glyphs[3];  // after a stack of 1, 2, more code points
         };
         static constexpr UGlyphs kUGlyphs[] = {
             {EncodingId::LTibetan, {36, 37, 38}},
-            {EncodingId::TCRCBodYig, {222, 221, 141}},
-            {EncodingId::Jamyang, {47, 117, 95}},
+            {EncodingId::TCRCBodYig, {222, 221, 229}},
+            {EncodingId::Jamyang, {47, 117, 129}},
         };
-        const int column = previousLength == 1 ? 0 : previousLength == 2 ? 1 : 2;
+        int column = previousLength == 1 ? 0 : previousLength == 2 ? 1 : 2;
+        // Jamyang draws rkya (0x40) no deeper than a two-level stack.
+        if (target == EncodingId::Jamyang && held == kJamyangRakataYata) column = 1;
         for (const UGlyphs& row : kUGlyphs)
             if (row.target == target) glyphOut = row.glyphs[column];
         return kTranslationDone;

@@ -34,4 +34,54 @@ TEST(ShippedTables, TheKangyurSampleComesBackUnchanged) {
     }
 }
 
+// A TCRC document goes to Unicode through the records of its own font (TCRC
+// Bod-Yig and TCRC Youtso differ at 0x8C, 0x8D, 0x9B and 0xF3), and the Unicode
+// text goes back to TCRC Bod-Yig and to Unicode again unchanged.
+TEST(ShippedTables, TcrcDocumentsReadByTheirOwnFontAndComeBack) {
+    if (!fileExists(shippedTables() + "Uni2TCRCBodYig.tbl")) GTEST_SKIP() << "no tables";
+    struct Case {
+        const char* golden;  // a case folder whose input is a TCRC RTF document
+        const char* text;    // what it reads as
+    };
+    const Case cases[] = {
+        {"tcrc-bodyig-rtf-to-unicode-text", "སྒྲུ་རྒྱུད་ཀཱུ་ཀྷུ་ end"},
+        {"tcrc-youtso-rtf-to-unicode-text", "སྒྲུ་རྒྱུད་ཀོ་ end"},
+    };
+    ScratchDir dir;
+    for (const Case& k : cases) {
+        const std::string input = std::string(BRELLIN_TEST_DIR) + "/golden/" + k.golden + "/input.rtf";
+        const std::string unicode = dir.file("unicode.txt");
+        ASSERT_EQ(runConversion(input, unicode, "TCRCBodYig", "Unicode", "UnicodeTXT", shippedTables()), kConversionDone);
+        const std::string read = readFile(unicode);
+        EXPECT_TRUE(read == unicodeTextOf(std::string(k.text) + "\n")) << k.golden;
+        for (const char* format : {"rtf", "webpage"}) {
+            const std::string middle = dir.file(std::string("middle.") + format);
+            const std::string back = dir.file("back.txt");
+            ASSERT_EQ(runConversion(unicode, middle, "Unicode", "TCRCBodYig", format, shippedTables()), kConversionDone);
+            ASSERT_EQ(runConversion(middle, back, "TCRCBodYig", "Unicode", "UnicodeTXT", shippedTables()),
+                      kConversionDone);
+            EXPECT_TRUE(readFile(back) == read) << k.golden << " through " << format;
+        }
+    }
+}
+
+// The vowel u under tall stacks (སྒྲུ, རྒྱུ) survives TCRC Bod-Yig and Jamyang,
+// as RTF and as a web page.
+TEST(ShippedTables, TheVowelUUnderTallStacksComesBack) {
+    if (!fileExists(shippedTables() + "Uni2TCRCBodYig.tbl")) GTEST_SKIP() << "no tables";
+    ScratchDir dir;
+    const std::string source = dir.file("source.txt");
+    writeFile(source, unicodeTextOf("སྒྲུ་རྒྱུད་སྐྱུ་བྱུ་ཉུ་ཀུ་"));
+    const std::string original = readFile(source);
+    for (const char* encoding : {"TCRCBodYig", "Jamyang"}) {
+        for (const char* format : {"rtf", "webpage"}) {
+            const std::string middle = dir.file(std::string("middle.") + format);
+            const std::string back = dir.file("back.txt");
+            ASSERT_EQ(runConversion(source, middle, "Unicode", encoding, format, shippedTables()), kConversionDone);
+            ASSERT_EQ(runConversion(middle, back, encoding, "Unicode", "UnicodeTXT", shippedTables()), kConversionDone);
+            EXPECT_TRUE(readFile(back) == original) << encoding << " " << format;
+        }
+    }
+}
+
 }  // namespace

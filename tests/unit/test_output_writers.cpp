@@ -233,7 +233,12 @@ TEST(AdjustVowelGlyph, ChoosesTheShapeThatFitsThePrecedingGlyph) {
         {EncodingId::LTibetan, 0x0F74, 0x0F40, 0x0F40, 0, 33, 1, 0, 36},
         {EncodingId::LTibetan, 0x0F74, 0x0FB1, 0x0F40, 0, 33, 2, 0, 37},
         {EncodingId::Jamyang, 0x0F74, 0x0FB1, 0x0F40, 0, 33, 2, 0, 117},
-        {EncodingId::TCRCBodYig, 0x0F74, 0x0FB1, 0x0F40, 0, 33, 3, 0, 141},
+        {EncodingId::Jamyang, 0x0F74, 0x0FB1, 0x0F66, 0, 96, 3, 0, 0x81},
+        // Jamyang's rkya (0x40) takes the two-level hook.
+        {EncodingId::Jamyang, 0x0F74, 0x0FB1, 0x0F62, 0, 0x40, 3, 0, 0x75},
+        // TCRC Bod-Yig: the level-2 u under taller stacks, not the lowest u 0x8D.
+        {EncodingId::TCRCBodYig, 0x0F74, 0x0FB1, 0x0F40, 0, 33, 3, 0, 0xE5},
+        {EncodingId::TCRCBodYig, 0x0F74, 0x0F40, 0x0F40, 0, 33, 1, 0, 222},
         {EncodingId::LTibetan, 0x0F72, 0x0F59, 0x0F59, 0, 33, 1, 0, 100},
         // Vowels over tsa, tsha, dza, wa sit one glyph further.
         {EncodingId::TMW, 0x0F72, 0x0F59, 0x0F59, 0, 38, 1, 0, 101},
@@ -285,9 +290,15 @@ TEST(AdjustByTcrcChart, CombinesConsonantsAndVowelsFromTheCharts) {
     EXPECT_EQ(adjustByTcrcChart(*c, 0x0F40, 0x0F71, held, glyph), 1);
     EXPECT_EQ(glyph, 91);
 
-    glyph = 70;
+    held = 40, glyph = 70;
     EXPECT_EQ(adjustByTcrcChart(*c, 0x0F71, 0x0F74, held, glyph), 1);
-    EXPECT_EQ(glyph, 33 + 18) << "a-chung and u: one glyph in place of the held one";
+    EXPECT_EQ(glyph, 40 + 18) << "a-chung and u: one glyph in place of the held one";
+    EXPECT_EQ(held, 0);
+
+    c->tcrc.vowelChart[140][1] = 243;  // the lowest a-chung takes its own a-chung + u glyph
+    held = 140, glyph = 70;
+    EXPECT_EQ(adjustByTcrcChart(*c, 0x0F71, 0x0F74, held, glyph), 1);
+    EXPECT_EQ(glyph, 243);
     EXPECT_EQ(held, 0);
 
     held = 20, glyph = 70;

@@ -37,6 +37,7 @@ TEST(GlyphsToUnicode, SlotsAndTargetForms) {
         GlyphRig rig(EncodingId::TMW, k.target);
         Conversion& c = *rig.c;
         c.sourceFontNumbers[0] = 5;
+        c.sourceFontNumbers[2] = 8;
         c.sourceFontNumbers[3] = 9;
         c.targetFontNumbers[0] = 7;
         rig.add(33, 5);      // record 0
@@ -46,6 +47,7 @@ TEST(GlyphsToUnicode, SlotsAndTargetForms) {
         rig.add(33, 77);     // a font the family does not list reads as the first font
         rig.add(32, 5);      // below 33: skipped
         rig.add(300, 5);     // above 255: skipped
+        rig.add(127, 8);     // past the third font's 94 codes: nothing, not the fourth font's record 282
         rig.add(0x0F0B, 5);  // already Unicode Tibetan: goes through
         EXPECT_EQ(emitGlyphsToUnicode(c), kTranslationDone);
         EXPECT_EQ(c.clusterLength, 0);

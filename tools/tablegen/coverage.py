@@ -34,14 +34,20 @@ PENDING = "pending (needs RTF reading)"
 
 # What the reference data itself leaves out (from each folder's PROVENANCE).
 PARTIAL = [
-    ("Jamyang", "only the bytes the outline match rates `ok` are used (74 and 75 per font); stack pieces, "
-                "most subjoined letters and the vowel-u hooks (0x2F, 0x75, 0x81: U+0F74 or U+0F71 U+0F74?) are "
-                "not matched, and no data exists for the font \"DBu-can\" (font index 0)."),
+    ("TCRCBodYig", "the fonts have no glyph at all for subjoined ssa (ཀྵ), for subjoined ya under letters "
+                   "without a precomposed ya stack (དྱ སྱ ནྱ ཧྱ), for ཋ and ཏྶ, and for a bare anusvara ཾ: "
+                   "0x23, which the earlier table read as ཾ, is ༷ (a circle below) in the fonts, so ཾ "
+                   "is written only together with a vowel (ིཾ ེཾ ོཾ ཽཾ ྀཾ). The subjoined tsha of ཙྪ is byte "
+                   "0xFF, beyond the 222 codes per font the table holds. Rows the font check reads "
+                   "below medium-high confidence only read (see SOURCES.md)."),
+    ("Jamyang", "no data exists for the font \"DBu-can\" (font index 0). The two Tibetisch dBu-can "
+                "fonts have no glyph for ལྔ nor for the candrabindu ྃ (ཧཱུྃ); ལྡ (0x2B), རྗ (0x93), རྙ (0x4A) and ངྒ (0x22) "
+                "exist but were read with medium confidence only, so they read and are not written."),
     ("Ty", "about a third of the Tongyuan code space is matched (set-A stacks and 82 single characters)."),
-    ("Bzd", "only the 391 codes of the small BZDMT font are matched; kha (0xB0D4) and nga (0xB0D6) scored below "
-            "the threshold although their neighbours place them."),
-    ("Fz", "ka (0xB0D3, 7-bit 0xC053), ga (0xB0D5, 0xC055) and wa (0xB0E6, 0xC066) scored below the thresholds and "
-           "are missing; the 7-bit code is inferred from the font's GB2312 code."),
+    ("Bzd", "only the 391 codes of the small BZDMT font matched by outline, and 19 read from the fonts; "
+            "the codes of the larger BZDBT font are not read yet (སྦྱ, vowel stacks with a-chung)."),
+    ("Fz", "about 1,800 Sanskrit and stack+mark codes are not identified; the 7-bit code is inferred from "
+           "the font's GB2312 code."),
 ]
 
 

@@ -3,7 +3,8 @@ sequence.
 
 Choice rule: when several glyphs give the same sequence, the one in the lowest
 font index wins, then the lowest code (for Chinese-system encodings: the lowest
-code).  Only sequences the loader can hold are kept: all code points in
+code), except where an encoding states a preference (PREFERENCES).  A glyph
+whose meaning rests on a row below the writing confidence is never chosen.  Only sequences the loader can hold are kept: all code points in
 U+0F40..U+0FBC (a trie path), or one code point of U+0F00..U+0FCF outside that
 range (a single record).  Everything else is skipped and counted.
 
@@ -55,6 +56,21 @@ def _ns_exclusion(seq):
 
 EXCLUSIONS = {"TCRCBodYig": _tcrc_exclusion, "NS": _ns_exclusion}
 
+# Glyphs of TCRC Bod-Yig that hang lowest: the vowel u 0x8D, the a-chung 0x8C and
+# a-chung + u 0xF3 fit only under a letter with the low subjoined ha 0xCC, where
+# the writer chooses them from the vowel chart.  They are never the default.
+TCRC_LOWEST = (0x8C, 0x8D, 0xF3)
+# Jamyang: Tibetisch dBu-can Overstrike (font 2) draws its vowel signs and the
+# vowel u with no advance, attached to the glyph before them; Tibetisch dBu-can
+# gives the same bytes an advance of their own, so only the Overstrike font
+# writes a syllable as it should look.
+JAMYANG_WRITING_FONT = 2
+
+PREFERENCES = {
+    "TCRCBodYig": lambda key: (key[1] in TCRC_LOWEST, key),
+    "Jamyang": lambda key: (key[0] != JAMYANG_WRITING_FONT, key),
+}
+
 
 def build(table):
     out = FromUnicode(table.name)
@@ -64,15 +80,20 @@ def build(table):
     for key, mapping in table.glyphs.items():
         seq = mapping.seq
         why = exclude(seq) or (None if key_kind(seq) else "cannot be a from-Unicode key")
+        if why is None and not mapping.writes:
+            why = "read only: the glyph's row is below the writing confidence"
         if why:
             skipped[why].add(seq)       # a sequence counts once, however many glyphs give it
         else:
             candidates[seq].append(key)
     for why, seqs in skipped.items():
-        out.skipped[why] = len(seqs)
-        out.skipped_examples[why] = sorted(seqs)[:5]
+        seqs -= set(candidates)     # still written through another glyph
+        if seqs:
+            out.skipped[why] = len(seqs)
+            out.skipped_examples[why] = sorted(seqs)[:5]
+    rank = PREFERENCES.get(table.name)
     for seq, keys in candidates.items():
-        out.entries[seq] = min(keys)
+        out.entries[seq] = min(keys, key=rank)
     pruned = _prune_blank_paths(table.name, out.entries)
     if pruned:
         why = "passes a node without a glyph that shorter matches can write"

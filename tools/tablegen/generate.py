@@ -39,7 +39,10 @@ REQUIRED = [
     (sources.SAMDUK, "tcrc-bytes.csv"), (sources.GBT, "ns-set-a.tsv"),
     (sources.TONGYUAN, "ty-set-a.tsv"), (sources.BANZHIDA, "bzd-bzdmt.tsv"),
     (sources.FOUNDER, "fz-zwxbt.tsv"),
-] + [(sources.VERHUFEN, name) for name, _ in sources.JAMYANG_FILES]
+    (sources.TCRC_CHECK, "tcrc-bodyig-bytes.tsv"), (sources.FOUNDER_CHECK, "fz-zwxbt-additions.tsv"),
+    (sources.BANZHIDA_CHECK, "bzd-additions.tsv"),
+] + [(sources.VERHUFEN, name) for name, _ in sources.JAMYANG_FILES] + [
+    (sources.JAMYANG_GLYPHS, name) for name, _ in sources.JAMYANG_GLYPH_FILES]
 
 
 class Result:
@@ -60,6 +63,8 @@ def read_sources(ref):
         "samduk": sources.read_samduk(ref), "ns": sources.read_ns(ref),
         "ty": sources.read_tongyuan(ref), "bzd": sources.read_banzhida(ref),
         "fz": sources.read_founder(ref), "verhufen": sources.read_verhufen(ref),
+        "tcrc_check": sources.read_tcrc_check(ref), "fz_check": sources.read_founder_check(ref),
+        "bzd_check": sources.read_banzhida_check(ref), "jamyang": sources.read_jamyang_glyphs(ref),
     }
 
 
@@ -69,8 +74,8 @@ def build(ref, diag):
     tables = {
         "TMW": m.tmw(), "TM": m.tm(), "LTibetan": m.ltibetan(), "OldSambhota": m.old_sambhota(),
         "NewSambhota": m.new_sambhota(), "TCRCBodYig": m.tcrc(), "Jamyang": m.jamyang(),
-        "NS": m.codes("NS", "ns"), "Ty": m.codes("Ty", "ty"), "Bzd": m.codes("Bzd", "bzd"),
-        "Fz": m.codes("Fz", "fz"),
+        "NS": m.codes("NS", "ns"), "Ty": m.codes("Ty", "ty"), "Bzd": m.codes("Bzd", "bzd", "bzd_check"),
+        "Fz": m.codes("Fz", "fz", "fz_check"),
     }
     results = {}
     for name in ORDER:

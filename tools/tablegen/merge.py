@@ -13,9 +13,23 @@ Which source decides, per encoding:
   NewSambhota  majority of karmapa, tiblegenc and UDP; a tie goes to the first of
                karmapa, tiblegenc, UDP that has an answer.  In the numbered
                fonts karmapa and tiblegenc answer only for consonant stacks.
-  TCRCBodYig   samduk wherever it has a row; UDP fills bytes samduk lacks.
-  Jamyang, NS, Ty, Bzd, Fz   their single source (outline-matched rows as
-               filtered by the readers).
+  TCRCBodYig   the rows read from the fonts (tcrc-bodyig-font-check) over
+               samduk wherever it has a row; UDP fills bytes samduk lacks.
+               TCRC Bod-Yig, Youtso and Youtsoweb share one table except at
+               the bytes the font check finds drawn differently (0x8C, 0x8D,
+               0x9B, 0xF3), where each font has its own record.
+  Jamyang      the rows read from both Tibetisch dBu-can fonts, byte by byte
+               (jamyang-dbucan-glyphs); the outline match only cross-checks.
+  Bzd, Fz      the rows read from the fonts (banzhida-bzd-check,
+               founder-zwxbt-check) over the outline-matched rows.
+  NS, Ty       their single source (outline-matched rows as filtered by the
+               readers).
+
+Precedence is the same everywhere: a glyph read from the font itself over an
+outline match over a keyed table.  A row read from the font below the writing
+confidence (medium-high) still gives the reader its value, but the writer never
+chooses its glyph (Mapping.writes); a row that names no Tibetan character leaves
+the glyph unmapped, since it says the earlier sources are wrong there.
 
 The UDP a-chung repair: UDP writes the letter U+0F60 where the sign U+0F71 is
 meant.  When another source gives U+0F71 at the same position of the same
@@ -23,6 +37,8 @@ glyph, UDP's U+0F60 there is read as U+0F71."""
 
 import collections
 from dataclasses import dataclass, field
+
+import sources
 
 from registry import CODE_ENCODINGS, GLYPH_ENCODINGS
 from unitext import fmt, is_consonant_stack, nfd
@@ -35,6 +51,7 @@ class Mapping:
     seq: tuple
     where: str      # the source row that decided
     how: str        # which rule decided
+    writes: bool = True   # False: the reader uses it, the writer never chooses the glyph for it
 
 
 @dataclass
@@ -44,6 +61,7 @@ class Table:
     decided: collections.Counter = field(default_factory=collections.Counter)   # glyphs per deciding rule
     stats: collections.Counter = field(default_factory=collections.Counter)     # other counts (cross-checks, set-asides)
     disagreements: list = field(default_factory=list)   # (key, kept, other, note)
+    set_aside: list = field(default_factory=list)   # checked rows below the writing confidence: (key, seq, confidence, why, where)
 
 
 def achung_repair(udp_seq, other_seq):
@@ -253,15 +271,19 @@ class Merger:
     # --- TCRC, Jamyang ---------------------------------------------------------
 
     def tcrc(self):
+        """samduk, then UDP where samduk has no row; the font check over both.
+        UDP's rows were read from TCRC Bod-Yig, so at the bytes where the fonts
+        differ they fill no gap of TCRC Youtso or Youtsoweb."""
         enc = GLYPH_ENCODINGS["TCRCBodYig"]
         table = Table("TCRCBodYig")
-        samduk, udp = self.src["samduk"], self.src["udp"]
+        samduk, udp, check = self.src["samduk"], self.src["udp"], self.src["tcrc_check"]
         for other in enc.fonts[1:]:
             for c in range(32, 256):
                 a, b = udp.get((enc.fonts[0], c)), udp.get((other, c))
                 if a is not None and b is not None and a.raw != b.raw:
                     self.diag.warn(b.where, "twin", "TCRC: UDP gives %s in %s but %s in %s" % (
                         fmt(a.raw), enc.fonts[0], fmt(b.raw), other))
+        checked = {}    # a row that holds for all fonts is weighed once
         for c in range(32, 256):
             s, u = samduk.get(c), udp.get((enc.fonts[0], c))
             if enc.addressable(c):
@@ -277,10 +299,7 @@ class Merger:
                 table.disagreements.append((c, s.raw, u.seq, "UDP; samduk's text is not Tibetan, glyph left unmapped"))
                 self.diag.warn(u.where, "cross-check", "TCRC %d: UDP gives %s, samduk's %s is not Tibetan; left unmapped" % (
                     c, fmt(u.seq), fmt(s.raw)))
-            if decided is None:
-                continue
-            self.place(table, enc, (0, c), c, decided, also=[(f, c) for f in range(1, len(enc.fonts))])
-            if s is not None and s.seq:
+            if decided is not None and s is not None and s.seq:
                 if u is None or u.seq is None:
                     table.stats["UDP: no answer"] += 1
                 elif achung_repair(u.seq, s.seq) == s.seq:
@@ -291,26 +310,85 @@ class Merger:
                     table.stats["UDP: differs"] += 1
                     table.disagreements.append((c, s.seq, u.seq, "UDP"))
                     self.diag.warn(u.where, "cross-check", "TCRC %d: UDP gives %s, kept samduk's %s" % (c, fmt(u.seq), fmt(s.seq)))
+            for f, font in enumerate(enc.fonts):
+                mapping = decided
+                if mapping is not None and mapping.how.startswith("UDP") and f > 0 and c in sources.TCRC_FONT_BYTES:
+                    mapping = None
+                row = check.get((font, c), check.get(("", c)))
+                if row is not None:
+                    if row.where not in checked:
+                        checked[row.where] = self._checked(table, (f, c), row, mapping, "TCRC font check")
+                    mapping = checked[row.where]
+                if mapping is not None:
+                    self.place(table, enc, (f, c), c, mapping)
         return table
 
+    def _checked(self, table, key, row, earlier, label):
+        """The decision of a row read from the font over an earlier source's:
+        its value when it names a Tibetan sequence (used by the writer only at
+        the writing confidence), else none (the glyph is not what the earlier
+        source says, or there is none)."""
+        confidence = row.extra["confidence"]
+        before = earlier.seq if earlier is not None else None
+        if row.seq is None:
+            table.stats["%s: no usable value, byte left unmapped" % label] += 1
+            if before is not None:
+                table.disagreements.append((key, None, before, "%s (%s): %s; earlier value dropped" % (
+                    label, confidence, row.reason)))
+            table.set_aside.append((key, row.raw, confidence, row.reason, row.where))
+            return None
+        mapping = Mapping(row.seq, row.where, label, writes=sources.writes(confidence))
+        if not mapping.writes:
+            table.set_aside.append((key, row.seq, confidence, "read only", row.where))
+        if before is None:
+            table.stats["%s: adds" % label] += 1
+        elif before == row.seq:
+            table.stats["%s: confirms" % label] += 1
+        else:
+            table.stats["%s: corrects" % label] += 1
+            table.disagreements.append((key, row.seq, before, "%s corrects %s" % (label, earlier.how)))
+        return mapping
+
     def jamyang(self):
+        """The font check of every byte decides; the outline match only cross-checks."""
         enc = GLYPH_ENCODINGS["Jamyang"]
         table = Table("Jamyang")
-        for (font, c), row in sorted(self.src["verhufen"].items()):
-            self.note_unusable(row)
-            if row.seq:
-                self.place(table, enc, (enc.fonts.index(font), c), c, Mapping(row.seq, row.where, "Verhufen outline match"))
+        outline = self.src["verhufen"]
+        for (font, c), row in sorted(self.src["jamyang"].items()):
+            key = (enc.fonts.index(font), c)
+            mapping = self._checked(table, key, row, None, "Jamyang font check")
+            old = outline.get((font, c))
+            if old is not None and old.seq is not None:
+                if mapping is not None and old.seq == mapping.seq:
+                    table.stats["outline match: agrees"] += 1
+                else:
+                    table.stats["outline match: differs"] += 1
+                    table.disagreements.append((key, mapping.seq if mapping else None, old.seq, "outline match"))
+                    self.diag.warn(old.where, "cross-check", "Jamyang %s: outline match gives %s, the font check %s" % (
+                        _key(key), fmt(old.seq), fmt(mapping.seq) if mapping else "nothing"))
+            if mapping is not None:
+                self.place(table, enc, key, c, mapping)
         return table
 
     # --- Chinese-system encodings -----------------------------------------------
 
-    def codes(self, name, source):
+    def codes(self, name, source, check=None):
+        """The single source, with the rows read from the font (`check`) over it."""
         enc = CODE_ENCODINGS[name]
         table = Table(name)
+        decided = {}
         for code, row in sorted(self.src[source].items()):
             self.note_unusable(row)
             if row.seq:
-                self.place(table, enc, code, code, Mapping(row.seq, row.where, row.source))
+                decided[code] = Mapping(row.seq, row.where, row.source)
+        for code, row in sorted(self.src[check].items()) if check else ():
+            mapping = self._checked(table, code, row, decided.get(code), row.source)
+            if mapping is None:
+                decided.pop(code, None)
+            else:
+                decided[code] = mapping
+        for code, mapping in sorted(decided.items()):
+            self.place(table, enc, code, code, mapping)
         return table
 
 

@@ -484,3 +484,174 @@ def read_verhufen(ref):
             seq, reason = interpret(raw)
             rows.append(Row("Verhufen outline match", font, code, seq, where, raw, reason))
     return _index(ref, rows, lambda r: (r.font, r.code))
+
+
+# --- checks read from the fonts themselves ------------------------------------
+#
+# These folders were made by rendering the fonts and reading each glyph by eye;
+# each row carries a confidence.  Rows at WRITE_CONFIDENCE or above decide both
+# directions; lower rows still give the reader its best reading of a byte, but
+# the writer never puts out a glyph on their strength alone.
+
+TCRC_CHECK = "tcrc-bodyig-font-check"
+FOUNDER_CHECK = "founder-zwxbt-check"
+BANZHIDA_CHECK = "banzhida-bzd-check"
+JAMYANG_GLYPHS = "jamyang-dbucan-glyphs"
+
+CONFIDENCE_LEVELS = ("unknown", "low", "medium-low", "medium", "medium-high", "high")
+WRITE_CONFIDENCE = "medium-high"
+
+
+def writes(confidence):
+    """True when a row of this confidence may decide what the writer puts out."""
+    return CONFIDENCE_LEVELS.index(confidence) >= CONFIDENCE_LEVELS.index(WRITE_CONFIDENCE)
+
+
+def _confidence(ref, where, text):
+    if text not in CONFIDENCE_LEVELS:
+        ref.diag.error(where, "confidence %r is not one of %s" % (text, ", ".join(CONFIDENCE_LEVELS)))
+        return None
+    return text
+
+
+def _checked_value(ref, where, hex_text, text):
+    """The code points of a checked row; () for a row that names no character
+    ('-': no glyph, an empty glyph or an unidentified one)."""
+    if hex_text == "-":
+        return ()
+    raw = _hex_field(ref, where, hex_text)
+    if raw is not None:
+        _check_text(ref, where, raw, text)
+    return raw
+
+
+# TCRC Bod-Yig: the bytes at which TCRC Bod-Yig and TCRC Youtso / Youtsoweb draw
+# different things (PROVENANCE "Font comparison").  A row for one of them holds
+# for the font it names only; every other row holds for all three fonts, whose
+# other differences are design only.
+TCRC_FONT_BYTES = (0x8C, 0x8D, 0x9B, 0xF3)
+TCRC_STATUSES = ("new", "correction", "settles-disagreement", "font-difference")
+
+
+def read_tcrc_check(ref):
+    """Rows of tcrc-bodyig-bytes.tsv keyed by (font, byte).  Rows for the font
+    TCRC Bod-Yig at a byte outside TCRC_FONT_BYTES are keyed by font '' (all
+    fonts of the family)."""
+    fonts = GLYPH_ENCODINGS["TCRCBodYig"].fonts
+    name = "tcrc-bodyig-bytes.tsv"
+    rel = ref.rel(TCRC_CHECK, name)
+    rows = []
+    for lineno, f in ref.tsv_rows(TCRC_CHECK, name, 10):
+        where = at(rel, lineno)
+        font, dec, hexcode, _key, value, text, status, confidence = f[:8]
+        code = _int_field(ref, where, dec, 32, 255, "font byte")
+        if code is None:
+            continue
+        if hexcode != "%02X" % code:
+            ref.diag.error(where, "code_hex %s is not byte %d" % (hexcode, code))
+            continue
+        if font not in fonts:
+            ref.diag.error(where, "font %r is not one of %s" % (font, ", ".join(fonts)))
+            continue
+        if status not in TCRC_STATUSES:
+            ref.diag.error(where, "status %r is not one of %s" % (status, ", ".join(TCRC_STATUSES)))
+            continue
+        confidence = _confidence(ref, where, confidence)
+        raw = _checked_value(ref, where, value, text)
+        if confidence is None or raw is None:
+            continue
+        seq, reason = interpret(raw) if raw else (None, "no glyph or not identified")
+        if font != fonts[0] and code not in TCRC_FONT_BYTES:
+            ref.diag.error(where, "a row for %s at byte %d, where the fonts do not differ" % (font, code))
+            continue
+        key_font = font if code in TCRC_FONT_BYTES else ""
+        rows.append(Row("TCRC font check", key_font, code, seq, where, raw, reason,
+                        {"confidence": confidence, "status": status}))
+    return _index(ref, rows, lambda r: (r.font, r.code))
+
+
+def _code_check_rows(ref, folder, name, source, enc, ncols, code_col, seq_col, text_col, conf_col, status_col):
+    rel = ref.rel(folder, name)
+    rows = []
+    for lineno, f in ref.tsv_rows(folder, name, ncols):
+        where = at(rel, lineno)
+        code = _code(ref, where, f[code_col], enc)
+        raw = _hex_field(ref, where, f[seq_col])
+        confidence = _confidence(ref, where, f[conf_col])
+        if code is None or raw is None or confidence is None:
+            continue
+        _check_text(ref, where, raw, f[text_col])
+        if nfd(raw) != raw:
+            ref.diag.error(where, "unicode_nfd %s is not in NFD" % f[seq_col])
+            continue
+        seq, reason = interpret(raw)
+        rows.append(Row(source, "", code, seq, where, raw, reason,
+                        {"confidence": confidence, "status": f[status_col], "line": f}))
+    return rows
+
+
+def read_founder_check(ref):
+    """fz-zwxbt-additions.tsv keyed by the 7-bit code, checked against the GB code
+    by the same derivation as the outline-matched table."""
+    enc = CODE_ENCODINGS["Fz"]
+    rows = []
+    for r in _code_check_rows(ref, FOUNDER_CHECK, "fz-zwxbt-additions.tsv", "Founder font check", enc,
+                              8, 1, 2, 3, 5, 4):
+        gb = r.extra["line"][0]
+        try:
+            gb_code = int(gb, 16)
+        except ValueError:
+            gb_code = -1
+        if gb_code + 0x1000 - 0x80 != r.code:
+            ref.diag.error(r.where, "code_7bit %04X is not gb_code %s with lead+0x10, trail-0x80" % (r.code, gb))
+            continue
+        rows.append(r)
+    return _index(ref, rows, lambda r: r.code)
+
+
+def read_banzhida_check(ref):
+    enc = CODE_ENCODINGS["Bzd"]
+    rows = _code_check_rows(ref, BANZHIDA_CHECK, "bzd-additions.tsv", "Bandrida font check", enc,
+                            8, 0, 1, 2, 4, 3)
+    return _index(ref, rows, lambda r: r.code)
+
+
+JAMYANG_GLYPH_FILES = (("jy-tibetisch-dbucan-all.tsv", "Tibetisch dBu-can"),
+                       ("jy-tibetisch-dbucan-overstrike-all.tsv", "Tibetisch dBu-can Overstrike"))
+JAMYANG_KINDS = ("letter", "stack", "stack+mark", "stack+vowels", "combining", "mark", "punct", "digit", "symbol")
+
+
+def read_jamyang_glyphs(ref):
+    """Every byte of both Tibetisch dBu-can fonts, keyed by (font, byte)."""
+    rows = []
+    for name, font in JAMYANG_GLYPH_FILES:
+        rel = ref.rel(JAMYANG_GLYPHS, name)
+        seen = set()
+        for lineno, f in ref.tsv_rows(JAMYANG_GLYPHS, name, 9):
+            where = at(rel, lineno)
+            try:
+                code = int(f[0], 16)
+            except ValueError:
+                code = -1
+            if not (0x21 <= code <= 0xFF and f[1] == str(code)):
+                ref.diag.error(where, "byte %r / %r is not one code in 0x21..0xFF" % (f[0], f[1]))
+                continue
+            if f[4] not in JAMYANG_KINDS:
+                ref.diag.error(where, "kind %r is not one of %s" % (f[4], ", ".join(JAMYANG_KINDS)))
+                continue
+            confidence = _confidence(ref, where, f[5])
+            raw = _checked_value(ref, where, f[2], f[3])
+            if confidence is None or raw is None:
+                continue
+            if raw and nfd(raw) != raw:
+                ref.diag.error(where, "unicode_nfd %s is not in NFD" % f[2])
+                continue
+            seq, reason = interpret(raw) if raw else (None, "not identified")
+            seen.add(code)
+            rows.append(Row("Jamyang font check", font, code, seq, where, raw, reason,
+                            {"confidence": confidence, "kind": f[4]}))
+        missing = sorted(set(range(0x21, 0x100)) - seen)
+        if missing:
+            ref.diag.error(rel, "no row for byte(s) %s; the file is meant to hold every byte" % (
+                " ".join("%02X" % c for c in missing[:10])))
+    return _index(ref, rows, lambda r: (r.font, r.code))

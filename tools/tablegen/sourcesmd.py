@@ -42,6 +42,19 @@ UPSTREAM = {
     "verhufen-dbucan-outline-match": ("Tibetisch dBu-can bytes by glyph-outline matching", "fonts TIBETAN.TTF and TIBETAN3.TTF of GitHub OpenPecha/tibetan-fonts",
                                       "080bea1f80ff9c3c81567f347ab2bb4f71528864", "facts only; the fonts state no licence and nothing of them is copied",
                                       ["jy-tibetisch-dbucan.tsv", "jy-tibetisch-dbucan-overstrike.tsv"]),
+    "tcrc-bodyig-font-check": ("TCRC Bod-Yig bytes read from the fonts (cmaps, rendered glyphs, by eye)",
+                               "fonts tcrcbyn1.ttf, tcrcthn1.ttf, TBYTNTT.ttf, tcrcytn1.ttf, tcrcyweb.ttf of GitHub OpenPecha/tibetan-fonts",
+                               "080bea1f80ff9c3c81567f347ab2bb4f71528864", "facts only; the fonts state no licence and nothing of them is copied",
+                               ["tcrc-bodyig-bytes.tsv"]),
+    "founder-zwxbt-check": ("Founder ZWXBT codes read from rendered glyphs", "font ZWXBT.TTF of GitHub OpenPecha/tibetan-fonts",
+                            "080bea1f80ff9c3c81567f347ab2bb4f71528864", "facts only; the font states no licence and nothing of it is copied",
+                            ["fz-zwxbt-additions.tsv"]),
+    "banzhida-bzd-check": ("Bandrida codes read from rendered glyphs in BZDMT, BZDBT, BZDHT", "fonts Bzdmt.ttf, Bzdbt.ttf, BZDHT.ttf of GitHub OpenPecha/tibetan-fonts",
+                           "080bea1f80ff9c3c81567f347ab2bb4f71528864", "facts only; the fonts state no licence and nothing of them is copied",
+                           ["bzd-additions.tsv"]),
+    "jamyang-dbucan-glyphs": ("Every byte of Tibetisch dBu-can and its Overstrike font, read by eye", "fonts TIBETAN.TTF and TIBETAN3.TTF of GitHub OpenPecha/tibetan-fonts",
+                              "080bea1f80ff9c3c81567f347ab2bb4f71528864", "facts only; the fonts state no licence and nothing of them is copied",
+                              ["jy-tibetisch-dbucan-all.tsv", "jy-tibetisch-dbucan-overstrike-all.tsv"]),
 }
 
 INPUTS = {
@@ -52,12 +65,14 @@ INPUTS = {
     "OldSambhota": [("bdrc-udp-table", "decides"), ("bdrc-tiblegenc-2022-legacy", "a-chung repair vote, cross-check")],
     "NewSambhota": [("karmapa-sambhota-parser", "vote (first on ties)"), ("bdrc-tiblegenc-2022-legacy", "vote (second on ties)"),
                     ("bdrc-udp-table", "vote (third on ties)")],
-    "TCRCBodYig": [("samduk-tcrc-youtso", "decides"), ("bdrc-udp-table", "fills bytes samduk lacks, cross-check")],
-    "Jamyang": [("verhufen-dbucan-outline-match", "decides (rows with status ok or ok-position)")],
+    "TCRCBodYig": [("tcrc-bodyig-font-check", "decides where it has a row"), ("samduk-tcrc-youtso", "decides the other bytes"),
+                   ("bdrc-udp-table", "fills bytes samduk lacks, cross-check")],
+    "Jamyang": [("jamyang-dbucan-glyphs", "decides, byte by byte"), ("verhufen-dbucan-outline-match", "cross-check")],
     "NS": [("gbt20542-set-a-fonts", "decides (complete)")],
     "Ty": [("tongyuan-tibetbt-outline-match", "decides (partial)")],
-    "Bzd": [("banzhida-bzdmt-outline-match", "decides (partial)")],
-    "Fz": [("founder-zwxbt-outline-match", "decides (partial; the 7-bit code column)")],
+    "Bzd": [("banzhida-bzd-check", "decides where it has a row"), ("banzhida-bzdmt-outline-match", "decides the other codes (partial)")],
+    "Fz": [("founder-zwxbt-check", "decides where it has a row"),
+           ("founder-zwxbt-outline-match", "decides the other codes (partial; the 7-bit code column)")],
 }
 
 TITLES = {
@@ -79,6 +94,16 @@ RULES = """\
 - **Addressable codes.** A glyph whose code has no record slot (code 32 everywhere,
   code 255 in fonts of 222 slots, TMW and Dedris codes above 126, Founder codes above
   0xEF6B) is dropped with a warning.
+- **Precedence and confidence.** A glyph read from the font itself (a rendered
+  check) goes before an outline match, which goes before a table keyed by hand.  The
+  checked rows carry a confidence each.  **Rows of confidence high or medium-high
+  write**: the writer may choose their glyph.  Rows below that (medium, medium-low,
+  low) **only read**: the to-Unicode table takes their value, since it is the best
+  reading of the glyph there is, but the from-Unicode table never chooses that glyph.
+  They are listed below, under "Rows read from the fonts below the writing
+  confidence".  A checked row that names no Tibetan character (no glyph, an empty or
+  unidentified glyph, a Latin quote or dash) leaves the glyph unmapped, because it
+  shows that the earlier sources are wrong there.
 - **Which source decides.**
   - TMW and TM: the THDL table; UDP cross-checks (for TM through its TibetanClassic
     and TibetanCalligraphic fonts, which use TM's layout).  Glyphs the THDL table
@@ -98,12 +123,18 @@ RULES = """\
     row.  So in the numbered fonts both answer only where the base glyph is a
     consonant stack, and UDP alone speaks for the other positions.  The E-named fonts
     share the plain fonts' records.
-  - TCRC Bod-Yig: samduk wherever it has a row (its non-Tibetan rows leave the glyph
-    unmapped); UDP fills bytes samduk has no row for.  The three TCRC fonts share one
-    table.
-  - Jamyang: the Verhufen outline match, rows with status `ok` or `ok-position` only,
-    for "Tibetisch dBu-can" (font index 1) and "Tibetisch dBu-can Overstrike" (font
-    index 2).  Font index 0, "DBu-can", has no data.
+  - TCRC Bod-Yig: the font check where it has a row; else samduk wherever it has a
+    row (its non-Tibetan rows leave the glyph unmapped); UDP fills bytes samduk has no
+    row for.  The three TCRC fonts share one table except at the bytes the fonts draw
+    differently (0x8C, 0x8D, 0x9B, 0xF3): there TCRC Bod-Yig takes the font check,
+    and TCRC Youtso and Youtsoweb keep samduk's row (UDP, read from Bod-Yig, fills
+    nothing for them).  So 0xF3 is a-chung + u in Bod-Yig and the vowel o in Youtso.
+  - Jamyang: the byte-by-byte reading of "Tibetisch dBu-can" (font index 1) and
+    "Tibetisch dBu-can Overstrike" (font index 2), each file for its own font (they
+    differ at 0x66 and 0xF8); the Verhufen outline match only cross-checks.  Font
+    index 0, "DBu-can", has no data.
+  - Bandrida, Beida Founder: the rows read from the fonts where they have one, over
+    the outline-match tables.
   - National Standard Extended: the complete extension A table.  Tongyuan, Bandrida,
     Beida Founder: their outline-match tables, only rows whose scores reach the
     thresholds the matching method states; Founder by its 7-bit code column.
@@ -121,7 +152,11 @@ RULES = """\
   every key sequence has exactly one value.
   National Standard Extended lists stacks only: its writer puts single code points
   out as Unicode.  TCRC Bod-Yig leaves out a-chung + u: its writer composes that glyph
-  from the a-chung glyph (code + 18).
+  from the a-chung glyph (the vowel chart, else code + 18).  Preferences: TCRC
+  Bod-Yig never chooses its lowest pieces 0x8C, 0x8D, 0xF3 by default (they fit only
+  under a letter with the low subjoined ha; the vowel chart picks them); Jamyang
+  chooses the Overstrike font first, the only one that draws vowel signs attached to
+  the glyph before them.
 - **LTibetan variants.** The reference data carries no glyph shapes, so nothing tells
   which of a letter's LTibetan glyphs is the form for which stack height.  Every trie
   node gets its chosen glyph in all five variant slots; the writer's vowel-u choice by
@@ -134,10 +169,18 @@ RULES = """\
 - **TCRC charts.** The consonant chart has a cell for each base + subjoined pair whose
   trie node exists only on the way to a longer stack (it has no glyph of its own):
   the cell holds the two letters' own glyphs, so the writer does not write a blank.
-  Pairs with a glyph of their own get no cell.  The reference data does not say which
-  vowel-u, a-chung or subjoined-wa variant fits under which consonant, so the vowel
-  chart has no consonant rows; it holds only what the data shows: each a-chung glyph
-  followed by vowel u becomes the a-chung + u glyph 18 codes above it.
+  Pairs with a glyph of their own get no cell.  The full-height letters the font
+  check composes with the low subjoined ha (ka, ga, dda, da, ba) get a cell giving
+  that piece, 0xCC.  The vowel chart holds what the data shows: each a-chung glyph
+  followed by vowel u becomes the a-chung + u glyph 18 codes above it; under the low
+  ha 0xCC the lowest u 0x8D, a-chung 0x8C and a-chung + u 0xF3; under the tall
+  precomposed stacks and the upper ha 0xCB (lha) the level-2 u; under the compact
+  rgya the level-1 u.  Which level-1 u fits which letter was not read; the writer's
+  own choice by stack height stands there.
+- **Jamyang writer.** The three u hooks are three depths: 0x2F under one letter, 0x75
+  under two-level stacks, 0x81 under three-level ones, and the short-tailed nya 0xA4
+  stands before a u hook.  The writer applies this itself (the Jamyang encoding has
+  no chart file).
 """
 
 
@@ -164,6 +207,7 @@ def render(results, reference_dir):
     for name in ORDER:
         out += _encoding_section(name, results[name])
     out += _tcrc_disagreements(results["TCRCBodYig"])
+    out += _checked_rows(results)
     out += _notices(reference_dir)
     out += [END]
     return "\n".join(out) + "\n"
@@ -222,7 +266,7 @@ def _tcrc_disagreements(res):
            "samduk's value is kept in every case.  Rows marked a-chung agree once UDP's a-chung error is repaired.", "",
            "| byte | samduk (kept) | UDP | note |", "|---|---|---|---|"]
     enc = GLYPH_ENCODINGS["TCRCBodYig"]
-    for code, kept, other, label in sorted(res.table.disagreements):
+    for code, kept, other, label in sorted(d for d in res.table.disagreements if isinstance(d[0], int)):
         notes = []
         if "a-chung" in label:
             notes.append("a-chung")
@@ -232,6 +276,45 @@ def _tcrc_disagreements(res):
             notes.append("no record slot for this code: dropped")
         out.append("| %d (0x%02X) | %s | %s | %s |" % (code, code, fmt(kept), fmt(other), "; ".join(notes)))
     out.append("")
+    return out
+
+
+def _key_text(name, key):
+    if name in GLYPH_ENCODINGS:
+        f, c = key
+        return "%s 0x%02X" % (GLYPH_ENCODINGS[name].fonts[f], c)
+    return "%04X" % key
+
+
+def _checked_rows(results):
+    """What the rows read from the fonts changed, and the rows that only read."""
+    out = ["### Rows read from the fonts: corrections, and rows below the writing confidence", ""]
+    for name in ORDER:
+        table = results[name].table
+        changed = [d for d in table.disagreements if "font check corrects" in d[3] or "font check (" in d[3]]
+        if not changed and not table.set_aside:
+            continue
+        out += ["#### %s" % TITLES[name], ""]
+        if name == "TCRCBodYig":
+            out += ["A row at a byte other than 0x8C, 0x8D, 0x9B, 0xF3 holds for all three TCRC fonts; it is",
+                    "listed under TCRC Bod-Yig.", ""]
+        if changed:
+            out.append("Earlier values the font check replaces or drops (%d):" % len(changed))
+            out.append("")
+            out += ["| glyph | font check | earlier | note |", "|---|---|---|---|"]
+            for key, kept, other, label in sorted(changed, key=lambda d: (str(type(d[0])), d[0])):
+                out.append("| %s | %s | %s | %s |" % (_key_text(name, key), fmt(kept) if kept else "unmapped",
+                                                       fmt(other), label))
+            out.append("")
+        if table.set_aside:
+            out.append("Read only or unmapped (%d): the reader takes the value where there is one; the writer never "
+                       "chooses these glyphs." % len(table.set_aside))
+            out.append("")
+            out += ["| glyph | value | confidence | why | row |", "|---|---|---|---|---|"]
+            for key, seq, confidence, why, where in sorted(table.set_aside, key=lambda r: (str(type(r[0])), r[0])):
+                out.append("| %s | %s | %s | %s | `%s` |" % (_key_text(name, key), fmt(seq) if seq else "-",
+                                                          confidence, why, where))
+            out.append("")
     return out
 
 
@@ -257,7 +340,7 @@ def _notices(reference_dir):
         "- TCRC Youtso Unicode converter map: MIT License, Copyright (c) 2026 Samdup.",
         "- Extension A sequences: facts read from DDC Uchen (SIL Open Font License 1.1) and",
         "  Jomolhari (SIL OFL 1.0); treated as data derived from OFL font software.",
-        "- Tongyuan, Bandrida, Founder and Verhufen codes: facts (which code shows which stack) read",
+        "- Tongyuan, Bandrida, Founder, TCRC and Tibetisch dBu-can codes: facts (which code shows which stack) read",
         "  from freely distributed fonts without an open licence; nothing of the fonts is copied.",
         "",
         "#### Provenance note of `tibwn.ini` (kept with the derived tables)", "",

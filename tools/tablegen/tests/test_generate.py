@@ -75,6 +75,19 @@ class RealReference(unittest.TestCase):
             (self.code("Ty", 0x8141), (0x0F40, 0x0F90)),
             (self.code("Bzd", 0xB0B9), (0x0F67, 0x0FB2)),
             (self.code("Fz", 0xC054), (0x0F41,)),
+            # Rows read from the fonts: TCRC Bod-Yig and Youtso differ at 0xF3 and 0x8D.
+            (self.glyph("TCRCBodYig", 0, 0xF3), (0x0F71, 0x0F74)),
+            (self.glyph("TCRCBodYig", 1, 0xF3), (0x0F7C,)),
+            (self.glyph("TCRCBodYig", 0, 0x8D), (0x0F74,)),
+            (self.glyph("TCRCBodYig", 1, 0x8D), ()),
+            (self.glyph("TCRCBodYig", 0, 0xCC), (0x0FB7,)),
+            # Jamyang: the two fonts swap 0x66 and 0xF8; the Mac bytes 0x82..0x9C are stacks.
+            (self.glyph("Jamyang", 1, 0x66), (0x0F67, 0x0FA5)),
+            (self.glyph("Jamyang", 2, 0xF8), (0x0F67, 0x0FA5)),
+            (self.glyph("Jamyang", 2, 0x97), (0x0F56, 0x0FB1)),
+            (self.glyph("Jamyang", 2, 0x81), (0x0F74,)),
+            (self.code("Fz", 0xC055), (0x0F42,)),
+            (self.code("Bzd", 0xB0D4), (0x0F41,)),
         ]
         for got, expected in cases:
             self.assertEqual(got, expected)
@@ -84,6 +97,10 @@ class RealReference(unittest.TestCase):
         self.assertEqual(loaders.walk(root, (0x0F40,)).value, 33 * 256 + 0)
         self.assertEqual(singles[0x0F0B], 45 * 256 + 0)
         self.assertLess(count, 6000)
+        root, _, _ = loaders.from_unicode(self.read("Uni2Jamyang.tbl"))
+        self.assertEqual(loaders.walk(root, (0x0F44,)).value, 0x4E * 256 + 2)   # nga, in the Overstrike font
+        root, _, _ = loaders.from_unicode(self.read("Uni2TCRCBodYig.tbl"))
+        self.assertEqual(loaders.walk(root, (0x0F71,)).value, 0xD7 * 256)       # not the lowest a-chung 0x8C
         root, _, _ = loaders.from_unicode(self.read("Uni2Ty.tbl"))
         self.assertEqual(loaders.walk(root, (0x0F40, 0x0F90)).value, 0x8141)
         self.assertEqual(self.read("VowelsForTMW.tbl").split(b"\n")[0], b"1,33\t1,111\t10,118\t10,120\t")

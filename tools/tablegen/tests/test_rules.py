@@ -17,7 +17,8 @@ A, U, SUB_KA, SUB_MA, SUB_YA = 0x0F71, 0x0F74, 0x0F90, 0x0FA8, 0x0FB1
 
 
 def merger(**src):
-    empty = {"udp": {}, "tiblegenc": {}, "karmapa": {}, "samduk": {}, "jskad": []}
+    empty = {"udp": {}, "tiblegenc": {}, "karmapa": {}, "samduk": {}, "jskad": [], "tcrc_check": {},
+             "jamyang": {}, "verhufen": {}}
     empty.update(src)
     diag = Diagnostics()
     return merge.Merger(diag, empty), diag
@@ -121,6 +122,74 @@ class Tcrc(unittest.TestCase):
             (47, "UDP; samduk's text is not Tibetan, glyph left unmapped"), (59, "UDP"), (215, "UDP (a-chung error)")])
 
 
+def checked(source, font, code, seq, confidence, line=1):
+    """A row read from a font, with its confidence."""
+    r = row(source, font, code, seq, line)
+    r.extra = {"confidence": confidence}
+    return r
+
+
+class FontChecks(unittest.TestCase):
+    """Rows read from the fonts go before the earlier sources; below the writing
+    confidence they only read."""
+
+    def test_tcrc_check_over_samduk_and_per_font_bytes(self):
+        samduk = {c: row("samduk", "TCRC Bod-Yig", c, seq, c) for c, seq in
+                  [(0x23, [0x0F7E]), (0x92, [0x0F67]), (0xF3, [0x0F7C]), (0x9B, [0x0F9C]), (0xC8, [0x0F67])]}
+        udp = by_key([row("UDP", "TCRC Bod-Yig", 0x8C, [A_CHUNG_LETTER])])
+        check = {("", 0x23): checked("check", "", 0x23, [0x0F37], "high", 1),
+                 ("", 0x92): checked("check", "", 0x92, "not Tibetan (U+2019)", "medium", 2),
+                 ("TCRC Bod-Yig", 0xF3): checked("check", "TCRC Bod-Yig", 0xF3, [A, U], "high", 3),
+                 ("TCRC Bod-Yig", 0x8C): checked("check", "TCRC Bod-Yig", 0x8C, [A], "high", 4),
+                 ("TCRC Bod-Yig", 0x9B): checked("check", "TCRC Bod-Yig", 0x9B, [0x0F58], "medium", 5)}
+        m, _ = merger(samduk=samduk, udp=udp, tcrc_check=check)
+        t = m.tcrc()
+        seq = lambda f, c: t.glyphs[(f, c)].seq if (f, c) in t.glyphs else None   # noqa: E731
+        # A row for all fonts: every font; the quote mark leaves 0x92 unmapped everywhere.
+        self.assertEqual([seq(f, 0x23) for f in range(3)], [(0x0F37,)] * 3)
+        self.assertEqual([seq(f, 0x92) for f in range(3)], [None] * 3)
+        # Where the fonts differ, Bod-Yig alone takes the check; Youtso keeps samduk,
+        # and UDP (read from Bod-Yig) fills nothing for it.
+        self.assertEqual([seq(f, 0xF3) for f in range(3)], [(A, U), (0x0F7C,), (0x0F7C,)])
+        self.assertEqual([seq(f, 0x8C) for f in range(3)], [(A,), None, None])
+        # A medium row reads but does not write; the writer falls back on other glyphs.
+        self.assertEqual(seq(0, 0x9B), (0x0F58,))
+        self.assertFalse(t.glyphs[(0, 0x9B)].writes)
+        self.assertEqual(t.stats["TCRC font check: corrects"], 4)   # 0x23, 0x8C, 0x9B, 0xF3
+        fu = fromuni.build(t)
+        self.assertNotIn((0x0F58,), fu.entries)
+        self.assertEqual(fu.entries[(0x0F67,)], (0, 0xC8))
+        self.assertEqual(fu.skipped["read only: the glyph's row is below the writing confidence"], 1)
+
+    def test_code_check_adds_and_corrects(self):
+        outline = {0xC054: row("outline", "", 0xC054, [KHA]), 0xC055: row("outline", "", 0xC055, [KA])}
+        check = {0xC053: checked("check", "", 0xC053, [KA], "high"), 0xC055: checked("check", "", 0xC055, [GA], "high")}
+        m, _ = merger(fz=outline, fz_check=check)
+        t = m.codes("Fz", "fz", "fz_check")
+        self.assertEqual({c: mp.seq for c, mp in t.glyphs.items()},
+                         {0xC053: (KA,), 0xC054: (KHA,), 0xC055: (GA,)})
+        self.assertEqual(t.decided, {"check": 2, "outline": 1})
+
+    def test_jamyang_check_decides_per_font(self):
+        fonts = GLYPH_ENCODINGS["Jamyang"].fonts
+        pha_ha, ha_pha = [0x0F55, 0x0FB7], [0x0F67, 0x0FA5]
+        check = {(fonts[1], 0x66): checked("check", fonts[1], 0x66, ha_pha, "high"),
+                 (fonts[2], 0x66): checked("check", fonts[2], 0x66, pha_ha, "low"),
+                 (fonts[2], 0xF8): checked("check", fonts[2], 0xF8, ha_pha, "high"),
+                 (fonts[2], 0x2C): checked("check", fonts[2], 0x2C, "not identified", "unknown"),
+                 (fonts[2], 0x6B): checked("check", fonts[2], 0x6B, [KA], "high")}
+        outline = {(fonts[2], 0x6B): row("outline", fonts[2], 0x6B, [GA])}
+        m, _ = merger(jamyang=check, verhufen=outline)
+        t = m.jamyang()
+        self.assertEqual(t.glyphs[(1, 0x66)].seq, tuple(ha_pha))
+        self.assertEqual(t.glyphs[(2, 0x66)].seq, tuple(pha_ha))
+        self.assertNotIn((2, 0x2C), t.glyphs)
+        self.assertEqual(t.stats["outline match: differs"], 1)
+        fu = fromuni.build(t)
+        # The Overstrike font writes; its low row does not.
+        self.assertEqual(fu.entries, {tuple(ha_pha): (2, 0xF8), (KA,): (2, 0x6B)})
+
+
 def table_of(name, glyphs):
     t = Table(name)
     for key, seq in glyphs.items():
@@ -137,6 +206,14 @@ class FromUnicodeChoice(unittest.TestCase):
         fu = fromuni.build(table_of("TMW", {(0, 33): [0x0F55, 0x0F39], (0, 34): [0x0F04, 0x0F05], (1, 34): [0x0F04, 0x0F05]}))
         self.assertEqual(fu.entries, {})
         self.assertEqual(fu.skipped["cannot be a from-Unicode key"], 2)
+
+    def test_encoding_preferences(self):
+        # TCRC Bod-Yig's lowest pieces are chosen by the vowel chart, never by default.
+        fu = fromuni.build(table_of("TCRCBodYig", {(0, 0x8C): [A], (0, 0xD7): [A], (0, 0x8D): [U], (0, 0xDE): [U]}))
+        self.assertEqual(fu.entries, {(A,): (0, 0xD7), (U,): (0, 0xDE)})
+        # Jamyang writes in the Overstrike font, whose vowel signs attach to the glyph before them.
+        fu = fromuni.build(table_of("Jamyang", {(1, 0x2F): [U], (2, 0x2F): [U], (1, 0x6B): [KA]}))
+        self.assertEqual(fu.entries, {(U,): (2, 0x2F), (KA,): (1, 0x6B)})
 
     def test_encoding_exclusions(self):
         fu = fromuni.build(table_of("TCRCBodYig", {(0, 215): [A], (0, 233): [A, U]}))
@@ -168,6 +245,31 @@ class BlankNodes(unittest.TestCase):
         columns, rows, vowel_rows = tcrc.charts(t, fu, Diagnostics())
         self.assertEqual((columns, rows), ([SUB_KA], [(SA, [(197, 43)])]))   # no cell for ka + ra: it has a glyph
         self.assertEqual(vowel_rows, [(215, (233, 0, 0, 0))])
+
+    def test_tcrc_vowel_depths_from_the_font_check(self):
+        ha, sub_ga, sub_ra = 0x0FB7, 0x0F92, 0x0FB2
+        t = table_of("TCRCBodYig", {(0, 59): [KA], (0, 0xCB): [ha], (0, 0xCC): [ha], (0, 0x8D): [U], (0, 0x8C): [A],
+                                    (0, 0xF3): [A, U], (0, 0xD7): [A], (0, 0xE9): [A, U], (0, 0xE5): [U],
+                                    (0, 0xDD): [U], (0, 0x4F): [SA, sub_ga, sub_ra], (0, 0x4D): [RA, sub_ga, SUB_YA]})
+        fu = fromuni.build(t)
+        diag = Diagnostics()
+        columns, rows, vowel_rows = tcrc.charts(t, fu, diag)
+        # ka + ha: the full-height ka over the low ha piece.
+        self.assertEqual((columns, rows), ([ha], [(KA, [(59, 0xCC)])]))
+        self.assertEqual(dict(vowel_rows), {
+            0x4D: (0xDD, 0, 0, 0),                  # the compact rgya: level-1 u
+            0x4F: (0xE5, 0, 0, 0),                  # sgra: level-2 u
+            0x8C: (0xF3, 0, 0, 0),                  # the lowest a-chung, then u
+            0xCB: (0xE5, 0, 0, 0),                  # the upper ha (lha)
+            0xCC: (0x8D, 0x8C, 0xF3, 0),            # the low ha: the lowest pieces
+            0xD7: (0xE9, 0, 0, 0)})
+        # The other level-2 stacks have no glyph in this table: each is a warning.
+        self.assertEqual(sum("no vowel row" in w for w in diag.warnings), 5)
+        # A glyph that does not mean what the rule needs leaves its rows out.
+        t.glyphs[(0, 0xCC)] = Mapping((0x0F67,), "test", "test")
+        _, rows, vowel_rows = tcrc.charts(t, fromuni.build(t), Diagnostics())
+        self.assertNotIn(0xCC, dict(vowel_rows))
+        self.assertEqual(rows, [])
 
 
 class WriterWalk(unittest.TestCase):

@@ -92,6 +92,51 @@ class CodeTables(Fixture):
         self.assertEqual(rows[128].seq, (0x0F41,))               # 8364 is the euro sign, byte 0x80
 
 
+class FontChecks(Fixture):
+    def test_tcrc_check_rows(self):
+        head = "# font\tcode\tcode_hex\tcmap_key\tunicode_hex\tunicode_text\tstatus\tconfidence\tsamduk\tnote\n"
+        self.write(sources.TCRC_CHECK, "tcrc-bodyig-bytes.tsv", head + "\n".join([
+            "TCRC Bod-Yig\t141\t8D\tU+008D\t0F74\tུ\tnew\thigh\t-\tlowest u",            # 2 one font
+            "TCRC Youtsoweb\t140\t8C\tU+0152\t-\t(empty glyph)\tfont-difference\thigh\t-\t",  # 3 no glyph
+            "TCRC Bod-Yig\t35\t23\tU+0023\t0F37\t༷\tsettles-disagreement\thigh\t0F7E\t",   # 4 all fonts
+            "TCRC Youtso\t35\t23\tU+0023\t0F37\t༷\tcorrection\thigh\t0F7E\t",           # 5 fonts do not differ there
+            "TCRC Bod-Yig\t146\t92\tU+2019\t2019\t’\tcorrection\tmedium\t0F67\t",        # 6 not Tibetan
+            "TCRC Bod-Yig\t60\t3D\tU+003C\t0F35\t༵\tcorrection\tmedium\t0F83\t",        # 7 code_hex wrong
+            "TCRC Bod-Yig\t61\t3D\tU+003D\t0F35\t༵\tcorrection\tsure\t0F83\t",          # 8 confidence unknown
+        ]) + "\n")
+        rows = sources.read_tcrc_check(self.ref)
+        errors = "\n".join(self.diag.errors)
+        for line, text in [(5, "a row for TCRC Youtso at byte 35, where the fonts do not differ"),
+                           (7, "code_hex 3D is not byte 60"), (8, "confidence 'sure' is not one of")]:
+            self.assertIn("tcrc-bodyig-bytes.tsv:%d: error: %s" % (line, text), errors)
+        self.assertEqual(len(self.diag.errors), 3)
+        self.assertEqual(rows[("TCRC Bod-Yig", 0x8D)].seq, (0x0F74,))
+        self.assertIsNone(rows[("TCRC Youtsoweb", 0x8C)].seq)
+        self.assertEqual(rows[("", 0x23)].extra["confidence"], "high")
+        self.assertIsNone(rows[("", 0x92)].seq)
+        self.assertTrue(sources.writes("medium-high") and not sources.writes("medium"))
+
+    def test_founder_check_code_derivation(self):
+        head = "# gb_code\tcode_7bit\tunicode_nfd\ttext\tstatus\tconfidence\tty_agrees\tnote\n"
+        self.write(sources.FOUNDER_CHECK, "fz-zwxbt-additions.tsv", head +
+                   "B0D3\tC053\t0F40\tཀ\tconfirmed\thigh\tyes\tka\n"
+                   "B0D5\tC056\t0F42\tག\tconfirmed\thigh\tyes\tga\n")
+        rows = sources.read_founder_check(self.ref)
+        self.assertEqual(list(rows), [0xC053])
+        self.assertIn("fz-zwxbt-additions.tsv:3: error: code_7bit C056 is not gb_code B0D5", "\n".join(self.diag.errors))
+
+    def test_jamyang_file_must_hold_every_byte(self):
+        head = "# byte\tdec\tunicode_nfd\ttext\tkind\tconfidence\tadvance\tprev\tnote\n"
+        for name, _ in sources.JAMYANG_GLYPH_FILES:
+            self.write(sources.JAMYANG_GLYPHS, name, head + "\n".join(
+                ["%02X\t%d\t0F40\tཀ\tletter\thigh\t1000\t-\t" % (c, c) for c in range(0x21, 0xFF)] +
+                ["2C\t44\t-\t?\tsymbol\tunknown\t1174\t-\t"]) + "\n")
+        rows = sources.read_jamyang_glyphs(self.ref)
+        self.assertTrue(any("no row for byte(s) FF" in e for e in self.diag.errors))
+        self.assertTrue(any("conflicts with" in e for e in self.diag.errors))     # 0x2C twice, differently
+        self.assertEqual(rows[("Tibetisch dBu-can", 0x6B)].seq, (0x0F40,))
+
+
 class JskadTable(Fixture):
     def test_duplicate_glyph_and_derived_csv_mismatch(self):
         self.write(sources.JSKAD, "tibwn.ini",
