@@ -115,8 +115,11 @@ StatusCode readCodeText(Conversion& c) {
                 if (next < 0) break;
                 continue;
             }
-        } else if (b <= 0x80) {
+        } else if (b < 0x80) {
             appendLatin(c, b);
+            continue;
+        } else if (b == 0x80) {
+            appendWide(c, 0x20AC);  // code page 936's euro sign
             continue;
         } else {
             lead = b;

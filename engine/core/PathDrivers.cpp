@@ -233,7 +233,7 @@ void writeLegacyRtfOpening(Conversion& c, bool chineseCharset) {
     ByteWriter& out = c.targetFile;
     c.targetCodePage = 1252;
     out.write("{\\rtf1\\ansi\\ansicpg1252\\uc0\\deff0");
-    out.write("{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2 Times New Roman;}{\\f31 ");
+    out.write("{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2 Times New Roman;}{\\f31\\fcharset134 ");
     out.write(kSongtiCp936);
     out.write(";}");
     const int size = familySize(c.targetEncoding);
@@ -252,7 +252,7 @@ void writeUnicodeRtfOpening(Conversion& c) {
     ByteWriter& out = c.targetFile;
     c.targetCodePage = 1252;
     out.write("{\\rtf1\\ansi\\ansicpg1252\\uc0\\deff0");
-    out.write("{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2 Times New Roman;}{\\f31 ");
+    out.write("{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2 Times New Roman;}{\\f31\\fcharset134 ");
     out.write(kSongtiCp936);
     out.write(";}{\\f30\\fnil\\fcharset0\\fprq2 ");
     out.write("Microsoft Himalaya");

@@ -32,6 +32,10 @@ void writeToText(Conversion& c, uint32_t cp) {
             return;
         }
     }
+    if (cp == 0x20AC) {  // the euro sign: code page 936's one single byte above ASCII
+        out.put(0x80);
+        return;
+    }
     replaceWithQuestionMark(c, out);
 }
 

@@ -36,6 +36,7 @@ struct LoopState {
     bool escapePending = false;
     bool controlWordOpen = false;
     int fallbackToSkip = 0;  // fallback characters of the last \uN still to skip
+    int highSurrogate = 0;   // a \uN high surrogate waiting for its low half
     // rtfToTextLoop only.
     int bodyStarted = 0;
     int annotationSkip = 0;

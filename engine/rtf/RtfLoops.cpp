@@ -351,6 +351,21 @@ void routeControlSymbol(Conversion& c, LoopState& s, int symbol) {
 void routeUnicodeCharacter(Conversion& c, LoopState& s, int n) {
     if (n < 0) n += 65536;
     if (n < 0) return;
+    // A character beyond 16 bits comes as two \uN, a surrogate pair.
+    if (n >= 0xD800 && n <= 0xDBFF) {
+        if (s.highSurrogate != 0) routeUnicodeCharacter(c, s, 0xFFFD);  // a high half without its low one
+        s.highSurrogate = n;
+        return;
+    }
+    if (s.highSurrogate != 0) {
+        const int high = s.highSurrogate;
+        s.highSurrogate = 0;
+        if (n >= 0xDC00 && n <= 0xDFFF) {
+            n = 0x10000 + ((high - 0xD800) << 10) + (n - 0xDC00);
+        } else {
+            routeUnicodeCharacter(c, s, 0xFFFD);
+        }
+    }
     const bool tibetan = isTibetan(n);
     const bool breakMark = n == kTsheg || n == kShad;
 

@@ -113,6 +113,12 @@ StatusCode readTransliterationText(Conversion& c) {
             flushLatinIfAny(c);
             flushClusterIfAny(c);
             lead = b;
+        } else if (b == 0x80) {
+            // Code page 936's euro sign.
+            flushLatinIfAny(c);
+            flushClusterIfAny(c);
+            if (c.wideLength >= kBufferCapacity) flushWide(c);
+            c.wideBuffer[c.wideLength++] = 0x20AC;
         } else {
             carryLatin(b);
         }
@@ -161,10 +167,17 @@ void appendTransliterationUnit(Conversion& c, int u) {
 // scheme's letters as the engine holds them (0xE2 's'; '\''). A combining
 // mark after a letter puts its diacritic byte in front of that letter in the
 // cluster buffer, and the character returned is then -2 (nothing more to do).
+// ALA-LC's diacritic bytes stand for marks inside the engine; the same
+// Latin-1 letters met in a Unicode source (â ä å ç ï ò ô §) are letters of
+// their own and are carried over: flagged so.
+constexpr int kLiteralLatin = 0x40000000;
+
 int readSourceCharacter(Conversion& c, int pendingLetters[2], int& pendingCount) {
     if (pendingCount > 0) return pendingLetters[--pendingCount];
     const int u = readUnicodeTextCodePoint(c.sourceFile, c.sourceUtf8, c.invalidSourceSequences);
-    if (u < 0x80 || c.sourceEncoding != EncodingId::LCWylie) return u;
+    if (u < 0x80) return u;
+    if (isDiacriticByte(u)) return u | kLiteralLatin;
+    if (c.sourceEncoding != EncodingId::LCWylie) return u;
     int diacritic = 0, base = 0;
     if (splitAlaLcLetter(static_cast<uint32_t>(u), diacritic, base)) {
         pendingLetters[0] = base;
@@ -197,7 +210,9 @@ void readUnicodeTextToUnicodeText(Conversion& c) {
     int pendingCount = 0;
     for (int u = readSourceCharacter(c, pending, pendingCount); u != -1; u = readSourceCharacter(c, pending, pendingCount)) {
         if (u == -2) continue;
-        if (isTransliterationUnit(static_cast<uint32_t>(u))) {
+        const bool literal = (u & kLiteralLatin) != 0;
+        u &= ~kLiteralLatin;
+        if (!literal && isTransliterationUnit(static_cast<uint32_t>(u))) {
             appendTransliterationUnit(c, u);
             continue;
         }
@@ -220,6 +235,8 @@ void readUnicodeTextToMarkup(Conversion& c) {
     for (int u = readSourceCharacter(c, pending, pendingCount); u != -1;
          u = readSourceCharacter(c, pending, pendingCount)) {
         if (u == -2) continue;
+        const bool literal = (u & kLiteralLatin) != 0;
+        u &= ~kLiteralLatin;
         ++count;
         if (count % kLineBreakInterval == 0) out.put('\n');
         if (u >= 0x0F00 && u <= 0x0FFF) {
@@ -243,7 +260,7 @@ void readUnicodeTextToMarkup(Conversion& c) {
         // Pending wide characters and Unicode Tibetan go out before any character below 256.
         flushWideIfAny(c);
         flushUnicodeRunIfAny(c);
-        if (isTransliterationUnit(static_cast<uint32_t>(u))) {
+        if (!literal && isTransliterationUnit(static_cast<uint32_t>(u))) {
             flushLatinIfAny(c);
             appendTransliterationUnit(c, u);
             previous = u;
