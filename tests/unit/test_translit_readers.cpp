@@ -71,15 +71,16 @@ TEST(TransliterationReaders, MixedParagraphInUnicodeText) {
 TEST(TransliterationReaders, LineEndsAndSchemeBytes) {
     // The last syllable of a line is closed with a tsheg.
     EXPECT_EQ(convert("bkra shis\nbkra shis", "Wylie", "UnicodeTXT"), unicodeTextOf("བཀྲ་ཤིས་\nབཀྲ་ཤིས"));
-    // ALA-LC diacritic bytes are letters of the scheme, in 8-bit text as in Unicode text.
+    // ALA-LC's diacritic bytes are letters of the scheme in 8-bit text; Unicode text
+    // holds the Unicode letters, precomposed or as a letter and a combining mark,
+    // and a Latin-1 letter there (ç) is only itself.
     const std::string lc = "s\xE7nags \xE2sis";
     EXPECT_EQ(convert(lc, "LCWylie", "UnicodeTXT", "s\xE7nags\n\xE2sis\n"), unicodeTextOf("སྔགས་ཤིས"));
-    std::string wide;
-    for (unsigned char ch : lc) {
-        wide += static_cast<char>(ch);
-        wide += '\0';
-    }
-    EXPECT_EQ(convert("\xFF\xFE" + wide, "LCWylie", "UnicodeTXT", "s\xE7nags\n\xE2sis\n"), unicodeTextOf("སྔགས་ཤིས"));
+    EXPECT_EQ(convert(unicodeTextOf("sṅags śis"), "LCWylie", "UnicodeTXT", "s\xE7nags\n\xE2sis\n"),
+              unicodeTextOf("སྔགས་ཤིས"));
+    EXPECT_EQ(convert(unicodeTextOf("sn\u0307ags s\u0301is"), "LCWylie", "UnicodeTXT", "s\xE7nags\n\xE2sis\n"),
+              unicodeTextOf("སྔགས་ཤིས"));
+    EXPECT_EQ(convert(unicodeTextOf("ça"), "LCWylie", "UnicodeTXT", "s\xE7nags\n\xE2sis\n"), unicodeTextOf("ça"));
 }
 
 TEST(TransliterationReaders, MissingTablesEndTheRunWithTheLoadersStatus) {
