@@ -106,6 +106,13 @@ void writeToPage(Conversion& c, uint32_t cp) {
 }  // namespace
 
 void writePageFontName(Conversion& c, const char* name) {
+    // Only the Chinese systems' fonts have names beyond ASCII; the others are
+    // written as they stand, in one piece (this runs at every font change).
+    const EncodingClass family = encodingClass(c.targetEncoding);
+    if (family != EncodingClass::CodeNumber && family != EncodingClass::FounderHuaguang) {
+        c.targetFile.write(name);
+        return;
+    }
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p) {
         if (*p < 0x80 || p[1] == 0 || c.cp936 == nullptr) {
             c.targetFile.put(*p);
