@@ -85,6 +85,7 @@ std::string targetFormatName(Edition edition, const std::string& displayText) {
         case FileFormat::Rtf: return "rtf";
         case FileFormat::Text: return "txt";
         case FileFormat::WebPage: return "webpage";
+        case FileFormat::Utf8Text: return "utf8";
         default: return "UnicodeTXT";
     }
 }
@@ -99,6 +100,7 @@ std::string fileFilter(Edition edition, const std::string& formatText) {
         switch (format) {
             case FileFormat::Text:
             case FileFormat::UnicodeText:
+            case FileFormat::Utf8Text:
                 return "ཡིག་རྐྱང་ཡིག་ཆ (txt)|*.txt|Unicode ཡིག་རྐྱང་ཡིག་ཆ(txt) |*.txt|All Files(*.*)|*.*||";
             case FileFormat::Rtf: return "RTF ཡིག་ཆ (rtf)|*.rtf|All Files(*.*)|*.*|";
             case FileFormat::WebPage: return "དྲ་ངོས་ཡིག་ཆ (html)|*.html|All Files(*.*)|*.*|";
@@ -107,7 +109,8 @@ std::string fileFilter(Edition edition, const std::string& formatText) {
     }
     switch (format) {
         case FileFormat::Text:
-        case FileFormat::UnicodeText: return formatText + "(.txt)|*.txt|" + kAllFiles;
+        case FileFormat::UnicodeText:
+        case FileFormat::Utf8Text: return formatText + "(.txt)|*.txt|" + kAllFiles;
         case FileFormat::Rtf: return formatText + "(.rtf)|*.rtf|" + kAllFiles;
         case FileFormat::WebPage:
             return formatText + "(.html)|*.html|" + formatText + "(.xhtml)|*.xhtml|" + formatText + "(.xml)|*.xml|" +

@@ -173,11 +173,13 @@ TEST(DialogNames, TargetFormatTextsBecomeFormatNames) {
         {Edition::English, "Text Document", "txt"},
         {Edition::English, "Web Page", "webpage"},
         {Edition::English, "Unicode Text Document", "UnicodeTXT"},
+        {Edition::English, "UTF-8 Text Document", "utf8"},
         {Edition::English, "anything else", "UnicodeTXT"},
         {Edition::Chinese, "文本文件(txt)", "txt"},
         {Edition::Chinese, "网页文件(html)", "webpage"},
         {Edition::Tibetan, "RTF ཡིག་ཆ", "rtf"},
         {Edition::Tibetan, "Unicode ཡིག་རྐྱང་ཡིག་ཆ", "UnicodeTXT"},
+        {Edition::Chinese, "UTF-8文本文件", "utf8"},
     };
     for (const Case& c : cases) EXPECT_EQ(targetFormatName(c.edition, c.display), c.name) << c.display;
 }
