@@ -57,7 +57,7 @@ TEST(Editions, EveryListHoldsEachEncodingAndFormatOnceAndMapsBack) {
         for (const std::string& name : shortNames) EXPECT_NE(findEncoding(name.c_str()), EncodingId::None) << name;
         std::set<std::string> formats;
         for (const std::string& item : formatListItems(edition)) formats.insert(targetFormatName(edition, item));
-        EXPECT_EQ(formats, (std::set<std::string>{"txt", "rtf", "UnicodeTXT", "webpage"}));
+        EXPECT_EQ(formats, (std::set<std::string>{"txt", "rtf", "UnicodeTXT", "webpage", "utf8"}));
     }
 }
 
