@@ -21,28 +21,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Whether anything, even a dangling link, is at the path.
-bool somethingAt(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
-}
+struct JobResult {
+    std::string message;  // empty when converted
+    std::string summary;
+};
 
-std::string convertOne(const BatchJob& job, const ConversionRequest& settings) {
-    const bool targetExisted = somethingAt(job.target);
+JobResult convertOne(const BatchJob& job, const ConversionRequest& settings) {
     StatusCode status;
+    std::string reason;
     try {
         ConversionRequest request = settings;
         request.sourcePath = job.source;
         request.targetPath = job.target;
-        status = convert(request);
+        status = convert(request, reason);
     } catch (const std::bad_alloc&) {
         status = kNotEnoughMemory;
     } catch (...) {
         status = kExceptionHappened;
     }
+    // A failed file leaves its target as it was (nothing new, nothing cut):
+    // the engine writes every target beside it and puts it in place on success.
     if (status == kConversionDone) return {};
-    if (!targetExisted) ::unlink(job.target.c_str());
-    return statusMessage(status);
+    return {messageWithReason(status, reason), statusMessage(status)};
 }
 
 // Creates the folder of every target, once per folder, before any worker
@@ -71,6 +71,7 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
                       BatchListener* listener) {
     BatchOutcome outcome;
     std::vector<std::string> messages(jobs.size());
+    std::vector<std::string> summaries(jobs.size());
     std::vector<bool> runnable(jobs.size(), true);
 
     const std::map<std::string, std::string> folders = makeTargetFolders(jobs);
@@ -88,16 +89,16 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
 
     std::mutex mutex;
     std::condition_variable finishedOne;
-    std::vector<std::pair<std::size_t, std::string>> finished;  // filled by workers, drained below
+    std::vector<std::pair<std::size_t, JobResult>> finished;  // filled by workers, drained below
     std::atomic<std::size_t> next{0};
 
     auto work = [&] {
         for (std::size_t k = next.fetch_add(1); k < order.size(); k = next.fetch_add(1)) {
             const std::size_t i = order[k];
-            std::string message = convertOne(jobs[i], settings);
+            JobResult result = convertOne(jobs[i], settings);
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                finished.emplace_back(i, std::move(message));
+                finished.emplace_back(i, std::move(result));
             }
             finishedOne.notify_one();
         }
@@ -117,7 +118,7 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
     if (workers.empty()) work();  // no thread could be started: convert on this one
 
     std::size_t reported = 0;
-    std::vector<std::pair<std::size_t, std::string>> batch;
+    std::vector<std::pair<std::size_t, JobResult>> batch;
     while (reported < order.size()) {
         {
             std::unique_lock<std::mutex> lock(mutex);
@@ -125,8 +126,9 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
                                                   [&] { return !finished.empty(); });
             if (any) batch.swap(finished);
         }
-        for (auto& [index, message] : batch) {
-            messages[index] = std::move(message);
+        for (auto& [index, result] : batch) {
+            messages[index] = std::move(result.message);
+            summaries[index] = std::move(result.summary);
             if (listener != nullptr) listener->fileDone(jobs[index], messages[index]);
             ++reported;
         }
@@ -139,7 +141,7 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
         if (messages[i].empty() && runnable[i]) {
             ++outcome.converted;
         } else {
-            outcome.failures.push_back({jobs[i].source, messages[i]});
+            outcome.failures.push_back({jobs[i].source, messages[i], summaries[i]});
         }
     }
     return outcome;

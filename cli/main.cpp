@@ -10,7 +10,10 @@
 #include "cli/BatchCommand.h"
 #include "cli/BatchReport.h"
 #include "cli/BatchRunner.h"
+#include "cli/DisplayText.h"
+#include "cli/Signals.h"
 #include "engine/core/Converter.h"
+#include "engine/io/TargetFile.h"
 
 #ifndef BRELLIN_VERSION
 #define BRELLIN_VERSION "0"
@@ -52,6 +55,8 @@ void printFormats() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any file is made: an interrupted run removes its temporary files.
+    cli::installSignalHandlers();
     CLI::App app{"Brellin converts Tibetan documents between 17 encodings (Unicode, font, Chinese-system and\n"
                  "transliteration encodings) in four file formats, keeping markup and non-Tibetan text.",
                  "brellin"};
@@ -67,7 +72,12 @@ int main(int argc, char** argv) {
         "refused or failed the conversion (in a batch: any file), its message printed on standard\n"
         "error; 2 for a command line that cannot be understood.\n"
         "Tables are found by --tables, then BRELLIN_TABLES, then the installed data directory,\n"
-        "then the current directory.");
+        "then the current directory.\n"
+        "SOURCE - reads standard input and TARGET - writes standard output (the result message then\n"
+        "goes to standard error). An existing TARGET is replaced only when the conversion succeeds:\n"
+        "the result is written beside it and renamed over it, so a refused, failed or interrupted\n"
+        "run (Ctrl-C, kill, a full disk) leaves it exactly as it was; a TARGET that is a link is\n"
+        "replaced, not followed. An interrupted run exits with 128 + the signal number.");
 
     std::vector<std::string> paths;
     std::string from, to, format, stylesheet = "null", tables, edition = "en", outputDirectory;
@@ -138,12 +148,16 @@ int main(int argc, char** argv) {
 
     request.sourcePath = paths[0];
     request.targetPath = paths[1];
-    const StatusCode status = convert(request);
-    const char* message = statusMessage(status);
+    // Nothing but the document goes into the document: when the target is
+    // standard output or any stream (a pipe, a terminal, /dev/stdout), the
+    // result message goes to standard error.
+    const bool targetIsStream = classifyTarget(request.targetPath.c_str()) == TargetKind::Stream;
+    std::string reason;
+    const StatusCode status = convert(request, reason);
     if (status == kConversionDone) {
-        std::printf("%s\n", message);
+        std::fprintf(targetIsStream ? stderr : stdout, "%s\n", statusMessage(status));
         return kExitDone;
     }
-    std::fprintf(stderr, "%s\n", message);
+    std::fprintf(stderr, "%s\n", cli::escapeControlCharacters(messageWithReason(status, reason)).c_str());
     return kExitFailed;
 }

@@ -47,6 +47,15 @@ struct ConversionState {
     // not be read to its end: the run then fails instead of reporting success.
     bool targetWriteFailed = false;
     bool sourceReadFailed = false;
+
+    // What went wrong with a file, in the system's words, when a run fails
+    // or is refused over one: "cannot write the target t.txt: No space left
+    // on device". Empty when the status says it all. Front ends show it after
+    // the status message.
+    std::string failureReason;
+    // Set by the two-pass sequence for its first pass: the target is the
+    // run's own intermediate file, written directly instead of replaced.
+    bool targetIsIntermediate = false;
 };
 
 }  // namespace brellin

@@ -33,6 +33,13 @@ struct ConversionRequest {
 
 // Runs one request in a fresh conversion context.
 StatusCode convert(const ConversionRequest& request);
+// The same, also giving what went wrong with a file in the system's words
+// ("cannot write the target t.txt: No space left on device"), or "" when the
+// status says it all. Front ends show it after the status message.
+StatusCode convert(const ConversionRequest& request, std::string& reason);
+
+// The status message followed by the reason, when there is one.
+std::string messageWithReason(StatusCode status, const std::string& reason, Edition edition = Edition::English);
 
 // The directory that holds the table files, by the first rule that applies:
 // an explicit directory (command-line option), the BRELLIN_TABLES environment

@@ -236,7 +236,9 @@ TEST(BatchRun, AFailedFileIsReportedAndTheRestAreConverted) {
     EXPECT_EQ(outcome.failures[0].source, dir.file("plain.txt"));
     EXPECT_EQ(outcome.failures[0].message, statusMessage(kWrongSourceFile));
     EXPECT_EQ(outcome.failures[1].source, dir.file("dangling.txt"));
-    EXPECT_EQ(outcome.failures[1].message, statusMessage(kNoSourceFile));
+    EXPECT_EQ(outcome.failures[1].summary, statusMessage(kNoSourceFile));
+    EXPECT_EQ(outcome.failures[1].message, std::string(statusMessage(kNoSourceFile)) + " (cannot read the source " +
+                                               dir.file("dangling.txt") + ": No such file or directory)");
     EXPECT_EQ(outcome.failures[2].message.rfind("Cannot create the folder " + dir.file("blocked"), 0), 0u);
     EXPECT_EQ(recorder.done.size(), jobs.size());
 
@@ -341,7 +343,8 @@ TEST(BatchCommand, ReportsEveryFailureAndASummary) {
     std::FILE* out = std::tmpfile();
     std::FILE* errors = std::tmpfile();
     EXPECT_EQ(runBatchCommand(options, out, errors, false), kBatchSomeFailed);
-    EXPECT_EQ(contentsOf(errors), dir.file("in/sub/dangling.txt") + ": No Source File!\n");
+    EXPECT_EQ(contentsOf(errors), dir.file("in/sub/dangling.txt") + ": No Source File! (cannot read the source " +
+                                      dir.file("in/sub/dangling.txt") + ": No such file or directory)\n");
     EXPECT_EQ(contentsOf(out), "Converted 2 of 3 files; 1 failed:\n    1  No Source File!\n");
     EXPECT_TRUE(fileExists(dir.file("out/a.rtf")));
     EXPECT_TRUE(fileExists(dir.file("out/sub/b.rtf")));
