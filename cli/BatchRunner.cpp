@@ -24,16 +24,26 @@ namespace {
 struct JobResult {
     std::string message;  // empty when converted
     std::string summary;
+    PendingTarget pending;  // the converted target, not yet synced nor in place
 };
 
+// Finished targets are put in place in groups: one sync per file system for
+// the whole group (instead of one fsync per file, which cost more than the
+// conversion of a small file), then one rename each. A group is installed
+// when it is this large, when its oldest file has waited this long, and at
+// the end.
+constexpr std::size_t kInstallGroupFiles = 128;
+constexpr auto kInstallGroupWait = std::chrono::milliseconds(1000);
+
 JobResult convertOne(const BatchJob& job, const ConversionRequest& settings) {
+    JobResult result;
     StatusCode status;
     std::string reason;
     try {
         ConversionRequest request = settings;
         request.sourcePath = job.source;
         request.targetPath = job.target;
-        status = convert(request, reason);
+        status = convert(request, reason, &result.pending);
     } catch (const std::bad_alloc&) {
         status = kNotEnoughMemory;
     } catch (...) {
@@ -41,8 +51,12 @@ JobResult convertOne(const BatchJob& job, const ConversionRequest& settings) {
     }
     // A failed file leaves its target as it was (nothing new, nothing cut):
     // the engine writes every target beside it and puts it in place on success.
-    if (status == kConversionDone) return {};
-    return {messageWithReason(status, reason), statusMessage(status)};
+    if (status != kConversionDone) {
+        result.pending.drop();
+        result.message = messageWithReason(status, reason);
+        result.summary = statusMessage(status);
+    }
+    return result;
 }
 
 // Creates the folder of every target, once per folder, before any worker
@@ -118,7 +132,34 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
     if (workers.empty()) work();  // no thread could be started: convert on this one
 
     std::size_t reported = 0;
+    std::size_t received = 0;
     std::vector<std::pair<std::size_t, JobResult>> batch;
+    std::vector<std::pair<std::size_t, PendingTarget>> waiting;  // converted, to be put in place
+    std::chrono::steady_clock::time_point oldestWaiting;
+    auto report = [&](std::size_t index) {
+        if (listener != nullptr) listener->fileDone(jobs[index], messages[index]);
+        ++reported;
+    };
+    auto installWaiting = [&] {
+        std::vector<std::string> folders;
+        for (auto& [index, pending] : waiting) folders.push_back(fs::path(pending.targetPath()).parent_path().string());
+        std::sort(folders.begin(), folders.end());
+        folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+        for (std::string& folder : folders)
+            if (folder.empty()) folder = ".";
+        std::string syncProblem;
+        const bool synced = syncFileSystemsOf(folders, syncProblem);
+        for (auto& [index, pending] : waiting) {
+            std::string problem = syncProblem;
+            if (!synced || !pending.install(problem)) {
+                pending.drop();
+                messages[index] = messageWithReason(kExceptionHappened, problem);
+                summaries[index] = statusMessage(kExceptionHappened);
+            }
+            report(index);
+        }
+        waiting.clear();
+    };
     while (reported < order.size()) {
         {
             std::unique_lock<std::mutex> lock(mutex);
@@ -127,12 +168,20 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
             if (any) batch.swap(finished);
         }
         for (auto& [index, result] : batch) {
+            ++received;
             messages[index] = std::move(result.message);
             summaries[index] = std::move(result.summary);
-            if (listener != nullptr) listener->fileDone(jobs[index], messages[index]);
-            ++reported;
+            if (messages[index].empty() && !result.pending.empty()) {
+                if (waiting.empty()) oldestWaiting = std::chrono::steady_clock::now();
+                waiting.emplace_back(index, std::move(result.pending));
+            } else {
+                report(index);
+            }
         }
         batch.clear();
+        if (!waiting.empty() && (received == order.size() || waiting.size() >= kInstallGroupFiles ||
+                                 std::chrono::steady_clock::now() - oldestWaiting >= kInstallGroupWait))
+            installWaiting();
         if (listener != nullptr) listener->tick();
     }
     for (std::thread& worker : workers) worker.join();

@@ -46,7 +46,9 @@ inline constexpr int kBatchTickMilliseconds = 100;
 // edition of `settings` (its paths are ignored), `parallelJobs` at a time.
 // The folder of each target is created first. A failed file does not stop the
 // others; a failed file leaves its target exactly as it was (nothing new
-// behind, an existing file untouched).
+// behind, an existing file untouched). Converted files are put in their
+// targets' places in groups, after one sync of their file systems; a file is
+// reported done once it is in place.
 BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest& settings, int parallelJobs,
                       BatchListener* listener = nullptr);
 

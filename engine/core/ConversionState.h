@@ -12,6 +12,8 @@
 
 namespace brellin {
 
+class PendingTarget;
+
 inline constexpr int kFontNumberSlots = 200;
 inline constexpr int kLatinFontSlots = 100;
 inline constexpr int kMaxTableDirectoryLength = 1000;
@@ -56,6 +58,10 @@ struct ConversionState {
     // Set by the two-pass sequence for its first pass: the target is the
     // run's own intermediate file, written directly instead of replaced.
     bool targetIsIntermediate = false;
+    // When set (a batch), a finished target that replaces a file is handed
+    // over here, written but neither synced nor in place; the caller syncs
+    // many at once and puts each in place.
+    PendingTarget* pendingTarget = nullptr;
 };
 
 }  // namespace brellin

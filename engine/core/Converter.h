@@ -7,6 +7,7 @@
 #include "engine/core/Conversion.h"
 #include "engine/core/Encodings.h"
 #include "engine/core/Status.h"
+#include "engine/io/TargetFile.h"
 
 namespace brellin {
 
@@ -37,6 +38,10 @@ StatusCode convert(const ConversionRequest& request);
 // ("cannot write the target t.txt: No space left on device"), or "" when the
 // status says it all. Front ends show it after the status message.
 StatusCode convert(const ConversionRequest& request, std::string& reason);
+// The same for a batch: a converted target that replaces a file is left in
+// `pending`, written but neither synced nor in place (see PendingTarget in
+// engine/io/TargetFile.h), so that many are synced at once.
+StatusCode convert(const ConversionRequest& request, std::string& reason, PendingTarget* pending);
 
 // The status message followed by the reason, when there is one.
 std::string messageWithReason(StatusCode status, const std::string& reason, Edition edition = Edition::English);

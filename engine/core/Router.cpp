@@ -84,7 +84,7 @@ StatusCode openTarget(Conversion& c, TargetFile& target, const char* targetPath,
         if (fd < 0) c.failureReason = target.problem();
     }
     if (fd < 0) return kNoTargetFile;
-    if (!c.targetFile.adopt(fd, target.replacesTarget())) return kNotEnoughMemory;
+    if (!c.targetFile.adopt(fd, target.replacesTarget() && c.pendingTarget == nullptr)) return kNotEnoughMemory;
     return kInitialized;
 }
 
@@ -110,7 +110,9 @@ StatusCode runDriverIntoTarget(Conversion& c, TargetFile& target, const char* so
                           std::strerror(c.targetFile.errorNumber());
         return kExceptionHappened;
     }
-    if (!target.install()) {
+    if (c.pendingTarget != nullptr && target.replacesTarget()) {
+        target.handOver(*c.pendingTarget);
+    } else if (!target.install()) {
         c.failureReason = target.problem();
         return kExceptionHappened;
     }
@@ -234,8 +236,9 @@ std::string findTableDirectory(const std::string& explicitDirectory) {
     return "./";
 }
 
-StatusCode convert(const ConversionRequest& request, std::string& reason) {
+StatusCode convert(const ConversionRequest& request, std::string& reason, PendingTarget* pending) {
     auto c = std::make_unique<Conversion>();
+    c->pendingTarget = pending;
     c->TableDirectory = request.tableDirectory.empty() ? "./" : withTrailingSlash(request.tableDirectory);
     c->edition = request.edition;
     const StatusCode status = convertDocument(*c, request.sourcePath.c_str(), request.targetPath.c_str(),
@@ -245,9 +248,13 @@ StatusCode convert(const ConversionRequest& request, std::string& reason) {
     return status;
 }
 
+StatusCode convert(const ConversionRequest& request, std::string& reason) {
+    return convert(request, reason, nullptr);
+}
+
 StatusCode convert(const ConversionRequest& request) {
     std::string reason;
-    return convert(request, reason);
+    return convert(request, reason, nullptr);
 }
 
 std::string messageWithReason(StatusCode status, const std::string& reason, Edition edition) {

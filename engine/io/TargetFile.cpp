@@ -141,4 +141,45 @@ bool TargetFile::install() {
     return true;
 }
 
+void TargetFile::handOver(PendingTarget& pending) {
+    pending.temp_ = std::move(temp_);
+    pending.target_ = path_;
+}
+
+bool PendingTarget::install(std::string& problem) {
+    if (!temp_.created()) return true;
+    if (!temp_.renameTo(target_)) {
+        problem = "cannot put the result in place of " + target_ + ": " + std::strerror(errno);
+        temp_.discard();
+        return false;
+    }
+    return true;
+}
+
+bool syncFileSystemsOf(const std::vector<std::string>& folders, std::string& problem) {
+    std::vector<dev_t> done;
+    bool ok = true;
+    for (const std::string& folder : folders) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat info;
+        if (fd < 0 || ::fstat(fd, &info) != 0) {
+            if (fd >= 0) ::close(fd);
+            problem = "cannot sync the folder " + folder + ": " + std::strerror(errno);
+            ok = false;
+            continue;
+        }
+        bool seen = false;
+        for (dev_t d : done) seen = seen || d == info.st_dev;
+        if (!seen) {
+            done.push_back(info.st_dev);
+            if (::syncfs(fd) != 0) {
+                problem = "cannot write to the disk of " + folder + ": " + std::strerror(errno);
+                ok = false;
+            }
+        }
+        ::close(fd);
+    }
+    return ok;
+}
+
 }  // namespace brellin

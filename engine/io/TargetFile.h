@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 #include "engine/io/TempFiles.h"
@@ -32,6 +33,31 @@ TargetKind classifyTarget(const char* path);
 
 // True for the target name that means standard output.
 inline bool isStandardStream(const char* path) { return path != nullptr && path[0] == '-' && path[1] == '\0'; }
+
+// A converted target written completely but not yet in its place: a batch
+// syncs many of these with one call per file system (instead of one fsync
+// per file) and then puts each in place. Until then it is a temporary file,
+// removed on signals and when dropped.
+class PendingTarget {
+public:
+    bool empty() const { return !temp_.created(); }
+    const std::string& targetPath() const { return target_; }
+    const std::string& temporaryPath() const { return temp_.path(); }
+    // Renames it over the target; false with `problem` set when that failed
+    // (the target is then untouched and the file removed).
+    bool install(std::string& problem);
+    void drop() { temp_.discard(); }
+
+private:
+    friend class TargetFile;
+    TempFile temp_;
+    std::string target_;
+};
+
+// Waits until everything written to the file systems of these folders is
+// on the disk (syncfs, once per file system). False with `problem` set when
+// a file system reports a write error.
+bool syncFileSystemsOf(const std::vector<std::string>& folders, std::string& problem);
 
 class TargetFile {
 public:
@@ -51,6 +77,9 @@ public:
     bool install();
     // Removes what was written if it did not take the target's place.
     void abandon() { temp_.discard(); }
+    // Instead of install(): hands the written (not yet synced) file over, to
+    // be put in place later.
+    void handOver(PendingTarget& pending);
 
     // "cannot create a file in the folder X: Permission denied", and so on.
     const std::string& problem() const { return problem_; }

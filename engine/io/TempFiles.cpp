@@ -11,6 +11,8 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace brellin {
 
 namespace {
@@ -18,9 +20,10 @@ namespace {
 // The list the signal handler walks. A slot is taken (Writing), its path
 // written, then published (Live) before the file is created; it is freed
 // only after the file is gone or renamed. The handler unlinks Live slots
-// only. 256 slots hold the files of 64 parallel runs with room to spare.
+// only. 1024 slots hold the files of 64 parallel runs (up to three each)
+// and the finished targets a batch holds until it syncs them.
 enum SlotState : int { kFree = 0, kWriting = 1, kLive = 2 };
-constexpr int kSlotCount = 256;
+constexpr int kSlotCount = 1024;
 
 struct Slot {
     std::atomic<int> state{kFree};
@@ -95,6 +98,22 @@ bool TempFile::create(const std::string& folder, const std::string& stem) {
     }
     errno = EEXIST;
     return false;
+}
+
+TempFile::TempFile(TempFile&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), slot_(std::exchange(other.slot_, -1)) {
+    other.path_.clear();
+}
+
+TempFile& TempFile::operator=(TempFile&& other) noexcept {
+    if (this != &other) {
+        discard();
+        path_ = std::move(other.path_);
+        other.path_.clear();
+        fd_ = std::exchange(other.fd_, -1);
+        slot_ = std::exchange(other.slot_, -1);
+    }
+    return *this;
 }
 
 int TempFile::takeDescriptor() {

@@ -19,6 +19,9 @@ public:
     ~TempFile() { discard(); }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
+    // Moving hands the file (and its place in the removal list) over.
+    TempFile(TempFile&& other) noexcept;
+    TempFile& operator=(TempFile&& other) noexcept;
 
     // Creates a new, empty file (mode 0600, exclusively: never an existing
     // file or link) in `folder`, named `stem` followed by random letters.
