@@ -33,8 +33,9 @@ mode_t creationMask() {
     return mask;
 }
 
-// Files under /dev and /proc are the system's streams (/dev/stdout,
-// /dev/fd/1, /proc/self/fd/1, /dev/null): they are written, never replaced.
+// Links and devices under /dev and /proc are the system's streams
+// (/dev/stdout, /dev/fd/1, /proc/self/fd/1, /dev/null): they are written,
+// never replaced.
 bool inSystemStreamFolder(const std::string& path) {
     char resolved[PATH_MAX];
     if (::realpath(folderOf(path).c_str(), resolved) == nullptr) return false;
@@ -61,7 +62,8 @@ TargetKind classifyTarget(const char* path) {
     struct stat own;
     if (::lstat(path, &own) != 0) return TargetKind::File;
     if (S_ISDIR(own.st_mode)) return TargetKind::Folder;
-    if (inSystemStreamFolder(path)) {
+    // A regular file under /dev (/dev/shm) is a file like any other.
+    if (!S_ISREG(own.st_mode) && inSystemStreamFolder(path)) {
         struct stat linked;
         if (::stat(path, &linked) == 0 && S_ISDIR(linked.st_mode)) return TargetKind::Folder;
         return TargetKind::Stream;

@@ -33,6 +33,7 @@ TEST(TargetKinds, StreamsAreWrittenFilesAndLinksReplaced) {
         {"/dev/null", TargetKind::Stream},
         {"/dev/stdout", TargetKind::Stream},  // a link into /proc: written, never replaced
         {"/proc/self/fd/1", TargetKind::Stream},
+        {"/dev/shm", TargetKind::Folder},
         {dir.file("fifo"), TargetKind::Stream},
         {dir.file("missing"), TargetKind::File},
         {dir.file("file"), TargetKind::File},
@@ -41,6 +42,13 @@ TEST(TargetKinds, StreamsAreWrittenFilesAndLinksReplaced) {
         {dir.file("folder-link"), TargetKind::Folder},
     };
     for (const Case& k : cases) EXPECT_EQ(classifyTarget(k.path.c_str()), k.kind) << k.path;
+    // A regular file under /dev is replaced like any file.
+    const std::string shared = "/dev/shm/brellin-test-" + std::to_string(::getpid());
+    if (std::filesystem::is_directory("/dev/shm")) {
+        writeFile(shared, "x");
+        EXPECT_EQ(classifyTarget(shared.c_str()), TargetKind::File);
+        ::unlink(shared.c_str());
+    }
 }
 
 TEST(TargetFile, ReplacesOnlyWhenInstalledAndKeepsPermissionBits) {
