@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
@@ -27,12 +28,12 @@ struct JobResult {
     PendingTarget pending;  // the converted target, not yet synced nor in place
 };
 
-// Finished targets are put in place in groups: one sync per file system for
-// the whole group (instead of one fsync per file, which cost more than the
-// conversion of a small file), then one rename each. A group is installed
+// Finished targets are put in place in groups: the group's files are synced
+// together (one journal commit instead of one per file, which cost more than
+// the conversion of a small file), then renamed one by one. A group is installed
 // when it is this large, when its oldest file has waited this long, and at
 // the end.
-constexpr std::size_t kInstallGroupFiles = 128;
+constexpr std::size_t kInstallGroupFiles = 512;
 constexpr auto kInstallGroupWait = std::chrono::milliseconds(1000);
 
 JobResult convertOne(const BatchJob& job, const ConversionRequest& settings) {
@@ -141,18 +142,17 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
         ++reported;
     };
     auto installWaiting = [&] {
-        std::vector<std::string> folders;
-        for (auto& [index, pending] : waiting) folders.push_back(fs::path(pending.targetPath()).parent_path().string());
-        std::sort(folders.begin(), folders.end());
-        folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-        for (std::string& folder : folders)
-            if (folder.empty()) folder = ".";
-        std::string syncProblem;
-        const bool synced = syncFileSystemsOf(folders, syncProblem);
-        for (auto& [index, pending] : waiting) {
-            std::string problem = syncProblem;
-            if (!synced || !pending.install(problem)) {
+        std::vector<PendingTarget*> targets;
+        for (auto& [index, pending] : waiting) targets.push_back(&pending);
+        const std::vector<int> errors = syncPendingTargets(targets);
+        for (std::size_t k = 0; k < waiting.size(); ++k) {
+            auto& [index, pending] = waiting[k];
+            std::string problem;
+            if (errors[k] != 0) {
+                problem = "cannot write the target " + pending.targetPath() + ": " + std::strerror(errors[k]);
                 pending.drop();
+            }
+            if (errors[k] != 0 || !pending.install(problem)) {
                 messages[index] = messageWithReason(kExceptionHappened, problem);
                 summaries[index] = statusMessage(kExceptionHappened);
             }

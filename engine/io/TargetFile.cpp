@@ -1,5 +1,7 @@
 #include "engine/io/TargetFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -8,6 +10,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <system_error>
+#include <thread>
 
 namespace brellin {
 
@@ -158,30 +163,31 @@ bool PendingTarget::install(std::string& problem) {
     return true;
 }
 
-bool syncFileSystemsOf(const std::vector<std::string>& folders, std::string& problem) {
-    std::vector<dev_t> done;
-    bool ok = true;
-    for (const std::string& folder : folders) {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        struct stat info;
-        if (fd < 0 || ::fstat(fd, &info) != 0) {
+std::vector<int> syncPendingTargets(const std::vector<PendingTarget*>& targets) {
+    std::vector<int> errors(targets.size(), 0);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next.fetch_add(1); i < targets.size(); i = next.fetch_add(1)) {
+            const int fd = ::open(targets[i]->temporaryPath().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0 || ::fsync(fd) != 0) errors[i] = errno != 0 ? errno : EIO;
             if (fd >= 0) ::close(fd);
-            problem = "cannot sync the folder " + folder + ": " + std::strerror(errno);
-            ok = false;
-            continue;
         }
-        bool seen = false;
-        for (dev_t d : done) seen = seen || d == info.st_dev;
-        if (!seen) {
-            done.push_back(info.st_dev);
-            if (::syncfs(fd) != 0) {
-                problem = "cannot write to the disk of " + folder + ": " + std::strerror(errno);
-                ok = false;
-            }
+    };
+    // Waiting on the disk costs no processor time: more syncs in flight than
+    // processors is what lets the journal take them in one commit.
+    constexpr std::size_t kSyncsInFlight = 16;
+    std::vector<std::thread> threads;
+    const std::size_t count = std::min(kSyncsInFlight, targets.size());
+    for (std::size_t t = 1; t < count; ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
         }
-        ::close(fd);
     }
-    return ok;
+    work();
+    for (std::thread& thread : threads) thread.join();
+    return errors;
 }
 
 }  // namespace brellin

@@ -35,8 +35,8 @@ TargetKind classifyTarget(const char* path);
 inline bool isStandardStream(const char* path) { return path != nullptr && path[0] == '-' && path[1] == '\0'; }
 
 // A converted target written completely but not yet in its place: a batch
-// syncs many of these with one call per file system (instead of one fsync
-// per file) and then puts each in place. Until then it is a temporary file,
+// syncs many of these together (see syncPendingTargets) and then puts each
+// in place. Until then it is a temporary file,
 // removed on signals and when dropped.
 class PendingTarget {
 public:
@@ -54,10 +54,11 @@ private:
     std::string target_;
 };
 
-// Waits until everything written to the file systems of these folders is
-// on the disk (syncfs, once per file system). False with `problem` set when
-// a file system reports a write error.
-bool syncFileSystemsOf(const std::vector<std::string>& folders, std::string& problem);
+// Waits until the written files are on the disk: fsync of each, several at a
+// time, so that the file system's journal commits them together (one commit
+// for a group instead of one per file). The system's error number for each
+// file, 0 when it is synced.
+std::vector<int> syncPendingTargets(const std::vector<PendingTarget*>& targets);
 
 class TargetFile {
 public:
