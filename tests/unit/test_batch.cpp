@@ -285,7 +285,13 @@ TEST(BatchReport, DurationsAndSummaries) {
 
     EXPECT_EQ(formatSummary(1, {}), "Converted 1 of 1 file.\n");
     EXPECT_EQ(formatSummary(0, {}), "Converted 0 of 0 files.\n");
-    EXPECT_EQ(formatSummary(5, {{"a", "No Source File!"}, {"b", "Exception Happened!"}, {"c", "No Source File!"}}),
+    // Failures are counted by their status message; the reasons that name
+    // each file are on the failure lines.
+    EXPECT_EQ(formatSummary(5, {{"a", "No Source File! (cannot read the source a: No such file or directory)",
+                                 "No Source File!"},
+                                {"b", "Exception Happened!", ""},
+                                {"c", "No Source File! (cannot read the source c: Permission denied)",
+                                 "No Source File!"}}),
               "Converted 5 of 8 files; 3 failed:\n"
               "    2  No Source File!\n"
               "    1  Exception Happened!\n");
