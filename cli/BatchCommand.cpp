@@ -48,7 +48,7 @@ int runBatchCommand(const BatchOptions& options, std::FILE* out, std::FILE* erro
 
     std::vector<BatchFailure> failures;
     failures.reserve(plan.refused.size() + outcome.failures.size());
-    for (const BatchRefusal& r : plan.refused) failures.push_back({r.source, r.message});
+    for (const BatchRefusal& r : plan.refused) failures.push_back({r.source, r.message, {}});
     for (BatchFailure& f : outcome.failures) failures.push_back(std::move(f));
     std::fputs(formatSummary(outcome.converted, failures).c_str(), out);
     std::fflush(out);

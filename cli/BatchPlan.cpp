@@ -57,7 +57,7 @@ public:
     }
 
     void addSource(const std::string& given) {
-        const fs::path source(given);
+        const fs::path source(given == "-" ? std::string("./-") : given);
         std::error_code ec;
         const fs::file_status status = fs::status(source, ec);
         if (fs::is_directory(status)) {
@@ -68,8 +68,15 @@ public:
             walk(source);
             return;
         }
+        // A FIFO or a device named as a source would block the batch or never
+        // end: skipped like the folder walk skips them.
+        if (fs::exists(status) && !fs::is_regular_file(status)) {
+            refuse(given, kRefusedNotRegular);
+            return;
+        }
         // Files, missing paths and dangling links all go to the engine, which
-        // reports a source it cannot open in its own words.
+        // reports a source it cannot open in its own words. "-" is a file of
+        // that name here, never standard input.
         std::string trimmed = given;
         while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
         const fs::path name = fs::path(trimmed).filename();
@@ -99,6 +106,13 @@ public:
             if (sourcePaths.count(targetKey) != 0 ||
                 (identityOf(c.target, targetId) && sourceIdentities.count(targetId) != 0)) {
                 refuse(c.source.string(), kRefusedTargetIsSource);
+                continue;
+            }
+            // A FIFO or a device in the output folder is never written into.
+            std::error_code ec;
+            const fs::file_status targetStatus = fs::symlink_status(c.target, ec);
+            if (fs::exists(targetStatus) && !fs::is_regular_file(targetStatus) && !fs::is_symlink(targetStatus)) {
+                refuse(c.source.string(), kRefusedTargetNotRegular);
                 continue;
             }
             if (!plannedTargets.insert(targetKey).second) {

@@ -37,6 +37,7 @@ inline constexpr const char* kRefusedFolder = "Is a folder; add --recursive to c
 inline constexpr const char* kRefusedFolderLink = "Is a link to a folder; links to folders are not followed";
 inline constexpr const char* kRefusedNotRegular = "Is not a regular file";
 inline constexpr const char* kRefusedTargetIsSource = "Its target would overwrite a source of this batch";
+inline constexpr const char* kRefusedTargetNotRegular = "Its target is there and is not a regular file";
 inline constexpr const char* kRefusedSameTarget = "Another source of this batch is converted to the same target";
 
 // The file name a converted file gets: the source's name with its extension
@@ -44,6 +45,8 @@ inline constexpr const char* kRefusedSameTarget = "Another source of this batch 
 std::string targetFileName(const std::string& sourceFileName, const std::string& extension);
 
 // Plans the conversion of `sources` into `outputDirectory`.
+// - A FIFO, a device or another special file named as a source is refused
+//   (it could block the batch or never end); "-" is a file of that name.
 // - A file, a missing path or a dangling link is converted to
 //   outputDirectory/<its name with the extension>; a missing source fails in
 //   the engine like any other, so it is reported with the engine's message.
@@ -53,7 +56,9 @@ std::string targetFileName(const std::string& sourceFileName, const std::string&
 //   folder when it lies inside the walked one.
 // - A target that is one of the batch's sources (by path or by file identity)
 //   is refused, and so is every further source with an already planned
-//   target. The same file given twice is planned once.
+//   target. The same file given twice is planned once. A target that exists
+//   and is neither a regular file nor a link (a FIFO, a device, a folder) is
+//   refused; a link there is replaced, never followed.
 BatchPlan planBatch(const std::vector<std::string>& sources, const std::string& outputDirectory, bool recursive,
                     const std::string& extension);
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <map>
 
+#include "cli/DisplayText.h"
+
 namespace brellin::cli {
 
 namespace {
@@ -75,7 +77,7 @@ std::string formatSummary(std::size_t converted, const std::vector<BatchFailure>
     out += "; " + std::to_string(failures.size()) + " failed:\n";
 
     std::map<std::string, std::size_t> byMessage;
-    for (const BatchFailure& f : failures) ++byMessage[f.message];
+    for (const BatchFailure& f : failures) ++byMessage[f.summary.empty() ? f.message : f.summary];
     std::vector<std::pair<std::string, std::size_t>> counts(byMessage.begin(), byMessage.end());
     std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     const int digits = static_cast<int>(std::to_string(counts.front().second).size());
@@ -83,7 +85,7 @@ std::string formatSummary(std::size_t converted, const std::vector<BatchFailure>
         char number[32];
         std::snprintf(number, sizeof number, "%*zu", std::max(digits, 5), count);
         out += number;
-        out += "  " + message + "\n";
+        out += "  " + escapeControlCharacters(message) + "\n";
     }
     return out;
 }
@@ -91,8 +93,11 @@ std::string formatSummary(std::size_t converted, const std::vector<BatchFailure>
 std::string formatFailureLine(const std::string& source, const std::string& message) {
     // The engine's messages carry blanks of their own at the start; the line
     // reads better without them.
+    // Names are printed with their control characters escaped, so that a name
+    // cannot start a line of its own or drive the terminal.
     const std::string::size_type start = message.find_first_not_of(' ');
-    return source + ": " + (start == std::string::npos ? message : message.substr(start));
+    return escapeControlCharacters(source) + ": " +
+           escapeControlCharacters(start == std::string::npos ? message : message.substr(start));
 }
 
 bool canShowProgress(std::FILE* stream) {

@@ -34,7 +34,7 @@ std::string formatProgressLine(const ProgressSnapshot& snapshot, int width);
 // and one line per distinct message with its count, most frequent first.
 std::string formatSummary(std::size_t converted, const std::vector<BatchFailure>& failures);
 
-// The failure line of one file: "SOURCE: MESSAGE".
+// The failure line of one file: "SOURCE: MESSAGE", control characters escaped.
 std::string formatFailureLine(const std::string& source, const std::string& message);
 
 // Prints failure lines and, when `showProgress`, keeps a progress line at the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
@@ -21,28 +22,42 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Whether anything, even a dangling link, is at the path.
-bool somethingAt(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
-}
+struct JobResult {
+    std::string message;  // empty when converted
+    std::string summary;
+    PendingTarget pending;  // the converted target, not yet synced nor in place
+};
 
-std::string convertOne(const BatchJob& job, const ConversionRequest& settings) {
-    const bool targetExisted = somethingAt(job.target);
+// Finished targets are put in place in groups: the group's files are synced
+// together (one journal commit instead of one per file, which cost more than
+// the conversion of a small file), then renamed one by one. A group is installed
+// when it is this large, when its oldest file has waited this long, and at
+// the end.
+constexpr std::size_t kInstallGroupFiles = 512;
+constexpr auto kInstallGroupWait = std::chrono::milliseconds(1000);
+
+JobResult convertOne(const BatchJob& job, const ConversionRequest& settings) {
+    JobResult result;
     StatusCode status;
+    std::string reason;
     try {
         ConversionRequest request = settings;
         request.sourcePath = job.source;
         request.targetPath = job.target;
-        status = convert(request);
+        status = convert(request, reason, &result.pending);
     } catch (const std::bad_alloc&) {
         status = kNotEnoughMemory;
     } catch (...) {
         status = kExceptionHappened;
     }
-    if (isConversionDone(status)) return {};
-    if (!targetExisted) ::unlink(job.target.c_str());
-    return statusMessage(status);
+    // A failed file leaves its target as it was (nothing new, nothing cut):
+    // the engine writes every target beside it and puts it in place on success.
+    if (!isConversionDone(status)) {
+        result.pending.drop();
+        result.message = messageWithReason(status, reason);
+        result.summary = statusMessage(status);
+    }
+    return result;
 }
 
 // Creates the folder of every target, once per folder, before any worker
@@ -71,6 +86,7 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
                       BatchListener* listener) {
     BatchOutcome outcome;
     std::vector<std::string> messages(jobs.size());
+    std::vector<std::string> summaries(jobs.size());
     std::vector<bool> runnable(jobs.size(), true);
 
     const std::map<std::string, std::string> folders = makeTargetFolders(jobs);
@@ -88,16 +104,16 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
 
     std::mutex mutex;
     std::condition_variable finishedOne;
-    std::vector<std::pair<std::size_t, std::string>> finished;  // filled by workers, drained below
+    std::vector<std::pair<std::size_t, JobResult>> finished;  // filled by workers, drained below
     std::atomic<std::size_t> next{0};
 
     auto work = [&] {
         for (std::size_t k = next.fetch_add(1); k < order.size(); k = next.fetch_add(1)) {
             const std::size_t i = order[k];
-            std::string message = convertOne(jobs[i], settings);
+            JobResult result = convertOne(jobs[i], settings);
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                finished.emplace_back(i, std::move(message));
+                finished.emplace_back(i, std::move(result));
             }
             finishedOne.notify_one();
         }
@@ -117,7 +133,33 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
     if (workers.empty()) work();  // no thread could be started: convert on this one
 
     std::size_t reported = 0;
-    std::vector<std::pair<std::size_t, std::string>> batch;
+    std::size_t received = 0;
+    std::vector<std::pair<std::size_t, JobResult>> batch;
+    std::vector<std::pair<std::size_t, PendingTarget>> waiting;  // converted, to be put in place
+    std::chrono::steady_clock::time_point oldestWaiting;
+    auto report = [&](std::size_t index) {
+        if (listener != nullptr) listener->fileDone(jobs[index], messages[index]);
+        ++reported;
+    };
+    auto installWaiting = [&] {
+        std::vector<PendingTarget*> targets;
+        for (auto& [index, pending] : waiting) targets.push_back(&pending);
+        const std::vector<int> errors = syncPendingTargets(targets);
+        for (std::size_t k = 0; k < waiting.size(); ++k) {
+            auto& [index, pending] = waiting[k];
+            std::string problem;
+            if (errors[k] != 0) {
+                problem = "cannot write the target " + pending.targetPath() + ": " + std::strerror(errors[k]);
+                pending.drop();
+            }
+            if (errors[k] != 0 || !pending.install(problem)) {
+                messages[index] = messageWithReason(kExceptionHappened, problem);
+                summaries[index] = statusMessage(kExceptionHappened);
+            }
+            report(index);
+        }
+        waiting.clear();
+    };
     while (reported < order.size()) {
         {
             std::unique_lock<std::mutex> lock(mutex);
@@ -125,12 +167,21 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
                                                   [&] { return !finished.empty(); });
             if (any) batch.swap(finished);
         }
-        for (auto& [index, message] : batch) {
-            messages[index] = std::move(message);
-            if (listener != nullptr) listener->fileDone(jobs[index], messages[index]);
-            ++reported;
+        for (auto& [index, result] : batch) {
+            ++received;
+            messages[index] = std::move(result.message);
+            summaries[index] = std::move(result.summary);
+            if (messages[index].empty() && !result.pending.empty()) {
+                if (waiting.empty()) oldestWaiting = std::chrono::steady_clock::now();
+                waiting.emplace_back(index, std::move(result.pending));
+            } else {
+                report(index);
+            }
         }
         batch.clear();
+        if (!waiting.empty() && (received == order.size() || waiting.size() >= kInstallGroupFiles ||
+                                 std::chrono::steady_clock::now() - oldestWaiting >= kInstallGroupWait))
+            installWaiting();
         if (listener != nullptr) listener->tick();
     }
     for (std::thread& worker : workers) worker.join();
@@ -139,7 +190,7 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
         if (messages[i].empty() && runnable[i]) {
             ++outcome.converted;
         } else {
-            outcome.failures.push_back({jobs[i].source, messages[i]});
+            outcome.failures.push_back({jobs[i].source, messages[i], summaries[i]});
         }
     }
     return outcome;

@@ -20,7 +20,8 @@ inline constexpr int kMaxParallelJobs = 64;
 
 struct BatchFailure {
     std::string source;
-    std::string message;
+    std::string message;  // the status message, then the reason when there is one
+    std::string summary;  // what the summary counts it under (the status message); empty: `message`
 };
 
 struct BatchOutcome {
@@ -44,8 +45,10 @@ inline constexpr int kBatchTickMilliseconds = 100;
 // Converts every job with the encodings, format, stylesheet, tables and
 // edition of `settings` (its paths are ignored), `parallelJobs` at a time.
 // The folder of each target is created first. A failed file does not stop the
-// others; when it fails, a target file that did not exist before the job is
-// removed, so a failed conversion leaves nothing new behind.
+// others; a failed file leaves its target exactly as it was (nothing new
+// behind, an existing file untouched). Converted files are put in their
+// targets' places in groups, after one sync of their file systems; a file is
+// reported done once it is in place.
 BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest& settings, int parallelJobs,
                       BatchListener* listener = nullptr);
 

@@ -10,7 +10,10 @@
 #include "cli/BatchCommand.h"
 #include "cli/BatchReport.h"
 #include "cli/BatchRunner.h"
+#include "cli/DisplayText.h"
+#include "cli/Signals.h"
 #include "engine/core/Converter.h"
+#include "engine/io/TargetFile.h"
 
 #ifndef BRELLIN_VERSION
 #define BRELLIN_VERSION "0"
@@ -52,6 +55,8 @@ void printFormats() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any file is made: an interrupted run removes its temporary files.
+    cli::installSignalHandlers();
     CLI::App app{"Brellin converts Tibetan documents between 17 encodings (Unicode, font, Chinese-system and\n"
                  "transliteration encodings) in four file formats, keeping markup and non-Tibetan text.",
                  "brellin"};
@@ -67,7 +72,12 @@ int main(int argc, char** argv) {
         "refused or failed the conversion (in a batch: any file), its message printed on standard\n"
         "error; 2 for a command line that cannot be understood.\n"
         "Tables are found by --tables, then BRELLIN_TABLES, then the installed data directory,\n"
-        "then the current directory.");
+        "then the current directory.\n"
+        "SOURCE - reads standard input and TARGET - writes standard output (the result message then\n"
+        "goes to standard error). An existing TARGET is replaced only when the conversion succeeds:\n"
+        "the result is written beside it and renamed over it, so a refused, failed or interrupted\n"
+        "run (Ctrl-C, kill, a full disk) leaves it exactly as it was; a TARGET that is a link is\n"
+        "replaced, not followed. An interrupted run exits with 128 + the signal number.");
 
     std::vector<std::string> paths;
     std::string from, to, format, stylesheet = "null", tables, edition = "en", outputDirectory;
@@ -138,21 +148,27 @@ int main(int argc, char** argv) {
 
     request.sourcePath = paths[0];
     request.targetPath = paths[1];
+    // Nothing but the document goes into the document: when the target is
+    // standard output or any stream (a pipe, a terminal, /dev/stdout), the
+    // result message goes to standard error.
+    const bool targetIsStream = classifyTarget(request.targetPath.c_str()) == TargetKind::Stream;
+    std::string reason;
     ConversionReport report;
-    const StatusCode status = convert(request, &report);
-    const char* message = statusMessage(status);
+    const StatusCode status = convert(request, reason, nullptr, &report);
     if (isConversionDone(status)) {
-        std::printf("%s\n", message);
+        std::fprintf(targetIsStream ? stderr : stdout, "%s\n", statusMessage(status));
         if (report.replacedCharacters > 0)
             std::fprintf(stderr,
                          "brellin: %s: %lld characters cannot be held by the %s format and were written as \"?\"; "
                          "the utf8 format keeps every character\n",
-                         request.targetPath.c_str(), static_cast<long long>(report.replacedCharacters), format.c_str());
+                         cli::escapeControlCharacters(request.targetPath).c_str(),
+                         static_cast<long long>(report.replacedCharacters), format.c_str());
         if (report.invalidSourceSequences > 0)
             std::fprintf(stderr, "brellin: %s: %lld ill-formed UTF-8 sequences were read as U+FFFD\n",
-                         request.sourcePath.c_str(), static_cast<long long>(report.invalidSourceSequences));
+                         cli::escapeControlCharacters(request.sourcePath).c_str(),
+                         static_cast<long long>(report.invalidSourceSequences));
         return kExitDone;
     }
-    std::fprintf(stderr, "%s\n", message);
+    std::fprintf(stderr, "%s\n", cli::escapeControlCharacters(messageWithReason(status, reason)).c_str());
     return kExitFailed;
 }

@@ -115,6 +115,9 @@ void runRequest(const FuzzRequest& request, Edition edition, const std::string& 
     const std::string source = dir + "source";
     const std::string target = dir + "target";
     writeWhole(source, document.data(), document.size());
+    // A refused run leaves an existing target as it was: start each run
+    // without one, so that what is measured below is this run's target.
+    ::unlink(target.c_str());
 
     auto c = std::make_unique<Conversion>();
     c->TableDirectory = tableDirectory;

@@ -226,7 +226,14 @@ std::optional<StatusCode> DialogLogic::convert(const DialogChoices& choices) {
     request.tableDirectory = tableDirectory_;
     request.edition = edition_;
     const StatusCode status = port_.convert(request);
-    port_.showMessage(statusMessage(status, edition_), texts_.resultCaption, MessageIcon::None);
+    // The engine's status message stays as it is; the reason, when a file
+    // was the cause, follows it.
+    std::string text = statusMessage(status, edition_);
+    if (!isConversionDone(status)) {
+        const std::string reason = port_.lastFailureReason();
+        if (!reason.empty()) text += "\n\n" + reason;
+    }
+    port_.showMessage(text, texts_.resultCaption, MessageIcon::None);
     return status;
 }
 

@@ -109,6 +109,9 @@ public:
     virtual std::optional<std::string> chooseFileToSave(const std::string& windowsFilter) = 0;
     // One conversion.
     virtual brellin::StatusCode convert(const brellin::ConversionRequest& request) = 0;
+    // What went wrong with a file in the last conversion, in the system's
+    // words ("cannot write the target t.txt: No space left on device"), or "".
+    virtual std::string lastFailureReason() const { return {}; }
     // Hands a document to the desktop's handler for it.
     virtual void openDocument(const std::string& path) = 0;
 };

@@ -13,6 +13,8 @@
 
 namespace brellin {
 
+class PendingTarget;
+
 inline constexpr int kFontNumberSlots = 200;
 inline constexpr int kLatinFontSlots = 100;
 inline constexpr int kMaxTableDirectoryLength = 1000;
@@ -71,6 +73,19 @@ struct ConversionState {
     // of the source (read as U+FFFD).
     int64_t replacedCharacters = 0;
     int64_t invalidSourceSequences = 0;
+
+    // What went wrong with a file, in the system's words, when a run fails
+    // or is refused over one: "cannot write the target t.txt: No space left
+    // on device". Empty when the status says it all. Front ends show it after
+    // the status message.
+    std::string failureReason;
+    // Set by the two-pass sequence for its first pass: the target is the
+    // run's own intermediate file, written directly instead of replaced.
+    bool targetIsIntermediate = false;
+    // When set (a batch), a finished target that replaces a file is handed
+    // over here, written but neither synced nor in place; the caller syncs
+    // many at once and puts each in place.
+    PendingTarget* pendingTarget = nullptr;
 };
 
 }  // namespace brellin

@@ -8,6 +8,7 @@
 #include "engine/core/Conversion.h"
 #include "engine/core/Encodings.h"
 #include "engine/core/Status.h"
+#include "engine/io/TargetFile.h"
 
 namespace brellin {
 
@@ -40,9 +41,23 @@ struct ConversionReport {
     int64_t invalidSourceSequences = 0;  // ill-formed UTF-8 of the source, read as U+FFFD
 };
 
-// Runs one request in a fresh conversion context; `report`, when given,
-// receives the run's counts.
-StatusCode convert(const ConversionRequest& request, ConversionReport* report = nullptr);
+// Runs one request in a fresh conversion context.
+StatusCode convert(const ConversionRequest& request);
+// The same, also giving the run's counts.
+StatusCode convert(const ConversionRequest& request, ConversionReport* report);
+// The same, also giving what went wrong with a file in the system's words
+// ("cannot write the target t.txt: No space left on device"), or "" when the
+// status says it all. Front ends show it after the status message.
+StatusCode convert(const ConversionRequest& request, std::string& reason);
+// The same for a batch: a converted target that replaces a file is left in
+// `pending`, written but neither synced nor in place (see PendingTarget in
+// engine/io/TargetFile.h), so that many are synced at once. `report`, when
+// given, receives the run's counts.
+StatusCode convert(const ConversionRequest& request, std::string& reason, PendingTarget* pending,
+                   ConversionReport* report = nullptr);
+
+// The status message followed by the reason, when there is one.
+std::string messageWithReason(StatusCode status, const std::string& reason, Edition edition = Edition::English);
 
 // The directory that holds the table files, by the first rule that applies:
 // an explicit directory (command-line option), the BRELLIN_TABLES environment

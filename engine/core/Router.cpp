@@ -1,15 +1,22 @@
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "engine/core/Converter.h"
 #include "engine/core/InstallPaths.h"
 #include "engine/core/PathDrivers.h"
+#include "engine/core/RunFiles.h"
 #include "engine/core/Setup.h"
+#include "engine/io/TargetFile.h"
+#include "engine/io/TempFiles.h"
+#include "engine/tables/TableFiles.h"
 
 namespace brellin {
 
@@ -36,54 +43,100 @@ StatusCode checkFormatRules(const Conversion& c) {
     return kInitialized;
 }
 
-// The intermediate Unicode document of a two-pass conversion: a fresh file with
-// a unique name, created exclusively in the temporary directory (never a fixed
-// name in the current directory, which could be a user's file or a planted
-// link), and removed on every way out.
-class IntermediateFile {
-public:
-    IntermediateFile() {
-        const char* dir = std::getenv("TMPDIR");
-        std::string pattern = (dir != nullptr && *dir != '\0') ? dir : "/tmp";
-        pattern += "/brellin-pass-XXXXXX";
-        int fd = ::mkstemp(pattern.data());
-        if (fd >= 0) {
-            ::close(fd);
-            path_ = pattern;
-        }
-    }
-    ~IntermediateFile() {
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-    IntermediateFile(const IntermediateFile&) = delete;
-    IntermediateFile& operator=(const IntermediateFile&) = delete;
-    bool ok() const { return !path_.empty(); }
-    const char* path() const { return path_.c_str(); }
-
-private:
-    std::string path_;
-};
-
+// The intermediate Unicode document of a two-pass conversion is a fresh file
+// with a unique name, created exclusively in the temporary folder (never a
+// fixed name in the current folder, which could be a user's file or a planted
+// link), listed for removal on signals and removed on every way out.
 StatusCode runTwoPasses(Conversion& c, const char* sourcePath, const char* targetPath,
                         const char* sourceEncodingName, const char* targetEncodingName,
                         const char* targetFormatName, const char* stylesheetPath) {
     closeConversionFiles(c);
-    IntermediateFile intermediate;
-    if (!intermediate.ok()) return kExceptionHappened;
+    TempFile intermediate;
+    const std::string folder = temporaryFolder();
+    if (!intermediate.create(folder, "brellin-pass-")) {
+        c.failureReason = "cannot create a temporary file in " + folder + ": " + std::strerror(errno);
+        return kExceptionHappened;
+    }
+    ::close(intermediate.takeDescriptor());
     ++c.nesting;
-    StatusCode status = convertDocument(c, sourcePath, intermediate.path(), sourceEncodingName, "Unicode",
+    c.targetIsIntermediate = true;
+    StatusCode status = convertDocument(c, sourcePath, intermediate.path().c_str(), sourceEncodingName, "Unicode",
                                         targetFormatName, stylesheetPath);
+    c.targetIsIntermediate = false;
     if (status == kConversionDone) {
-        status = convertDocument(c, intermediate.path(), targetPath, "Unicode", targetEncodingName, targetFormatName,
-                                 stylesheetPath);
+        status = convertDocument(c, intermediate.path().c_str(), targetPath, "Unicode", targetEncodingName,
+                                 targetFormatName, stylesheetPath);
     }
     --c.nesting;
     return status;
 }
 
+// Opens what the run writes into: the run's own intermediate file directly,
+// any other target through a temporary file that replaces it on success.
+StatusCode openTarget(Conversion& c, TargetFile& target, const char* targetPath, bool intermediate) {
+    int fd;
+    if (intermediate) {
+        do fd = ::open(targetPath, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0) c.failureReason = std::string("cannot write ") + targetPath + ": " + std::strerror(errno);
+    } else {
+        fd = target.open(targetPath);
+        if (fd < 0) c.failureReason = target.problem();
+    }
+    if (fd < 0) return kNoTargetFile;
+    if (!c.targetFile.adopt(fd, target.replacesTarget() && c.pendingTarget == nullptr)) return kNotEnoughMemory;
+    return kInitialized;
+}
+
+std::string readableName(const char* path, const char* streamName) {
+    return path != nullptr && path[0] == '-' && path[1] == '\0' ? std::string(streamName) : std::string(path);
+}
+
+// Runs the routed driver into the opened target and puts the result in the
+// target's place when, and only when, the whole run succeeded: every byte of
+// the source read, every byte of the target written and on the disk.
+StatusCode runDriverIntoTarget(Conversion& c, TargetFile& target, const char* sourcePath, const char* targetPath) {
+    PathDriverFn driver = routePathDriver(c);
+    StatusCode status = driver != nullptr ? driver(c) : kExceptionHappened;
+    closeConversionFiles(c);
+    if (status != kConversionDone) return status;
+    if (c.sourceReadFailed) {
+        c.failureReason = "cannot read the source " + readableName(sourcePath, "standard input") + ": " +
+                          std::strerror(c.sourceFile.errorNumber());
+        return kExceptionHappened;
+    }
+    if (c.targetWriteFailed) {
+        c.failureReason = "cannot write the target " + readableName(targetPath, "standard output") + ": " +
+                          std::strerror(c.targetFile.errorNumber());
+        return kExceptionHappened;
+    }
+    if (c.pendingTarget != nullptr && target.replacesTarget()) {
+        target.handOver(*c.pendingTarget);
+    } else if (!target.install()) {
+        c.failureReason = target.problem();
+        return kExceptionHappened;
+    }
+    return kConversionDone;
+}
+
 StatusCode convertDocumentUnguarded(Conversion& c, const char* sourcePath, const char* targetPath,
                                     const char* sourceEncodingName, const char* targetEncodingName,
                                     const char* targetFormatName, const char* stylesheetPath) {
+    const bool intermediateTarget = std::exchange(c.targetIsIntermediate, false);
+    if (c.nesting == 0) c.failureReason.clear();
+
+    // A source that cannot be opened again from its start (standard input, a
+    // pipe, a FIFO, a device) is read once into a temporary file when the run
+    // reads it twice, so that the second reading loses nothing and waits for
+    // no writer.
+    TempFile sourceCopy;
+    if (c.nesting == 0 && runMayReadSourceTwice(sourceEncodingName, targetEncodingName, targetFormatName) &&
+        sourceIsStream(sourcePath)) {
+        StatusCode copied = copySourceToTemporaryFile(c, sourcePath, sourceCopy);
+        if (copied != kInitialized) return copied;
+        sourcePath = sourceCopy.path().c_str();
+    }
+
     StatusCode s = setUpConversion(c, sourcePath, targetPath, sourceEncodingName, targetEncodingName,
                                    targetFormatName);
     if (s == kNoSourceFile) return s;
@@ -102,22 +155,29 @@ StatusCode convertDocumentUnguarded(Conversion& c, const char* sourcePath, const
     }
     c.stylesheetPath = stylesheetPath != nullptr ? stylesheetPath : "null";
 
-    s = buildCp936Tables(c);
-    if (s != kCp936TablesReady) {
+    // Every refusal that does not need the source's body is decided before
+    // any file is created.
+    s = checkStylesheet(c);
+    if (s == kInitialized) s = buildCp936Tables(c);
+    if (s == kCp936TableUnavailable) {
+        const std::string problem = tableFileProblem(c.TableDirectory + "CP936toUnicodeTable.TXT");
+        if (!problem.empty()) c.failureReason = "table file " + problem;
+    }
+    if (s == kCp936TablesReady && c.direction == Direction::SameEncoding) {
+        if (c.sourceEncoding == EncodingId::Unicode) {
+            s = c.sourceFormat == c.targetFormat ? kSameEncoding : kUseOfficeForThis;
+        } else if (inClass(c.sourceEncoding, EncodingClass::FounderHuaguang) || c.sourceFormat == c.targetFormat) {
+            s = kSameEncoding;
+        }
+    }
+    if (s == kCp936TablesReady) s = checkTableFilesPresent(c);
+    if (s != kInitialized) {
         closeConversionFiles(c);
         return s;
     }
 
     switch (c.direction) {
         case Direction::SameEncoding:
-            if (c.sourceEncoding == EncodingId::Unicode) {
-                closeConversionFiles(c);
-                return c.sourceFormat == c.targetFormat ? kSameEncoding : kUseOfficeForThis;
-            }
-            if (inClass(c.sourceEncoding, EncodingClass::FounderHuaguang) || c.sourceFormat == c.targetFormat) {
-                closeConversionFiles(c);
-                return kSameEncoding;
-            }
             return runTwoPasses(c, sourcePath, targetPath, sourceEncodingName, targetEncodingName, targetFormatName,
                                 stylesheetPath);
         case Direction::LegacyToLegacy:
@@ -125,13 +185,13 @@ StatusCode convertDocumentUnguarded(Conversion& c, const char* sourcePath, const
                                 stylesheetPath);
         case Direction::UnicodeToLegacy:
         case Direction::LegacyToUnicode: {
-            PathDriverFn driver = routePathDriver(c);
-            StatusCode status = driver != nullptr ? driver(c) : kExceptionHappened;
-            closeConversionFiles(c);
-            // A run is done only when its whole target reached the disk and the
-            // whole source could be read.
-            if (status == kConversionDone && (c.targetWriteFailed || c.sourceReadFailed)) status = kExceptionHappened;
-            return status;
+            TargetFile target;  // removes what was written unless it took the target's place
+            s = openTarget(c, target, targetPath, intermediateTarget);
+            if (s != kInitialized) {
+                closeConversionFiles(c);
+                return s;
+            }
+            return runDriverIntoTarget(c, target, sourcePath, targetPath);
         }
         case Direction::Unset: break;
     }
@@ -182,8 +242,10 @@ std::string findTableDirectory(const std::string& explicitDirectory) {
     return "./";
 }
 
-StatusCode convert(const ConversionRequest& request, ConversionReport* report) {
+StatusCode convert(const ConversionRequest& request, std::string& reason, PendingTarget* pending,
+                   ConversionReport* report) {
     auto c = std::make_unique<Conversion>();
+    c->pendingTarget = pending;
     c->TableDirectory = request.tableDirectory.empty() ? "./" : withTrailingSlash(request.tableDirectory);
     c->edition = request.edition;
     const StatusCode status = convertDocument(*c, request.sourcePath.c_str(), request.targetPath.c_str(),
@@ -193,7 +255,29 @@ StatusCode convert(const ConversionRequest& request, ConversionReport* report) {
         report->replacedCharacters = c->replacedCharacters;
         report->invalidSourceSequences = c->invalidSourceSequences;
     }
+    reason = isConversionDone(status) ? std::string() : c->failureReason;
     return status;
+}
+
+StatusCode convert(const ConversionRequest& request, std::string& reason) {
+    return convert(request, reason, nullptr);
+}
+
+StatusCode convert(const ConversionRequest& request) {
+    std::string reason;
+    return convert(request, reason, nullptr);
+}
+
+StatusCode convert(const ConversionRequest& request, ConversionReport* report) {
+    std::string reason;
+    return convert(request, reason, nullptr, report);
+}
+
+std::string messageWithReason(StatusCode status, const std::string& reason, Edition edition) {
+    std::string text = statusMessage(status, edition);
+    if (reason.empty()) return text;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text + " (" + reason + ")";
 }
 
 }  // namespace brellin

@@ -1,5 +1,7 @@
 #include "engine/core/Setup.h"
 
+#include "engine/core/RunFiles.h"
+
 #include <cstring>
 #include <sys/stat.h>
 
@@ -12,15 +14,6 @@ namespace brellin {
 namespace {
 
 bool isBlankOrControl(int b) { return b >= 0x00 && b <= 0x20; }
-
-// True when `targetPath` names the file already open as the source, through
-// any spelling of the path or a link. A target that does not exist yet cannot
-// be the source.
-bool isSameFile(const struct stat& source, const char* targetPath) {
-    struct stat target;
-    if (::stat(targetPath, &target) != 0) return false;
-    return source.st_dev == target.st_dev && source.st_ino == target.st_ino;
-}
 
 // Text without a byte order mark is UTF-8 when its encoding reads nothing
 // else from text (Unicode and NS text is UTF-16 or UTF-8), or when a
@@ -130,15 +123,12 @@ StatusCode setUpConversion(Conversion& c, const char* sourcePath, const char* ta
     c.sourceCharsetDeclared = false;
     c.sourceCodePage = 0;
 
-    // A directory opens for reading on this platform but holds no document.
+    // The target is not opened here: it is created only once every refusal
+    // has been decided (see the router).
     struct stat sourceInfo;
-    if (sourcePath == nullptr || ::stat(sourcePath, &sourceInfo) != 0 || S_ISDIR(sourceInfo.st_mode) ||
-        !c.sourceFile.open(sourcePath)) {
-        return kNoSourceFile;
-    }
+    if (!openSourceFile(c, sourcePath, sourceInfo)) return kNoSourceFile;
     if (targetPath == nullptr) return kNoTargetFile;
-    if (isSameFile(sourceInfo, targetPath)) return kSameSourceAndTarget;
-    if (!c.targetFile.open(targetPath)) return kNoTargetFile;
+    if (targetIsSourceFile(sourceInfo, targetPath)) return kSameSourceAndTarget;
 
     for (int i = 0; i < kEncodingCount; ++i) {
         if (sourceEncodingName != nullptr && std::strcmp(sourceEncodingName, kEncodings[i].shortName) == 0)

@@ -5,10 +5,12 @@
 
 namespace brellin {
 
-// Opens source and target, resolves the encoding and format names, computes
-// the direction and sniffs the source format. 23 on success; otherwise 19, 20,
-// 21, 22, 25, 32, 64, 65, or 67 when the target is the source file itself.
-// After 19 no file is open; after 20 and 67 only the source; otherwise both.
+// Opens the source ("-": standard input), checks the target's name, resolves
+// the encoding and format names, computes the direction and sniffs the source
+// format. 23 on success; otherwise 19, 20 (no target name), 21, 22, 25, 32,
+// 64, 65, or 67 when the target is the source file itself. The target is not
+// opened: the router creates it once every refusal is decided. After 19 no
+// file is open, otherwise the source.
 StatusCode setUpConversion(Conversion& c, const char* sourcePath, const char* targetPath,
                            const char* sourceEncodingName, const char* targetEncodingName,
                            const char* targetFormatName);

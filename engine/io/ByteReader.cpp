@@ -27,6 +27,7 @@ void ByteReader::adopt(int fd) {
     pos_ = end_ = buffer_;
     pushCount_ = 0;
     readError_ = false;
+    errorNumber_ = 0;
 }
 
 void ByteReader::close() {
@@ -46,7 +47,10 @@ int ByteReader::refill() {
             return *pos_++;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) readError_ = true;
+        if (n < 0) {
+            readError_ = true;
+            errorNumber_ = errno;
+        }
         pos_ = end_ = buffer_;
         return kEndOfFile;
     }

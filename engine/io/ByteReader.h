@@ -31,6 +31,8 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     // True when a read failed with an I/O error (as opposed to reaching the end).
     bool readError() const { return readError_; }
+    // The system's error number of the failed read (0 when none).
+    int errorNumber() const { return errorNumber_; }
 
     // Next byte 0..255, or kEndOfFile.
     int get() {
@@ -74,6 +76,7 @@ private:
     static constexpr std::size_t kBufferSize = 1 << 16;
     int fd_ = -1;
     bool readError_ = false;
+    int errorNumber_ = 0;
     uint8_t* buffer_ = nullptr;
     const uint8_t* pos_ = nullptr;
     const uint8_t* end_ = nullptr;

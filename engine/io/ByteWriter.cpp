@@ -22,13 +22,21 @@ bool ByteWriter::open(const char* path) {
     close();
     int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
+    return adopt(fd, false);
+}
+
+bool ByteWriter::adopt(int fd, bool syncOnClose) {
+    close();
     if (buffer_ == nullptr) buffer_ = static_cast<uint8_t*>(std::malloc(kBufferSize));
     if (buffer_ == nullptr) {
         ::close(fd);
+        errno = ENOMEM;
         return false;
     }
     fd_ = fd;
     failed_ = false;
+    syncOnClose_ = syncOnClose;
+    errorNumber_ = 0;
     flushed_ = 0;
     pos_ = buffer_;
     end_ = buffer_ + kBufferSize;
@@ -47,7 +55,7 @@ void ByteWriter::drain() {
         ssize_t n = ::write(fd_, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            failed_ = true;
+            fail(n < 0 ? errno : EIO);
             break;
         }
         p += n;
@@ -98,13 +106,19 @@ void ByteWriter::writeDecimal(long value) {
     write(p, static_cast<std::size_t>(end - p));
 }
 
+void ByteWriter::fail(int error) {
+    if (!failed_) errorNumber_ = error != 0 ? error : EIO;
+    failed_ = true;
+}
+
 bool ByteWriter::close() {
     if (fd_ < 0) {
         pos_ = end_ = buffer_;
         return !failed_;
     }
     drain();
-    if (::close(fd_) != 0) failed_ = true;
+    if (syncOnClose_ && !failed_ && ::fsync(fd_) != 0) fail(errno);
+    if (::close(fd_) != 0 && errno != EINTR) fail(errno);
     fd_ = -1;
     pos_ = end_ = buffer_;
     return !failed_;

@@ -20,10 +20,17 @@ public:
 
     // Creates the file, or truncates it if it exists, for writing raw bytes.
     bool open(const char* path);
-    // Flushes and closes; returns false when any write, the flush or the close failed.
+    // Writes to an open descriptor; the writer takes ownership. With
+    // `syncOnClose`, close() also waits until the bytes are on the disk
+    // (fsync), so that a file renamed into place afterwards is complete.
+    bool adopt(int fd, bool syncOnClose);
+    // Flushes and closes; returns false when any write, the flush, the sync
+    // or the close failed.
     bool close();
     bool isOpen() const { return fd_ >= 0; }
     bool failed() const { return failed_; }
+    // The system's error number of the first failure (0 when none).
+    int errorNumber() const { return errorNumber_; }
 
     void put(int byte) {
         if (pos_ == end_) drain();
@@ -45,11 +52,14 @@ public:
 
 private:
     void drain();
+    void fail(int error);
     void writeAcrossBufferEnd(const void* data, std::size_t size);
 
     static constexpr std::size_t kBufferSize = 1 << 16;
     int fd_ = -1;
     bool failed_ = false;
+    bool syncOnClose_ = false;
+    int errorNumber_ = 0;
     std::size_t flushed_ = 0;
     uint8_t* buffer_ = nullptr;
     uint8_t* pos_ = nullptr;

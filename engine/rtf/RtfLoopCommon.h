@@ -26,7 +26,7 @@ struct LoopState {
     bool hexPending = false;  // a hexadecimal escape waits for a second one
     int pendingHexByte = 0;
     int leadByte = 0;  // a byte above 0x80 waiting for its second byte; 0 = none
-    int bytesSinceBreak = 0;
+    int64_t bytesSinceBreak = 0;  // grows with the source: 64 bits
     // Depth of the group whose control word started the part not converted;
     // the part ends when that group closes.
     int destinationDepth = 1;

@@ -1,6 +1,7 @@
 #include "engine/tables/TableFiles.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,21 +11,53 @@
 
 namespace brellin {
 
+namespace {
+
+// Opens a table file for reading: without waiting for a writer (a FIFO in
+// the tables folder must not hang the program), and only when it is a
+// regular file of a sensible size. -1 with `problem` set otherwise.
+int openTableFile(const std::string& path, struct stat& info, std::string& problem) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        problem = path + ": " + std::strerror(errno);
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0) {
+        problem = path + ": " + std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        problem = path + ": not a regular file";
+    } else if (info.st_size == 0) {
+        // An empty table file maps nothing, and a run through it would report
+        // success while dropping every Tibetan character: it counts as missing,
+        // as does a file far larger than any table (its text is read whole).
+        problem = path + ": empty";
+    } else if (info.st_size > static_cast<off_t>(kMaxTableFileBytes)) {
+        problem = path + ": too large for a table file";
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+}  // namespace
+
+std::string tableFileProblem(const std::string& path) {
+    struct stat info;
+    std::string problem;
+    const int fd = openTableFile(path, info, problem);
+    if (fd >= 0) ::close(fd);
+    return problem;
+}
+
 bool readWholeFile(const std::string& path, std::string& contents) {
     contents.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
     struct stat info;
-    // An empty table file maps nothing, and a run through it would report
-    // success while dropping every Tibetan character: it counts as missing,
-    // as does a file far larger than any table (its text is read whole).
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || info.st_size == 0 ||
-        info.st_size > static_cast<off_t>(kMaxTableFileBytes)) {
-        ::close(fd);
-        return false;
-    }
+    std::string problem;
+    int fd = openTableFile(path, info, problem);
+    if (fd < 0) return false;
     // One allocation for a regular file instead of growing chunk by chunk.
-    if (S_ISREG(info.st_mode) && info.st_size > 0) contents.reserve(static_cast<std::size_t>(info.st_size));
+    contents.reserve(static_cast<std::size_t>(info.st_size));
     char chunk[1 << 16];
     for (;;) {
         ssize_t n = ::read(fd, chunk, sizeof chunk);

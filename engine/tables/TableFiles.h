@@ -12,9 +12,15 @@ namespace brellin {
 // The largest table file read; the largest shipped one is under 1 MB.
 inline constexpr std::size_t kMaxTableFileBytes = 64u << 20;
 
-// Reads a whole table file; false when it cannot be opened or read, is empty,
-// or is larger than kMaxTableFileBytes.
+// Reads a whole table file; false when it cannot be opened or read, is not
+// a regular file, is empty, or is larger than kMaxTableFileBytes.
 bool readWholeFile(const std::string& path, std::string& contents);
+
+// Why readWholeFile would refuse the file at `path` ("X: No such file or
+// directory", "X: not a regular file", "X: empty"), or "" when it is a
+// readable table file. The file is opened without waiting (a FIFO or device
+// in its place never blocks the program) and its type checked before reading.
+std::string tableFileProblem(const std::string& path);
 
 // Splits text into lines at LF (a CR before the LF stays part of the line
 // unless dropCarriageReturn), each cut to at most maxLength characters.

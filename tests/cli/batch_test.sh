@@ -23,7 +23,7 @@ ln -s "$work/in/no-such-file.txt" "$work/in/broken.txt"
   --recursive -j 2 "$work/in" >"$work/stdout" 2>"$work/stderr"
 rc=$?
 [ "$rc" -eq 1 ] || fail "a batch with a failed file exits 1, not $rc"
-[ "$(cat "$work/stderr")" = "$work/in/broken.txt: No Source File!" ] ||
+[ "$(cat "$work/stderr")" = "$work/in/broken.txt: No Source File! (cannot read the source $work/in/broken.txt: No such file or directory)" ] ||
   fail "one failure line for the broken link, no progress bar off a terminal: $(cat "$work/stderr")"
 printf 'Converted 3 of 4 files; 1 failed:\n    1  No Source File!\n' | cmp -s - "$work/stdout" ||
   fail "summary: $(cat "$work/stdout")"

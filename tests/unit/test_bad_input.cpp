@@ -76,7 +76,7 @@ struct Scene {
     }
 };
 
-enum class Target { Empty, Absent, Written, Unchanged };
+enum class Target { Absent, Written, Unchanged };
 
 struct Case {
     const char* name;
@@ -113,15 +113,15 @@ std::vector<Case> catalogue() {
     const std::string ka = std::string("\x40\x0F", 2);  // U+0F40 in UTF-16LE
     return {
         // Sniffing: too short, nothing but blanks, refused byte order marks.
-        {"empty file", source(""), "Wylie", "Unicode", "txt", kEmptySourceFile, Target::Empty},
-        {"4 bytes", source("ka k"), "Wylie", "Unicode", "txt", kEmptySourceFile, Target::Empty},
+        {"empty file", source(""), "Wylie", "Unicode", "txt", kEmptySourceFile, Target::Absent},
+        {"4 bytes", source("ka k"), "Wylie", "Unicode", "txt", kEmptySourceFile, Target::Absent},
         {"only blanks", source(std::string(5000, ' ') + "\r\n\t\n  \x01"), "Wylie", "Unicode", "txt",
-         kEmptySourceFile, Target::Empty},
+         kEmptySourceFile, Target::Absent},
         // UTF-8 with a byte order mark is read (the mark is no text).
         {"UTF-8 byte order mark", source("\xEF\xBB\xBF" "bkra shis"), "Wylie", "Unicode", "txt", kConversionDone,
          Target::Written},
         {"UTF-16BE byte order mark", source(std::string("\xFE\xFF\x0F\x40\x0F\x41", 6)), "Unicode", "TMW", "rtf",
-         kUnicodeBigEndianSource, Target::Empty},
+         kUnicodeBigEndianSource, Target::Absent},
         // The last byte cannot form a 16-bit unit: what comes before converts.
         {"UTF-16LE byte order mark, odd byte count", source(std::string("\xFF\xFEk\0a\0x", 7)), "Wylie",
          "Unicode", "UnicodeTXT", kConversionDone, Target::Written,
@@ -188,15 +188,15 @@ std::vector<Case> catalogue() {
          }},
         // Table files.
         {"missing table file", [](Scene& s) { writeFile(s.source, unicodeTextOf("ཀ་ཁ་ག")); fs::remove(s.tables + "Uni2TMW.tbl"); },
-         "Unicode", "TMW", "rtf", kNoTableFile, Target::Empty},
+         "Unicode", "TMW", "rtf", kNoTableFile, Target::Absent},
         {"empty table file", [](Scene& s) { writeFile(s.source, unicodeTextOf("ཀ་ཁ་ག")); s.replaceTable("Uni2TMW.tbl", ""); },
-         "Unicode", "TMW", "rtf", kNoTableFile, Target::Empty},
+         "Unicode", "TMW", "rtf", kNoTableFile, Target::Absent},
         {"empty syllable list",
          [](Scene& s) { writeFile(s.source, "bkra shis bde legs"); s.replaceTable("WylieTibetanSyllable.tbl", ""); },
-         "Wylie", "Unicode", "UnicodeTXT", kNoSyllableTable, Target::Empty},
+         "Wylie", "Unicode", "UnicodeTXT", kNoSyllableTable, Target::Absent},
         {"empty code page 936 table",
          [](Scene& s) { writeFile(s.source, "bkra shis"); s.replaceTable("CP936toUnicodeTable.TXT", ""); },
-         "Wylie", "Unicode", "UnicodeTXT", kCp936TableUnavailable, Target::Empty},
+         "Wylie", "Unicode", "UnicodeTXT", kCp936TableUnavailable, Target::Absent},
         // A cut table still loads: what it lacks is not converted, the rest is.
         {"truncated table file",
          [](Scene& s) {
@@ -328,7 +328,6 @@ TEST(BadInput, Catalogue) {
         const bool isFile = fs::is_regular_file(scene.target);
         switch (k.target) {
             case Target::Absent: EXPECT_FALSE(fileExists(scene.target)); break;
-            case Target::Empty: EXPECT_TRUE(isFile && readFile(scene.target).empty()); break;
             case Target::Unchanged:
                 EXPECT_TRUE(!isFile || readFile(scene.target) == targetBefore);
                 EXPECT_EQ(readFile(scene.source), sourceBefore) << "the source changed";

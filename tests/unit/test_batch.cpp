@@ -236,7 +236,9 @@ TEST(BatchRun, AFailedFileIsReportedAndTheRestAreConverted) {
     EXPECT_EQ(outcome.failures[0].source, dir.file("plain.txt"));
     EXPECT_EQ(outcome.failures[0].message, statusMessage(kUnicodeBigEndianSource));
     EXPECT_EQ(outcome.failures[1].source, dir.file("dangling.txt"));
-    EXPECT_EQ(outcome.failures[1].message, statusMessage(kNoSourceFile));
+    EXPECT_EQ(outcome.failures[1].summary, statusMessage(kNoSourceFile));
+    EXPECT_EQ(outcome.failures[1].message, std::string(statusMessage(kNoSourceFile)) + " (cannot read the source " +
+                                               dir.file("dangling.txt") + ": No such file or directory)");
     EXPECT_EQ(outcome.failures[2].message.rfind("Cannot create the folder " + dir.file("blocked"), 0), 0u);
     EXPECT_EQ(recorder.done.size(), jobs.size());
 
@@ -283,7 +285,13 @@ TEST(BatchReport, DurationsAndSummaries) {
 
     EXPECT_EQ(formatSummary(1, {}), "Converted 1 of 1 file.\n");
     EXPECT_EQ(formatSummary(0, {}), "Converted 0 of 0 files.\n");
-    EXPECT_EQ(formatSummary(5, {{"a", "No Source File!"}, {"b", "Exception Happened!"}, {"c", "No Source File!"}}),
+    // Failures are counted by their status message; the reasons that name
+    // each file are on the failure lines.
+    EXPECT_EQ(formatSummary(5, {{"a", "No Source File! (cannot read the source a: No such file or directory)",
+                                 "No Source File!"},
+                                {"b", "Exception Happened!", ""},
+                                {"c", "No Source File! (cannot read the source c: Permission denied)",
+                                 "No Source File!"}}),
               "Converted 5 of 8 files; 3 failed:\n"
               "    2  No Source File!\n"
               "    1  Exception Happened!\n");
@@ -341,7 +349,8 @@ TEST(BatchCommand, ReportsEveryFailureAndASummary) {
     std::FILE* out = std::tmpfile();
     std::FILE* errors = std::tmpfile();
     EXPECT_EQ(runBatchCommand(options, out, errors, false), kBatchSomeFailed);
-    EXPECT_EQ(contentsOf(errors), dir.file("in/sub/dangling.txt") + ": No Source File!\n");
+    EXPECT_EQ(contentsOf(errors), dir.file("in/sub/dangling.txt") + ": No Source File! (cannot read the source " +
+                                      dir.file("in/sub/dangling.txt") + ": No such file or directory)\n");
     EXPECT_EQ(contentsOf(out), "Converted 2 of 3 files; 1 failed:\n    1  No Source File!\n");
     EXPECT_TRUE(fileExists(dir.file("out/a.rtf")));
     EXPECT_TRUE(fileExists(dir.file("out/sub/b.rtf")));

@@ -203,10 +203,11 @@ TEST(WebPageBody, HeadsAndEnds) {
     // A body tag in capitals is found.
     const Page caps = convertPage("<HTML><BODY BGCOLOR=white>x &#3904;</BODY></HTML>", "Unicode", "TMW", "rtf");
     EXPECT_EQ(caps.status, kConversionDone);
-    // A page without a body tag ends with 28; a Unicode RTF target already has its opening.
+    // A page without a body tag ends with 28, and the failed run leaves no
+    // target (the Unicode RTF opening it had written is thrown away).
     const Page none = convertPage("<html><head></head></html>", "TMW", "Unicode", "rtf");
     EXPECT_EQ(none.status, kEndOfFile);
-    EXPECT_EQ(none.output.rfind("{\\rtf1", 0), 0u);
+    EXPECT_EQ(none.output, "");
     // A page that ends inside a tag still writes all the text before it.
     const Page cut = convertPage("<html><body>abc &#3904;&#3851;<p cla", "Unicode", "TMW", "webpage");
     EXPECT_EQ(cut.status, kConversionDone);

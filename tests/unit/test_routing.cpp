@@ -1,3 +1,4 @@
+#include <cerrno>
 // The entry point: format rules, refusals, the code page 936 build, routing
 // and the two-pass sequence.
 #include <gtest/gtest.h>
@@ -55,9 +56,13 @@ TEST(Routing, FormatRulesRefuseInTheirOrder) {
         writeFile(dir.file("s"), k.source);
         StatusCode s = runConversion(dir.file("s"), dir.file("t"), k.from, k.to, k.format, fixtureTables("mini"));
         EXPECT_EQ(s, k.expected) << k.from << " -> " << k.to << " " << k.format;
-        // A refusal leaves the empty target that set-up created.
-        EXPECT_TRUE(fileExists(dir.file("t")));
-        EXPECT_EQ(readFile(dir.file("t")), "");
+        // A refusal creates no target.
+        EXPECT_FALSE(fileExists(dir.file("t")));
+        // and leaves an existing one exactly as it was.
+        writeFile(dir.file("t"), "precious");
+        EXPECT_EQ(runConversion(dir.file("s"), dir.file("t"), k.from, k.to, k.format, fixtureTables("mini")),
+                  k.expected);
+        EXPECT_EQ(readFile(dir.file("t")), "precious");
     }
 }
 
@@ -151,7 +156,9 @@ TEST(Routing, TargetThatCannotBeWrittenIsReported) {
     writeFile(dir.file("s"), kUnicodeText);
     auto c = std::make_unique<Conversion>();
     ASSERT_EQ(setUpConversion(*c, dir.file("s").c_str(), "/dev/full", "Unicode", "Wylie", "txt"), kInitialized);
+    ASSERT_TRUE(c->targetFile.open("/dev/full"));
     for (int i = 0; i < 100000; ++i) c->targetFile.put('x');
     closeConversionFiles(*c);
     EXPECT_TRUE(c->targetWriteFailed);
+    EXPECT_EQ(c->targetFile.errorNumber(), ENOSPC);
 }

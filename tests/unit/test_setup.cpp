@@ -97,11 +97,12 @@ TEST(SetUp, ResolvesNamesDirectionAndTargetFormat) {
         if (k.status == kInitialized) {
             EXPECT_EQ(c->targetFormat, k.targetFormat) << k.from << " " << k.to;
         }
-        // Every status after the source opened leaves both files open, the target created empty.
+        // Every status after the source opened leaves the source open; the
+        // target is not created by set-up.
         EXPECT_TRUE(c->sourceFile.isOpen());
-        EXPECT_TRUE(c->targetFile.isOpen());
+        EXPECT_FALSE(c->targetFile.isOpen());
         closeConversionFiles(*c);
-        EXPECT_EQ(readFile(dir.file("t")), "");
+        EXPECT_FALSE(fileExists(dir.file("t")));
     }
 }
 
@@ -118,16 +119,22 @@ TEST(SetUp, FileStatusesLeaveTheRightFilesOpen) {
     EXPECT_EQ(setUpConversion(*c, dir.path().c_str(), dir.file("t").c_str(), "Wylie", "Unicode", "rtf"),
               kNoSourceFile) << "a directory is not a source document";
 
-    EXPECT_EQ(setUpConversion(*c, dir.file("s").c_str(), (dir.file("no-such-dir") + "/t").c_str(), "Wylie",
-                              "Unicode", "rtf"),
-              kNoTargetFile);
-    EXPECT_TRUE(c->sourceFile.isOpen());
-    EXPECT_FALSE(c->targetFile.isOpen());
-    closeConversionFiles(*c);
-
-    EXPECT_EQ(setUpConversion(*c, dir.file("s").c_str(), dir.path().c_str(), "Wylie", "Unicode", "rtf"),
-              kNoTargetFile);
-    closeConversionFiles(*c);
+    // A target that cannot be created is found by the run, after every
+    // refusal, and named with the system's reason.
+    std::string reason;
+    ConversionRequest request;
+    request.sourcePath = dir.file("s");
+    request.targetPath = dir.file("no-such-dir") + "/t";
+    request.sourceEncoding = "Wylie";
+    request.targetEncoding = "Unicode";
+    request.targetFormat = "rtf";
+    request.tableDirectory = shippedTables();
+    EXPECT_EQ(convert(request, reason), kNoTargetFile);
+    EXPECT_NE(reason.find("no-such-dir"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("No such file or directory"), std::string::npos) << reason;
+    request.targetPath = dir.path();
+    EXPECT_EQ(convert(request, reason), kNoTargetFile);
+    EXPECT_NE(reason.find("Is a directory"), std::string::npos) << reason;
 }
 
 TEST(SetUp, RefusesATargetThatIsTheSourceItself) {

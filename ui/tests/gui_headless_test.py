@@ -226,7 +226,7 @@ def english_session(program, cli, workdir, artifacts, env):
     caption, text = d.wait("message")
     check(caption == "Converting...              ", f"result caption {caption!r}")
     check(text == "MS Office Can Do This! Please use it to do this!", f"result {text!r}")
-    check(os.path.exists(refused), "target not created")
+    check(not os.path.exists(refused), "a refused conversion created its target")
     d.press_in(d.box(), "Return")
 
     # A full conversion, Unicode text to Wylie text: done, and the same

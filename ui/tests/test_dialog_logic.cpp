@@ -33,6 +33,7 @@ public:
     std::vector<ConversionRequest> conversions;
     std::vector<std::string> opened;
     StatusCode status = kConversionDone;
+    std::string reason;
 
     void showMessage(const std::string& text, const std::string& caption, MessageIcon icon) override {
         messages.push_back({text, caption, icon});
@@ -51,6 +52,7 @@ public:
         conversions.push_back(request);
         return status;
     }
+    std::string lastFailureReason() const override { return reason; }
     void openDocument(const std::string& path) override { opened.push_back(path); }
 
 private:
@@ -121,6 +123,16 @@ TEST_F(DialogLogicTest, NamesOfBlanksPassTheChecks) {
     EXPECT_EQ(logic.convert({"", "Text Document", "Unicode", "Wylie", " ", " "}), kConversionDone);
     ASSERT_EQ(port.conversions.size(), 1u);
     EXPECT_EQ(port.conversions[0].sourcePath, " ");
+}
+
+TEST_F(DialogLogicTest, AFileProblemFollowsTheStatusMessage) {
+    DialogLogic logic(Edition::English, port, "/t/");
+    port.status = kExceptionHappened;
+    port.reason = "cannot write the target b.txt: No space left on device";
+    EXPECT_EQ(logic.convert({"", "Text Document", "Unicode", "Wylie", "a.txt", "b.txt"}), kExceptionHappened);
+    ASSERT_FALSE(port.messages.empty());
+    EXPECT_EQ(port.messages.back().text,
+              std::string(statusMessage(kExceptionHappened, Edition::English)) + "\n\n" + port.reason);
 }
 
 TEST(DialogNames, DisplayNamesBecomeShortNamesAndOthersPassUnchanged) {

@@ -3,6 +3,7 @@
 // 1 Chinese, 2 Tibetan) from the same sources.
 #include <wx/app.h>
 
+#include "cli/Signals.h"
 #include "ui/wx/MainDialog.h"
 
 #ifndef BRELLIN_UI_EDITION
@@ -13,7 +14,12 @@ namespace brellin::ui {
 
 class CFontConversionApp : public wxApp {
 public:
-    bool OnInit() override { return true; }
+    // Ended by a signal while converting, the dialog removes the run's
+    // temporary files as the command does; the target stays as it was.
+    bool OnInit() override {
+        brellin::cli::installSignalHandlers();
+        return true;
+    }
 
     // The dialog is the program: run it, and end with it. Nothing is read
     // from the command line and nothing is kept between runs.

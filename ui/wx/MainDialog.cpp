@@ -89,7 +89,7 @@ std::optional<std::string> WxDialogPort::chooseFileToSave(const std::string& win
 StatusCode WxDialogPort::convert(const ConversionRequest& request) {
     // One conversion, on this thread: the dialog waits for it.
     wxBusyCursor busy;
-    const StatusCode status = brellin::convert(request);
+    const StatusCode status = brellin::convert(request, lastFailureReason_);
     testLog("convert", {request.sourcePath, request.targetPath, request.sourceEncoding, request.targetEncoding,
                         request.targetFormat, request.stylesheetPath, std::to_string(status)});
     return status;

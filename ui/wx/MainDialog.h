@@ -23,12 +23,14 @@ public:
     std::optional<std::string> chooseFileToOpen(const std::string& windowsFilter) override;
     std::optional<std::string> chooseFileToSave(const std::string& windowsFilter) override;
     StatusCode convert(const ConversionRequest& request) override;
+    std::string lastFailureReason() const override { return lastFailureReason_; }
     void openDocument(const std::string& path) override;
 
 private:
     std::optional<std::string> chooseFile(const std::string& windowsFilter, bool save);
     wxWindow* parent_;
     const EditionTexts& texts_;
+    std::string lastFailureReason_;
 };
 
 class CFontConversionDlg : public wxDialog {

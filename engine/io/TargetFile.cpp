@@ -1,0 +1,193 @@
+#include "engine/io/TargetFile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <system_error>
+#include <thread>
+
+namespace brellin {
+
+namespace {
+
+// The process's file-creation mask, read once without changing it (umask()
+// can only be read by setting it, which would race with other threads).
+mode_t creationMask() {
+    static const mode_t mask = [] {
+        if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f) != nullptr) {
+                unsigned value = 0;
+                if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                    std::fclose(f);
+                    return static_cast<mode_t>(value & 0777);
+                }
+            }
+            std::fclose(f);
+        }
+        return static_cast<mode_t>(022);
+    }();
+    return mask;
+}
+
+// Links and devices under /dev and /proc are the system's streams
+// (/dev/stdout, /dev/fd/1, /proc/self/fd/1, /dev/null): they are written,
+// never replaced.
+bool inSystemStreamFolder(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (::realpath(folderOf(path).c_str(), resolved) == nullptr) return false;
+    const std::string folder(resolved);
+    return folder == "/dev" || folder.rfind("/dev/", 0) == 0 || folder == "/proc" || folder.rfind("/proc/", 0) == 0;
+}
+
+std::string baseName(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string folderOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+TargetKind classifyTarget(const char* path) {
+    if (isStandardStream(path)) return TargetKind::Stream;
+    struct stat own;
+    if (::lstat(path, &own) != 0) return TargetKind::File;
+    if (S_ISDIR(own.st_mode)) return TargetKind::Folder;
+    // A regular file under /dev (/dev/shm) is a file like any other.
+    if (!S_ISREG(own.st_mode) && inSystemStreamFolder(path)) {
+        struct stat linked;
+        if (::stat(path, &linked) == 0 && S_ISDIR(linked.st_mode)) return TargetKind::Folder;
+        return TargetKind::Stream;
+    }
+    if (S_ISLNK(own.st_mode)) {
+        struct stat linked;
+        return ::stat(path, &linked) == 0 && S_ISDIR(linked.st_mode) ? TargetKind::Folder : TargetKind::File;
+    }
+    return S_ISREG(own.st_mode) ? TargetKind::File : TargetKind::Stream;
+}
+
+void TargetFile::setProblem(const std::string& what, int error) {
+    problem_ = what + ": " + std::strerror(error);
+    errno = error;
+}
+
+int TargetFile::open(const char* path) {
+    abandon();
+    problem_.clear();
+    path_ = path != nullptr ? path : "";
+    switch (classifyTarget(path_.c_str())) {
+        case TargetKind::Folder:
+            setProblem("cannot write the target " + path_, EISDIR);
+            return -1;
+        case TargetKind::Stream: {
+            int fd;
+            if (isStandardStream(path_.c_str())) {
+                fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+            } else {
+                do fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+                while (fd < 0 && errno == EINTR);
+                // Standard output redirected to a file and named /dev/stdout:
+                // go on after what is there, as the shell's ">>" would.
+                struct stat info;
+                if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) ::lseek(fd, 0, SEEK_END);
+            }
+            if (fd < 0) setProblem("cannot write the target " + path_, errno);
+            return fd;
+        }
+        case TargetKind::File: break;
+    }
+
+    struct stat existing;
+    const bool existed = ::lstat(path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const std::string folder = folderOf(path_);
+    // A hidden name, cut so that it stays within the file system's limit.
+    const std::string stem = "." + baseName(path_).substr(0, 100) + ".brellin-";
+    if (!temp_.create(folder, stem)) {
+        const int error = errno;
+        struct stat info;
+        if (::stat(folder.c_str(), &info) != 0) {
+            setProblem("cannot write the target " + path_ + ": no folder " + folder, error);
+        } else {
+            setProblem("cannot create a file in the folder " + folder, error);
+        }
+        return -1;
+    }
+    const int fd = temp_.descriptor();
+    if (existed) {
+        // Best effort: an owner other than ours is kept only where allowed.
+        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
+            (void)!::fchown(fd, existing.st_uid, existing.st_gid);
+        ::fchmod(fd, existing.st_mode & 07777);
+    } else {
+        ::fchmod(fd, 0666 & ~creationMask());
+    }
+    return temp_.takeDescriptor();
+}
+
+bool TargetFile::install() {
+    if (!temp_.created()) return true;
+    if (!temp_.renameTo(path_)) {
+        setProblem("cannot put the result in place of " + path_, errno);
+        temp_.discard();
+        return false;
+    }
+    return true;
+}
+
+void TargetFile::handOver(PendingTarget& pending) {
+    pending.temp_ = std::move(temp_);
+    pending.target_ = path_;
+}
+
+bool PendingTarget::install(std::string& problem) {
+    if (!temp_.created()) return true;
+    if (!temp_.renameTo(target_)) {
+        problem = "cannot put the result in place of " + target_ + ": " + std::strerror(errno);
+        temp_.discard();
+        return false;
+    }
+    return true;
+}
+
+std::vector<int> syncPendingTargets(const std::vector<PendingTarget*>& targets) {
+    std::vector<int> errors(targets.size(), 0);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next.fetch_add(1); i < targets.size(); i = next.fetch_add(1)) {
+            const int fd = ::open(targets[i]->temporaryPath().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0 || ::fsync(fd) != 0) errors[i] = errno != 0 ? errno : EIO;
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    // Waiting on the disk costs no processor time: more syncs in flight than
+    // processors is what lets the journal take them in one commit.
+    constexpr std::size_t kSyncsInFlight = 16;
+    std::vector<std::thread> threads;
+    const std::size_t count = std::min(kSyncsInFlight, targets.size());
+    for (std::size_t t = 1; t < count; ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (std::thread& thread : threads) thread.join();
+    return errors;
+}
+
+}  // namespace brellin
