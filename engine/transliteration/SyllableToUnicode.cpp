@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "engine/output/CanonicalTibetan.h"
+
 namespace brellin {
 
 namespace {
@@ -253,14 +255,19 @@ int syllableCodes(const Conversion& c, const char* text, int length, uint16_t* c
     } else {
         for (int i = 0; i < syl.segmentCount; ++i) stackCodes(c, s, seg[i], len[i], out);
     }
-    return out.count;
+    // The letter table gives long vowels as one code point (I is U+0F73);
+    // Unicode Tibetan is written in canonical form.
+    const int canonical = toCanonicalFormInPlace(codes, out.count, kMaxSyllableCodes);
+    return canonical >= 0 ? canonical : out.count;
 }
 
 void writeStack(Conversion& c, const Letter* letters, int count) {
     uint16_t codes[kMaxSyllableCodes];
     CodeSink out{codes};
     stackCodes(c, schemeLetters(c.sourceEncoding), letters, count, out);
-    for (int i = 0; i < out.count; ++i) writeTibetanCodePoint(c, codes[i]);
+    const int canonical = toCanonicalFormInPlace(codes, out.count, kMaxSyllableCodes);
+    const int n = canonical >= 0 ? canonical : out.count;
+    for (int i = 0; i < n; ++i) writeTibetanCodePoint(c, codes[i]);
 }
 
 int cutsIntoLetters(const Conversion& c, const char* text, int length) {

@@ -13,13 +13,15 @@ namespace brellin {
 // Longest word the word classification keeps together (characters).
 inline constexpr int kMaxWordLength = 48;
 
-// Most code points one word converts to: each letter gives at most two (a
-// vowel sign at the head of a stack is written after the letter a).
-inline constexpr int kMaxSyllableCodes = 2 * kMaxWordLength;
+// Most code points one word converts to: each letter gives at most three (a
+// vowel sign at the head of a stack is written after the letter a, and a long
+// vowel such as U+0F73 is written as its two parts).
+inline constexpr int kMaxSyllableCodes = 3 * kMaxWordLength;
 
-// The code points of one word classified as a Tibetan syllable, into codes
-// (room for kMaxSyllableCodes): their count, or -1 when the word cannot be
-// cut into letters of the scheme. convertSyllable writes exactly these.
+// The code points of one word classified as a Tibetan syllable, in canonical
+// form, into codes (room for kMaxSyllableCodes): their count, or -1 when the
+// word cannot be cut into letters of the scheme. convertSyllable writes
+// exactly these.
 int syllableCodes(const Conversion& c, const char* text, int length, uint16_t* codes);
 
 // Converts one word classified as a Tibetan syllable and writes it: 1, or 0

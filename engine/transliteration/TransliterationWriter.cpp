@@ -3,6 +3,7 @@
 #include "engine/transliteration/TransliterationWriter.h"
 
 #include "engine/clusters/Emitters.h"
+#include "engine/clusters/StackMatch.h"
 #include "engine/output/Writers.h"
 #include "engine/tables/FontFamilies.h"
 #include "engine/transliteration/TibetanLetters.h"
@@ -359,7 +360,6 @@ void writeSyllableTransliteration(Conversion& c, const int* codePoints, int coun
 
 StatusCode emitTransliteration(Conversion& c) {
     if (c.clusterLength <= 0) return kTextBufferEmpty;
-    const int length = c.clusterLength < kBufferCapacity ? c.clusterLength : kBufferCapacity;
     const bool webPageSource = c.sourceFormat == FileFormat::WebPage;
     ByteWriter& out = c.targetFile;
 
@@ -382,10 +382,14 @@ StatusCode emitTransliteration(Conversion& c) {
         }
     }
 
+    // The run in canonical form: the analysis below knows each long vowel,
+    // aspirate and kssa only by its decomposition.
+    int codes[kCanonicalRunRoom];
+    const int n = loadCanonicalRunCodes(c, codes);
     int syllable[kMaxSyllableCodePoints];
     int collected = 0;
-    for (int i = 0; i < length; ++i) {
-        int cp = webPageSource ? c.htmlClusterBuffer[i].code : c.clusterBuffer[i].code;
+    for (int i = 0; i < n; ++i) {
+        int cp = codes[i];
         if (cp >= 0x0F40 && cp <= 0x0FBC) {
             if (collected == kMaxSyllableCodePoints) {
                 writeCollectedSyllable(c, syllable, collected);
