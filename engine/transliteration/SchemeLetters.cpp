@@ -64,7 +64,7 @@ struct SchemeSpec {
 const SchemeSpec kWylieSpec{
     "a i u e o",
     "k kh g ng c ch j ny t th d n p ph b m ts tsh dz w zh z ' y .y r l sh s h a",
-    "T Th D N Sh M ` f v",
+    "T Th D N Sh M ` f v gh dh Dh bh dzh kSh H ~M ~M` X ~X ^",
     "A I U -i -I ai au",
     {{"'", "b d g dz tsh ph th j ch kh"},
      {"m", "d g ny ng dz tsh n th j ch kh"},

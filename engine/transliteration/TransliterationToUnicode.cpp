@@ -105,6 +105,14 @@ void cutIntoTokens(Run& run) {
             const int after = run.units[i + 1];
             inWord = (before == 'g' || before == 'G') && (after == 'y' || after == 'Y');
         }
+        // The signs of EWTS that belong to a syllable: the reversed vowels
+        // -i and -I (r-i), ~M, ~M` and ~X (k~M), ^ (tsa -phru).
+        if (!inWord && wordStart >= 0 && wordLength < kMaxWordLength) {
+            const int after = i + 1 < run.length ? run.units[i + 1] : 0;
+            const int before = run.units[i - 1];
+            inWord = (u == '-' && (after == 'i' || after == 'I')) || (u == '~' && (after == 'M' || after == 'X')) ||
+                     (u == '`' && before == 'M') || u == '^';
+        }
         if (inWord) {
             if (wordStart < 0) wordStart = i;
             continue;

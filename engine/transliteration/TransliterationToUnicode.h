@@ -32,9 +32,6 @@ int convertSyllable(Conversion& c, const char* text, int length);
 // would write it), else 0.
 int cutsIntoLetters(const Conversion& c, const char* text, int length);
 
-// Writes one stack: the first letter as it stands, the consonants after it in
-// their subjoined forms, vowel signs and marks unchanged.
-void writeStack(Conversion& c, const Letter* letters, int count);
 
 // Writes one code point in the target format.
 void writeTibetanCodePoint(Conversion& c, int codePoint);

@@ -77,10 +77,11 @@ TEST(WordClassification, EnglishWordsStayAsTheyWere) {
 }
 
 TEST(WordClassification, AWordEndsAfterFortyEightLetters) {
-    // The 49th letter is a token of its own; the letters after it start a new word.
+    // The 49th letter is a token of its own; the letters after it start a
+    // new word. Consonants without a vowel stand each alone.
     const std::string run = std::string(48, 'k') + "k" + "ka";
-    std::string expected = "ཀ";
-    for (int i = 0; i < 47; ++i) expected += "ྐ";
+    std::string expected;
+    for (int i = 0; i < 48; ++i) expected += "ཀ";
     expected += "kཀ";
     EXPECT_EQ(emitted(EncodingId::Wylie, run), expected);
 }
