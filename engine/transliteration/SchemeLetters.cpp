@@ -60,6 +60,7 @@ struct SchemeSpec {
 #define DOT_BELOW "\xF2"
 #define MACRON "\xE5"
 #define RING_BELOW "\xF4"
+#define CANDRABINDU "\xEF"
 
 const SchemeSpec kWylieSpec{
     "a i u e o",
@@ -87,7 +88,7 @@ const SchemeSpec kLcWylieSpec{
     "k kh g " DOT_ABOVE "n c ch j " TILDE "n t th d n p ph b m ts tsh dz w " ACUTE "z z ' y " PRIME
     "y r l " ACUTE "s s h a",
     DOT_BELOW "t " DOT_BELOW "th " DOT_BELOW "d " DOT_BELOW "dh " DOT_BELOW "n " DOT_BELOW "s " DOT_BELOW
-              "m " DOT_BELOW "h f v",
+              "m " DOT_BELOW "h f v " CANDRABINDU "m",
     MACRON "a " MACRON "i " MACRON "u " MACRON RING_BELOW " " RING_BELOW " ai au",
     {{"'", "b d g dz tsh ph th j ch kh"},
      {"m", "d g dz tsh n th j ch kh " DOT_ABOVE "n " TILDE "n"},
@@ -110,7 +111,7 @@ const SchemeSpec kLcWylieSpec{
 const SchemeSpec kAcipSpec{
     "A I U E O",
     "K KH G NG C CH J NY T TH D N P PH B M TZ TS DZ W ZH Z ' Y -Y R L SH S H A",
-    "t th d n sh m ` f v",
+    "t th d n sh m ` f v KSH ~M ~M`",
     "a 'i EE OO",
     {{"'", "B D G DZ TS PH TH J CH KH"},
      {"M", "D G DZ TS N TH NY J CH NG KH"},
@@ -135,6 +136,7 @@ const SchemeSpec kAcipSpec{
 #undef DOT_BELOW
 #undef MACRON
 #undef RING_BELOW
+#undef CANDRABINDU
 
 // Calls fn(text, length) for every blank-separated letter of a list.
 template <typename Fn>

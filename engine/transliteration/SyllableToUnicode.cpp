@@ -245,41 +245,68 @@ void writeTibetanCodePoint(Conversion& c, int codePoint) {
     c.targetFile.write(bytes, static_cast<std::size_t>(renderTibetanCodePoint(c.targetFormat, codePoint, bytes)));
 }
 
-int syllableCodes(const Conversion& c, const char* text, int length, uint16_t* codes) {
-    if (length < 1 || length > kMaxWordLength) return -1;
+namespace {
+
+// A stack found in a word: its consonants cut[from .. from + consonants),
+// its vowels and marks cut[tailFrom .. tailFrom + tailCount); or a sign
+// (tsheg, shad, digit) on its own.
+struct ParsedStack {
+    int from = 0;
+    int consonants = 0;
+    int tailFrom = 0;
+    int tailCount = 0;
+    bool longMark = false;
+    bool sign = false;
+    bool joined = false;  // a "+" joins its consonants
+};
+
+struct ParsedWord {
+    Cut cut[kMaxWordLength];
+    int n = 0;
+    ParsedStack stacks[kMaxWordLength];
+    int m = 0;
+};
+
+// Cuts a word into letters and reads them as stacks; false when the word
+// cannot be cut into letters of the scheme.
+bool parseWord(const Conversion& c, const char* text, int length, ParsedWord& w) {
+    if (length < 1 || length > kMaxWordLength) return false;
     const SchemeLetters& s = schemeLetters(c.sourceEncoding);
     Letter letters[kMaxWordLength];
     int count = 0;
-    if (!cutIntoLetters(s, text, length, letters, count)) return -1;
+    if (!cutIntoLetters(s, text, length, letters, count)) return false;
 
-    Cut cut[kMaxWordLength];
-    int n = 0;
+    Cut* cut = w.cut;
     bool plus = false;
     for (int i = 0; i < count; ++i) {
         const Letter& l = letters[i];
+        const bool plusSign = l.length == 1 && l.text[0] == '+';
         const LetterKind kind = letterKind(s, l.text, l.length);
-        const int cp = kind == LetterKind::Plus || (l.length == 1 && l.text[0] == '+') ? 0 : letterCodePoint(c, l);
-        const Role role = l.length == 1 && l.text[0] == '+' ? Role::Plus : roleOf(s, l, kind, cp);
-        if (role == Role::None) return -1;
+        int cp = plusSign ? 0 : letterCodePoint(c, l);
+        Role role = plusSign ? Role::Plus : roleOf(s, l, kind, cp);
+        if (role == Role::None) return false;
         if (role == Role::Plus) {
             plus = true;
             continue;
         }
-        cut[n++] = {l, role, cp, plus && role == Role::Consonant};
+        // The letter a under which "+" joins another letter is the consonant a (a+yo).
+        const bool nextPlus = i + 1 < count && letters[i + 1].length == 1 && letters[i + 1].text[0] == '+';
+        if (role == Role::Inherent && nextPlus) {
+            role = Role::Consonant;
+            cp = kLetterA;
+        }
+        cut[w.n++] = {l, role, cp, plus && role == Role::Consonant};
         plus = false;
     }
 
-    CodeSink out{codes};
-    // Consonants waiting for their vowel, and the vowels and marks of the
-    // stack that the last vowel closed (a second vowel or a mark after it
-    // joins that stack: ai, oM, aH).
+    // Consonants waiting for their vowel; the stack that the last vowel
+    // closed takes a second vowel or a mark after it (ai, oM, aH).
     int runStart = 0;
     int runLength = 0;
-    int stackFrom = -1, stackConsonants = 0, tailFrom = 0, tailCount = 0;
-    bool longMark = false;
-    auto closeStack = [&] {
-        if (stackFrom >= 0) stackCodes(cut + stackFrom, stackConsonants, cut + tailFrom, tailCount, out, longMark);
-        stackFrom = -1;
+    ParsedStack* open = nullptr;
+    auto add = [&](const ParsedStack& st) -> ParsedStack* {
+        w.stacks[w.m] = st;
+        return &w.stacks[w.m++];
     };
     // ACIP writes a long vowel as an a-chung between the stack and its vowel
     // (K'I, G'A); after a vowel the a-chung is a letter of its own (BA'I).
@@ -290,46 +317,166 @@ int syllableCodes(const Conversion& c, const char* text, int length, uint16_t* c
         for (int k = runStart; runLength > 0 && k < runStart + runLength;) {
             int end = k + 1;
             while (end < runStart + runLength && cut[end].joined) ++end;
-            stackCodes(cut + k, end - k, nullptr, 0, out);
+            ParsedStack st;
+            st.from = k;
+            st.consonants = end - k;
+            st.joined = end - k > 1;
+            add(st);
             k = end;
         }
         runLength = 0;
     };
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < w.n; ++i) {
         const Cut& u = cut[i];
         if (u.role == Role::Consonant) {
             if (runLength == 0) {
-                closeStack();
+                open = nullptr;
                 runStart = i;
             }
             ++runLength;
             continue;
         }
         if (u.role == Role::Sign) {
-            closeStack();
+            open = nullptr;
             flushRun();
-            out.put(u.codePoint);
+            ParsedStack st;
+            st.sign = true;
+            st.tailFrom = i;
+            st.tailCount = 1;
+            add(st);
             continue;
         }
         // A vowel, the inherent a or a mark.
-        if (runLength == 0 && stackFrom >= 0) {
-            ++tailCount;  // another vowel or mark of the same stack
+        if (runLength == 0 && open != nullptr) {
+            ++open->tailCount;  // another vowel or mark of the same stack
             continue;
         }
-        closeStack();
-        longMark = acip && runLength >= 2 && cut[i - 1].codePoint == kAChung && !cut[i - 1].joined;
-        if (longMark) --runLength;
+        ParsedStack st;
+        st.longMark = acip && runLength >= 2 && cut[i - 1].codePoint == kAChung && !cut[i - 1].joined;
+        if (st.longMark) --runLength;
         const int runEnd = runStart + runLength;
         const int start = runLength > 0 ? runStart + stackStart(s, cut + runStart, runLength) : i;
-        for (int k = runStart; k < start && runLength > 0; ++k) stackCodes(cut + k, 1, nullptr, 0, out);
-        stackFrom = start;
-        stackConsonants = runLength > 0 ? runEnd - start : 0;
-        tailFrom = i;
-        tailCount = 1;
+        for (int k = runStart; k < start && runLength > 0; ++k) {
+            ParsedStack single;
+            single.from = k;
+            single.consonants = 1;
+            add(single);
+        }
+        st.from = start;
+        st.consonants = runLength > 0 ? runEnd - start : 0;
+        for (int k = start + 1; k < runEnd; ++k) st.joined = st.joined || cut[k].joined;
+        st.tailFrom = i;
+        st.tailCount = 1;
+        open = add(st);
         runLength = 0;
     }
-    closeStack();
     flushRun();
+    return true;
+}
+
+bool hasVowel(const ParsedWord& w, const ParsedStack& st) {
+    for (int i = 0; i < st.tailCount; ++i) {
+        const Role r = w.cut[st.tailFrom + i].role;
+        if (r == Role::Vowel || r == Role::Inherent) return true;
+    }
+    return st.longMark;
+}
+
+// A letter that may stand in the root of a syllable: the native alphabet
+// and the aspirates (dhA, bhyo); not the retroflex letters, which the schemes
+// write in capitals (T, Sh), so that a capitalised English word (Tom) is no
+// syllable.
+bool isNativeLetter(int cp) {
+    if (cp < kFirstConsonant || cp > 0x0F69) return false;
+    switch (cp) {
+        case 0x0F4A: case 0x0F4B: case 0x0F4C: case 0x0F4D: case 0x0F4E: case 0x0F65:
+            return false;
+        default: return true;
+    }
+}
+
+bool isSingleBare(const ParsedStack& st) {
+    return !st.sign && st.consonants == 1 && st.tailCount == 0 && !st.longMark;
+}
+
+// The root letter of a regular stack of the word.
+const Letter& rootOf(const SchemeLetters& s, const ParsedWord& w, const ParsedStack& st) {
+    const Cut* c = w.cut + st.from;
+    if (st.consonants >= 2 && isSuperscriptRoot(s, c[0].letter, c[1].letter)) return c[1].letter;
+    return c[0].letter;
+}
+
+// True when the word is a native syllable: a prefix that fits its root, a
+// regular root stack of native letters with its vowel, suffixes (a second
+// one sa), and the particles of a-chung ('i, 'o, 'am, 'ang, 'is ...).
+bool isNativeWord(const SchemeLetters& s, const ParsedWord& w) {
+    const int m = w.m;
+    int r = -1;
+    for (int i = 0; i < m && r < 0; ++i) {
+        if (w.stacks[i].sign || w.stacks[i].joined) return false;
+        if (hasVowel(w, w.stacks[i])) r = i;
+    }
+    if (r < 0 || r > 1) return false;
+    const ParsedStack& root = w.stacks[r];
+    for (int k = 0; k < root.consonants; ++k)
+        if (!isNativeLetter(w.cut[root.from + k].codePoint)) return false;
+    // One vowel on the root (goes is no syllable), no Sanskrit marks.
+    int vowels = 0;
+    for (int k = 0; k < root.tailCount; ++k) {
+        const Role role = w.cut[root.tailFrom + k].role;
+        if (role == Role::Mark) return false;
+        vowels += role == Role::Vowel || role == Role::Inherent ? 1 : 0;
+    }
+    if (vowels != 1) return false;
+    if (r == 1) {
+        const ParsedStack& prefix = w.stacks[0];
+        if (!isSingleBare(prefix) || root.consonants == 0) return false;
+        const Letter& p = w.cut[prefix.from].letter;
+        const int first = w.cut[root.from].codePoint;
+        const bool baRule = w.cut[prefix.from].codePoint == 0x0F56 && root.consonants >= 2 &&
+                            (first == kRa || first == kLa || first == 0x0F66);
+        if (!isPrefixRoot(s, p, rootOf(s, w, root)) && !baRule) return false;
+    }
+    int i = r + 1;
+    const auto bare = [&](int k) { return k < m && isSingleBare(w.stacks[k]); };
+    const auto letterAt = [&](int k) -> const Letter& { return w.cut[w.stacks[k].from].letter; };
+    const auto codeAt = [&](int k) { return w.cut[w.stacks[k].from].codePoint; };
+    // 'am and 'ang after an open syllable: mi'am, de'ang.
+    if (m == r + 3 && !w.stacks[r + 1].sign && w.stacks[r + 1].consonants == 1 && codeAt(r + 1) == kAChung &&
+        bare(r + 2) && (codeAt(r + 2) == 0x0F58 || codeAt(r + 2) == 0x0F44))
+        return true;
+    if (bare(i) && isSuffix(s, letterAt(i))) {
+        ++i;
+        if (bare(i) && isSecondSuffix(s, letterAt(i))) ++i;
+    }
+    while (i < m) {
+        const ParsedStack& st = w.stacks[i];
+        if (st.sign || st.consonants != 1 || codeAt(i) != kAChung || st.tailCount != 1 || !hasVowel(w, st))
+            return false;
+        ++i;
+        if (bare(i) && isSuffix(s, letterAt(i))) ++i;
+    }
+    return true;
+}
+
+void emitStacks(const ParsedWord& w, CodeSink& out) {
+    for (int i = 0; i < w.m; ++i) {
+        const ParsedStack& st = w.stacks[i];
+        if (st.sign) {
+            out.put(w.cut[st.tailFrom].codePoint);
+            continue;
+        }
+        stackCodes(w.cut + st.from, st.consonants, w.cut + st.tailFrom, st.tailCount, out, st.longMark);
+    }
+}
+
+}  // namespace
+
+int syllableCodes(const Conversion& c, const char* text, int length, uint16_t* codes) {
+    ParsedWord w;
+    if (!parseWord(c, text, length, w)) return -1;
+    CodeSink out{codes};
+    emitStacks(w, out);
 
     // The letter table gives long vowels and aspirates as one code point (I
     // is U+0F73, gh U+0F43); Unicode Tibetan is written in canonical form.
@@ -342,6 +489,35 @@ int syllableCodes(const Conversion& c, const char* text, int length, uint16_t* c
         codes[kept++] = codes[i];
     }
     return kept;
+}
+
+SyllableShape syllableShape(const Conversion& c, const char* text, int length) {
+    ParsedWord w;
+    if (!parseWord(c, text, length, w)) return SyllableShape::None;
+    const SchemeLetters& s = schemeLetters(c.sourceEncoding);
+    bool joined = false;
+    bool allVowelled = w.m > 0;
+    bool anyVowel = false;
+    for (int i = 0; i < w.m; ++i) {
+        const ParsedStack& st = w.stacks[i];
+        if (st.sign) return SyllableShape::None;
+        joined = joined || st.joined;
+        allVowelled = allVowelled && hasVowel(w, st);
+        anyVowel = anyVowel || hasVowel(w, st);
+    }
+    if (!anyVowel) return SyllableShape::None;
+    if (isNativeWord(s, w)) return SyllableShape::Native;
+    if (joined && allVowelled) return SyllableShape::Stack;
+    if (w.m == 1) {
+        // One stack: of native letters and aspirates a syllable (dha, hU~M);
+        // with a retroflex letter (Ta, The) only among Tibetan words.
+        bool native = true;
+        for (int k = 0; k < w.stacks[0].consonants; ++k)
+            native = native && isNativeLetter(w.cut[w.stacks[0].from + k].codePoint);
+        return native ? SyllableShape::Stack : SyllableShape::Stacks;
+    }
+    if (allVowelled) return SyllableShape::Stacks;
+    return SyllableShape::None;
 }
 
 int cutsIntoLetters(const Conversion& c, const char* text, int length) {

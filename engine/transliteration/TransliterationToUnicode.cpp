@@ -5,6 +5,8 @@
 // converted; everything else goes to the Latin buffer as it stood.
 #include "engine/transliteration/TransliterationToUnicode.h"
 
+#include <cstring>
+
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/Flush.h"
 #include "engine/output/Writers.h"
@@ -123,39 +125,76 @@ void cutIntoTokens(Run& run) {
     closeWord(run.length);
 }
 
-// Classification by the syllable list and by the proportion of Tibetan words.
+// True when the word, in small letters, is on the list of English words.
+bool isEnglishWord(const Conversion& c, const char* text, int length) {
+    const AwTables& t = c.aw;
+    if (t.englishCount == 0 || length >= kSyllableBytes) return false;
+    char lowered[kSyllableBytes];
+    for (int k = 0; k < length; ++k) {
+        const char u = text[k];
+        lowered[k] = u >= 'A' && u <= 'Z' ? static_cast<char>(u + ('a' - 'A')) : u;
+    }
+    lowered[length] = '\0';
+    int low = 0, high = t.englishCount - 1;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        const int order = std::strcmp(t.englishWords[mid], lowered);
+        if (order == 0) return true;
+        if (order < 0) low = mid + 1;
+        else high = mid - 1;
+    }
+    return false;
+}
+
+enum class WordClass : uint8_t { Latin, Tibetan, Undecided };
+
+const char* tokenText(Conversion& c, const Run& run, const Token& tok, bool lcWylie, char* lowered, int& memo);
+
+// Classification by the syllable grammar. A word that it analyses as a
+// native syllable or a stack is Tibetan, even unknown to the syllable list
+// and alone on a line; a word it cannot analyse is Latin whatever its
+// neighbours. Only two kinds wait for their neighbours: a common English
+// word that is also a syllable (dang, in, bring), and a word of several
+// stacks each with its own vowel (kaba, which "banana" is too). Such a word
+// is Tibetan when the nearest decided words on both sides (or on the one
+// side it has) are Tibetan; the word before a shad counts as the neighbour of
+// the words after it.
 void classify(Conversion& c, Run& run) {
     const int n = run.tokenCount;
     Token* t = run.tokens;
-    int tibetanWords = 0;
-    int otherWords = 0;
+    WordClass cls[kRunRoom];
+    char lowered[kMaxWordLength];
+    const bool lcWylie = c.sourceEncoding == EncodingId::LCWylie;
+    // Words: two characters or more, or one letter (a, i, A).
+    auto isWord = [&](int j) { return t[j].length > 1 || isAsciiLetter(run.units[t[j].start]); };
     for (int j = 0; j < n; ++j) {
-        if (t[j].length <= 1) continue;
-        const char* text = run.bytes + t[j].start;
-        t[j].memo = findMemoWord(c, text, t[j].length);
-        t[j].tibetan = memoIsTibetanSyllable(c, t[j].memo, text, t[j].length) == 1;
-        if (t[j].tibetan) ++tibetanWords;
-        else ++otherWords;
+        cls[j] = WordClass::Latin;
+        t[j].tibetan = false;
+        if (!isWord(j)) continue;
+        int memo;
+        const char* text = tokenText(c, run, t[j], lcWylie, lowered, memo);
+        const SyllableShape shape = memoSyllableShape(c, memo, text, t[j].length);
+        if (shape == SyllableShape::None) continue;
+        const bool english = isEnglishWord(c, run.bytes + t[j].start, t[j].length);
+        cls[j] = shape == SyllableShape::Stacks || english ? WordClass::Undecided : WordClass::Tibetan;
     }
-    // Single precision against double constants: three words in five count
-    // as more than 0.6, one in ten as not less than 0.1.
-    const float r = tibetanWords + otherWords == 0
-                        ? 0.0f
-                        : static_cast<float>(tibetanWords) / static_cast<float>(tibetanWords + otherWords);
-    if (static_cast<double>(r) > 0.6) {
-        for (int j = 0; j < n; ++j)
-            if (t[j].length > 1) t[j].tibetan = true;
-    } else if (static_cast<double>(r) < 0.1) {
-        for (int j = 0; j < n; ++j)
-            if (t[j].length > 1) t[j].tibetan = false;
-    } else {
-        // Neighbour rules; each decision sees the ones before it.
-        auto tib = [&](int j) { return j >= 0 && j < n && t[j].tibetan; };
-        for (int j = 0; j < n; ++j) {
-            if (t[j].length <= 1 || t[j].tibetan) continue;
-            if (j == 0) t[j].tibetan = n >= 3 && tib(2);
-            else if (j == n - 1) t[j].tibetan = n >= 3 && tib(j - 2);
-            else t[j].tibetan = tib(j - 2) && tib(j + 2);
+    for (int j = 0; j < n; ++j) {
+        if (cls[j] == WordClass::Tibetan) t[j].tibetan = true;
+        if (cls[j] != WordClass::Undecided) continue;
+        int left = -1, right = -1;
+        for (int k = j - 1; k >= 0 && left < 0; --k)
+            if (isWord(k) && cls[k] != WordClass::Undecided) left = k;
+        for (int k = j + 1; k < n && right < 0; ++k)
+            if (isWord(k) && cls[k] != WordClass::Undecided) right = k;
+        // Before the first decided word of the run: the last one of the run before.
+        const int before = left >= 0 ? (cls[left] == WordClass::Tibetan ? 1 : 2) : c.aw.previousWord;
+        const bool rightOk = right < 0 || cls[right] == WordClass::Tibetan;
+        t[j].tibetan = (before != 0 || right >= 0) && before != 2 && rightOk;
+    }
+    for (int j = n - 1; j >= 0; --j) {
+        if (isWord(j) && cls[j] != WordClass::Undecided) {
+            c.aw.previousWord = cls[j] == WordClass::Tibetan ? 1 : 2;
+            break;
         }
     }
 }
@@ -198,23 +237,49 @@ void classifySeparators(const Conversion& c, Run& run) {
     if (n >= 2 && t[n - 1].length == 1 && isShad(ch(n - 1)) && isSingle(n - 2, ' ')) t[n - 1].tibetan = true;
 }
 
-// The text a Tibetan token is converted from, and its memo slot. ALA-LC
-// letters are small letters; a capital (sentence case) reads as its small
-// letter, so such a word is spelled anew in `lowered`.
+// The text a Tibetan token is converted from, and its memo slot.
+//
+// ALA-LC letters are small letters; a capital at the start of a word
+// (sentence or title case: Śes rab) reads as its small letter. A word in
+// capitals throughout (THE) is no ALA-LC syllable.
+//
+// EWTS and Wylie: library catalogues capitalise the root letter of a
+// title's or name's first syllable (Shes rab, bCom ldan 'das, sGyu ma, lHag
+// pa). A word with one capital, that in small letters is a native syllable,
+// reads in small letters when as written it is no syllable (bCom) or when in
+// small letters it is more than a lone stack (Shes, not Sha or Ta, which
+// keep their EWTS meaning as retroflex letters).
 const char* tokenText(Conversion& c, const Run& run, const Token& tok, bool lcWylie, char* lowered, int& memo) {
     const char* text = run.bytes + tok.start;
-    bool capital = false;
-    if (lcWylie && tok.length > 1) {
+    const bool wylie = c.sourceEncoding == EncodingId::Wylie || c.sourceEncoding == EncodingId::THDLWylie;
+    int capitals = 0;
+    int firstCapital = -1;
+    if ((lcWylie || wylie) && tok.length > 1) {
         for (int k = 0; k < tok.length; ++k) {
             char u = text[k];
             if (u >= 'A' && u <= 'Z') {
                 u = static_cast<char>(u + ('a' - 'A'));
-                capital = true;
+                if (capitals++ == 0) firstCapital = k;
             }
             lowered[k] = u;
         }
     }
-    if (capital) {
+    bool useLowered = false;
+    if (lcWylie) {
+        useLowered = capitals == 1 && firstCapital == 0;
+    } else if (wylie && capitals == 1 && !isVowelLetter(text[firstCapital])) {
+        const int loweredMemo = findMemoWord(c, lowered, tok.length);
+        if (memoSyllableShape(c, loweredMemo, lowered, tok.length) == SyllableShape::Native) {
+            const int asWritten = tok.memo >= 0 ? tok.memo : findMemoWord(c, text, tok.length);
+            const SyllableShape shape = memoSyllableShape(c, asWritten, text, tok.length);
+            uint16_t codes[kMaxSyllableCodes];
+            const int count = syllableCodes(c, lowered, tok.length, codes);
+            int stacks = 0;
+            for (int k = 0; k < count; ++k) stacks += (codes[k] >= 0x0F40 && codes[k] <= 0x0F6C) ? 1 : 0;
+            useLowered = shape != SyllableShape::Native && (shape == SyllableShape::None || stacks > 1);
+        }
+    }
+    if (useLowered) {
         memo = findMemoWord(c, lowered, tok.length);
         return lowered;
     }

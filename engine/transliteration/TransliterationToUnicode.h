@@ -5,6 +5,8 @@
 // syllable list are the AW tables loaded by loadAwToUnicodeTables.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Conversion.h"
 #include "engine/transliteration/SchemeLetters.h"
 
@@ -23,6 +25,15 @@ inline constexpr int kMaxSyllableCodes = 3 * kMaxWordLength;
 // word cannot be cut into letters of the scheme. convertSyllable writes
 // exactly these.
 int syllableCodes(const Conversion& c, const char* text, int length, uint16_t* codes);
+
+// What the scheme's syllable grammar makes of a word.
+enum class SyllableShape : int8_t {
+    None,    // no syllable: not cut into letters, a consonant where none may stand (test), no vowel
+    Native,  // a native syllable: prefix, root stack, vowel, suffixes, particles (brjod, bde'o)
+    Stack,   // one stack with its vowel, or stacks joined by "+" (Ta, hU~M, pad+ma)
+    Stacks,  // several stacks, each with its own vowel (kaba): a syllable only among Tibetan words
+};
+SyllableShape syllableShape(const Conversion& c, const char* text, int length);
 
 // Converts one word classified as a Tibetan syllable and writes it: 1, or 0
 // when the word cannot be cut into letters of the scheme (nothing is written).

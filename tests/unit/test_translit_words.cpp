@@ -21,21 +21,23 @@ std::string emitted(EncodingId scheme, const std::string& run, const char* list 
 
 }  // namespace
 
-TEST(WordClassification, ProportionOfTibetanWordsDecides) {
+TEST(WordClassification, TheSyllableGrammarDecides) {
     struct Case {
         const char* run;
         const char* expected;
     } cases[] = {
-        // Three words of five are in the list: the run is Tibetan, listed or not.
+        // Native syllables are Tibetan, in the list or not, among English words or alone.
         {"bkra shis bde gsum dmar", "བཀྲ་ཤིས་བདེ་གསུམ་དམར"},
-        // One in eleven: nothing is Tibetan.
         {"dpal bkra beta gamma delta epsilon zeta theta iota kappa lambda",
-         "dpal bkra beta gamma delta epsilon zeta theta iota kappa lambda"},
-        // One in ten is not below a tenth: the neighbour rules run, and the
-        // first word becomes Tibetan because the word after the blank is.
-        {"dpal bkra beta gamma delta epsilon zeta theta iota kappa", "དཔལ་བཀྲ་beta gamma delta epsilon zeta theta iota kappa"},
-        // Between two Tibetan words a word is Tibetan too.
-        {"bkra gsum shis beta gamma delta", "བཀྲ་གསུམ་ཤིས་beta gamma delta"},
+         "དཔལ་བཀྲ་beta gamma delta epsilon zeta theta iota kappa lambda"},
+        {"brjod", "བརྗོད"},
+        {"the word rka and phywa", "the word རྐ་and ཕྱྭ"},
+        // A word the grammar cannot analyse stays, whatever its neighbours.
+        {"bkra shis bde legs and test", "བཀྲ་ཤིས་བདེ་ལེགས་and test"},
+        {"bkra shis bde legs it's dang", "བཀྲ་ཤིས་བདེ་ལེགས་it's དང"},
+        // Several stacks each with its own vowel (kaba, beta): Tibetan only
+        // between Tibetan words.
+        {"bkra kaba shis beta gamma", "བཀྲ་ཀབ་ཤིས་beta gamma"},
     };
     for (const Case& k : cases) EXPECT_EQ(emitted(EncodingId::Wylie, k.run), k.expected) << k.run;
 }
@@ -78,11 +80,9 @@ TEST(WordClassification, EnglishWordsStayAsTheyWere) {
 
 TEST(WordClassification, AWordEndsAfterFortyEightLetters) {
     // The 49th letter is a token of its own; the letters after it start a
-    // new word. Consonants without a vowel stand each alone.
+    // new word. Letters without a vowel are no syllable and stay as written.
     const std::string run = std::string(48, 'k') + "k" + "ka";
-    std::string expected;
-    for (int i = 0; i < 48; ++i) expected += "ཀ";
-    expected += "kཀ";
+    const std::string expected = std::string(49, 'k') + "ཀ";
     EXPECT_EQ(emitted(EncodingId::Wylie, run), expected);
 }
 
