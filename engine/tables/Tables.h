@@ -118,6 +118,10 @@ inline constexpr int kAwCellBytes = 5;  // at most four characters and NUL
 struct UnicodeToAwTable {
     char cells[kAwRows][kAwSchemes][kAwCellBytes] = {};
     bool loaded = false;
+    // What the writer made of each syllable with this table, kept by the
+    // transliteration writer and freed through its own function.
+    void* spellings = nullptr;
+    void (*freeSpellings)(void*) = nullptr;
 };
 
 // ---- AW tables (transliteration sources)

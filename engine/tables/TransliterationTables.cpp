@@ -43,6 +43,8 @@ StatusCode loadUnicodeToAwTable(Conversion& c) {
 
 StatusCode freeUnicodeToAwTable(Conversion& c) {
     c.unicodeToAw.loaded = false;
+    if (c.unicodeToAw.freeSpellings != nullptr) c.unicodeToAw.freeSpellings(c.unicodeToAw.spellings);
+    c.unicodeToAw.spellings = nullptr;
     return kMemoryFreed;
 }
 

@@ -125,10 +125,12 @@ void cutIntoTokens(Run& run) {
     closeWord(run.length);
 }
 
+}  // namespace
+
 // True when the word, in small letters, is on the list of English words.
-bool isEnglishWord(const Conversion& c, const char* text, int length) {
+int isEnglishWord(const Conversion& c, const char* text, int length) {
     const AwTables& t = c.aw;
-    if (t.englishCount == 0 || length >= kSyllableBytes) return false;
+    if (t.englishCount == 0 || length >= kSyllableBytes) return 0;
     char lowered[kSyllableBytes];
     for (int k = 0; k < length; ++k) {
         const char u = text[k];
@@ -139,16 +141,17 @@ bool isEnglishWord(const Conversion& c, const char* text, int length) {
     while (low <= high) {
         const int mid = (low + high) / 2;
         const int order = std::strcmp(t.englishWords[mid], lowered);
-        if (order == 0) return true;
+        if (order == 0) return 1;
         if (order < 0) low = mid + 1;
         else high = mid - 1;
     }
-    return false;
+    return 0;
 }
+
+namespace {
 
 enum class WordClass : uint8_t { Latin, Tibetan, Undecided };
 
-const char* tokenText(Conversion& c, const Run& run, const Token& tok, bool lcWylie, char* lowered, int& memo);
 
 // Classification by the syllable grammar. A word that it analyses as a
 // native syllable or a stack is Tibetan, even unknown to the syllable list
@@ -163,19 +166,16 @@ void classify(Conversion& c, Run& run) {
     const int n = run.tokenCount;
     Token* t = run.tokens;
     WordClass cls[kRunRoom];
-    char lowered[kMaxWordLength];
-    const bool lcWylie = c.sourceEncoding == EncodingId::LCWylie;
     // Words: two characters or more, or one letter (a, i, A).
     auto isWord = [&](int j) { return t[j].length > 1 || isAsciiLetter(run.units[t[j].start]); };
     for (int j = 0; j < n; ++j) {
         cls[j] = WordClass::Latin;
         t[j].tibetan = false;
         if (!isWord(j)) continue;
-        int memo;
-        const char* text = tokenText(c, run, t[j], lcWylie, lowered, memo);
-        const SyllableShape shape = memoSyllableShape(c, memo, text, t[j].length);
+        const char* text = run.bytes + t[j].start;
+        const SyllableShape shape = memoSyllableShape(c, t[j].memo, text, t[j].length);
         if (shape == SyllableShape::None) continue;
-        const bool english = isEnglishWord(c, run.bytes + t[j].start, t[j].length);
+        const bool english = memoIsEnglishWord(c, t[j].memo, text, t[j].length);
         cls[j] = shape == SyllableShape::Stacks || english ? WordClass::Undecided : WordClass::Tibetan;
     }
     for (int j = 0; j < n; ++j) {
@@ -237,7 +237,7 @@ void classifySeparators(const Conversion& c, Run& run) {
     if (n >= 2 && t[n - 1].length == 1 && isShad(ch(n - 1)) && isSingle(n - 2, ' ')) t[n - 1].tibetan = true;
 }
 
-// The text a Tibetan token is converted from, and its memo slot.
+// The text each word is read as, and its memo slot, found once per run.
 //
 // ALA-LC letters are small letters; a capital at the start of a word
 // (sentence or title case: Śes rab) reads as its small letter. A word in
@@ -245,16 +245,21 @@ void classifySeparators(const Conversion& c, Run& run) {
 //
 // EWTS and Wylie: library catalogues capitalise the root letter of a
 // title's or name's first syllable (Shes rab, bCom ldan 'das, sGyu ma, lHag
-// pa). A word with one capital, that in small letters is a native syllable,
-// reads in small letters when as written it is no syllable (bCom) or when in
-// small letters it is more than a lone stack (Shes, not Sha or Ta, which
-// keep their EWTS meaning as retroflex letters).
-const char* tokenText(Conversion& c, const Run& run, const Token& tok, bool lcWylie, char* lowered, int& memo) {
-    const char* text = run.bytes + tok.start;
+// pa). A word with one capital consonant, that in small letters is a native
+// syllable and as written is none, reads in small letters when as written it
+// is no syllable at all (bCom) or when in small letters it is more than a
+// lone stack (Shes; not Sha or Ta, which keep their EWTS meaning).
+void spellTokens(Conversion& c, Run& run) {
+    const bool lcWylie = c.sourceEncoding == EncodingId::LCWylie;
     const bool wylie = c.sourceEncoding == EncodingId::Wylie || c.sourceEncoding == EncodingId::THDLWylie;
-    int capitals = 0;
-    int firstCapital = -1;
-    if ((lcWylie || wylie) && tok.length > 1) {
+    char lowered[kMaxWordLength];
+    for (int j = 0; j < run.tokenCount; ++j) {
+        Token& tok = run.tokens[j];
+        char* text = run.bytes + tok.start;
+        tok.memo = findMemoWord(c, text, tok.length);
+        if (!(lcWylie || wylie) || tok.length <= 1) continue;
+        int capitals = 0;
+        int firstCapital = -1;
         for (int k = 0; k < tok.length; ++k) {
             char u = text[k];
             if (u >= 'A' && u <= 'Z') {
@@ -263,42 +268,36 @@ const char* tokenText(Conversion& c, const Run& run, const Token& tok, bool lcWy
             }
             lowered[k] = u;
         }
-    }
-    bool useLowered = false;
-    if (lcWylie) {
-        useLowered = capitals == 1 && firstCapital == 0;
-    } else if (wylie && capitals == 1 && !isVowelLetter(text[firstCapital])) {
-        const int loweredMemo = findMemoWord(c, lowered, tok.length);
-        if (memoSyllableShape(c, loweredMemo, lowered, tok.length) == SyllableShape::Native) {
-            const int asWritten = tok.memo >= 0 ? tok.memo : findMemoWord(c, text, tok.length);
-            const SyllableShape shape = memoSyllableShape(c, asWritten, text, tok.length);
-            uint16_t codes[kMaxSyllableCodes];
-            const int count = syllableCodes(c, lowered, tok.length, codes);
-            int stacks = 0;
-            for (int k = 0; k < count; ++k) stacks += (codes[k] >= 0x0F40 && codes[k] <= 0x0F6C) ? 1 : 0;
-            useLowered = shape != SyllableShape::Native && (shape == SyllableShape::None || stacks > 1);
+        if (capitals != 1) continue;
+        bool useLowered = false;
+        if (lcWylie) {
+            useLowered = firstCapital == 0;
+        } else if (!isVowelLetter(text[firstCapital])) {
+            const int loweredMemo = findMemoWord(c, lowered, tok.length);
+            if (memoSyllableShape(c, loweredMemo, lowered, tok.length) == SyllableShape::Native) {
+                const SyllableShape shape = memoSyllableShape(c, tok.memo, text, tok.length);
+                uint16_t codes[kMaxSyllableCodes];
+                const int count = syllableCodes(c, lowered, tok.length, codes);
+                int stacks = 0;
+                for (int k = 0; k < count; ++k) stacks += (codes[k] >= 0x0F40 && codes[k] <= 0x0F6C) ? 1 : 0;
+                useLowered = shape != SyllableShape::Native && (shape == SyllableShape::None || stacks > 1);
+            }
+        }
+        if (useLowered) {
+            for (int k = 0; k < tok.length; ++k) text[k] = lowered[k];
+            tok.memo = findMemoWord(c, text, tok.length);
         }
     }
-    if (useLowered) {
-        memo = findMemoWord(c, lowered, tok.length);
-        return lowered;
-    }
-    memo = tok.memo >= 0 ? tok.memo : findMemoWord(c, text, tok.length);
-    return text;
 }
 
 // A word taken for Tibetan by the proportion or its neighbours that is no
 // syllable of the scheme (it cannot be cut into the scheme's letters) stays
 // as it was instead of vanishing from the target.
 void keepWordsThatAreNoSyllables(Conversion& c, Run& run) {
-    const bool lcWylie = c.sourceEncoding == EncodingId::LCWylie;
-    char lowered[kMaxWordLength];
     for (int j = 0; j < run.tokenCount; ++j) {
         Token& tok = run.tokens[j];
         if (!tok.tibetan || tok.length <= 1) continue;
-        int memo;
-        const char* text = tokenText(c, run, tok, lcWylie, lowered, memo);
-        if (memoCutsIntoLetters(c, memo, text, tok.length) == 0) tok.tibetan = false;
+        if (memoCutsIntoLetters(c, tok.memo, run.bytes + tok.start, tok.length) == 0) tok.tibetan = false;
     }
 }
 
@@ -333,14 +332,13 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
     prepareWordMemo(c);
     spaceShads(c, run);
     cutIntoTokens(run);
+    spellTokens(c, run);
     classify(c, run);
     keepWordsThatAreNoSyllables(c, run);
     classifySeparators(c, run);
 
     const bool closeFontTag = c.targetFormat == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
-    const bool lcWylie = c.sourceEncoding == EncodingId::LCWylie;
     bool inTibetan = false;
-    char lowered[kMaxWordLength];
     for (int j = 0; j < run.tokenCount; ++j) {
         const Token& tok = run.tokens[j];
         if (!tok.tibetan) {
@@ -354,9 +352,7 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
         }
         flushLatinIfAny(c);
         if (!inTibetan) openTibetanFont(c);
-        int memo;
-        const char* text = tokenText(c, run, tok, lcWylie, lowered, memo);
-        memoConvertSyllable(c, memo, text, tok.length);
+        memoConvertSyllable(c, tok.memo, run.bytes + tok.start, tok.length);
         inTibetan = true;
     }
     flushLatinIfAny(c);

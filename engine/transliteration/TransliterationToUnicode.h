@@ -35,6 +35,10 @@ enum class SyllableShape : int8_t {
 };
 SyllableShape syllableShape(const Conversion& c, const char* text, int length);
 
+// 1 when the word, in small letters, is on the list of common English words
+// that are also syllables (EnglishWords.tbl), else 0.
+int isEnglishWord(const Conversion& c, const char* text, int length);
+
 // Converts one word classified as a Tibetan syllable and writes it: 1, or 0
 // when the word cannot be cut into letters of the scheme (nothing is written).
 int convertSyllable(Conversion& c, const char* text, int length);

@@ -3,6 +3,7 @@
 #include "engine/transliteration/TransliterationWriter.h"
 
 #include <cstring>
+#include <new>
 
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/StackMatch.h"
@@ -64,14 +65,14 @@ constexpr int kSubjoinedSsa = 0x0FB5;
 // carries the long-vowel mark U+0F71, its vowel signs and its other marks.
 struct StackParts {
     int letters[kMaxStackCodePoints];  // code points; an aspirate by its precomposed letter (U+0F43 ...)
-    int letterCount = 0;
-    int subjoinedCount = 0;  // subjoined code points, U+0F71 included
-    bool longVowel = false;
+    int letterCount;
+    int subjoinedCount;  // subjoined code points, U+0F71 included
+    bool longVowel;
     int vowels[kMaxStackCodePoints];
-    int vowelCount = 0;
+    int vowelCount;
     int marks[kMaxStackCodePoints];
-    int markCount = 0;
-    bool consonantBase = false;  // the base is a letter U+0F40..U+0F6C
+    int markCount;
+    bool consonantBase;  // the base is a letter U+0F40..U+0F6C
 };
 
 // The letter an aspirate or kssa is written as: ga with subjoined ha is gha
@@ -88,8 +89,9 @@ int aspirateOf(int base, int subjoined) {
     return 0;
 }
 
-StackParts takeApart(const StackSpan& st) {
-    StackParts p;
+void takeApart(const StackSpan& st, StackParts& p) {
+    p.letterCount = p.subjoinedCount = p.vowelCount = p.markCount = 0;
+    p.longVowel = false;
     const int base = st.codes[0];
     p.consonantBase = base >= 0x0F40 && base <= 0x0F6C;
     p.letters[p.letterCount++] = base;
@@ -109,7 +111,7 @@ StackParts takeApart(const StackSpan& st) {
             p.marks[p.markCount++] = cp;
         }
     }
-    return p;
+
 }
 
 bool hasVowelOrMark(const StackParts& p) { return p.longVowel || p.vowelCount > 0 || p.markCount > 0; }
@@ -314,12 +316,97 @@ bool writeNativeSyllable(Conversion& c, Scheme scheme, const StackParts* p, int 
 }
 
 void writeStackGroup(Conversion& c, Scheme scheme, const StackSpan* stacks, int m) {
-    StackParts parts[kMaxSyllableStacks];
-    for (int i = 0; i < m; ++i) parts[i] = takeApart(stacks[i]);
+    StackParts parts[kMaxSyllableStacks];  // filled up to m; the rest is never read
+    for (int i = 0; i < m; ++i) takeApart(stacks[i], parts[i]);
     if (writeNativeSyllable(c, scheme, parts, m)) return;
     // Anything else: every stack with its own vowel, "+" inside the stacks
     // that are no regular ones (kaba, pad+ma, t+g+ra).
     for (int i = 0; i < m; ++i) writeWholeStack(c, scheme, parts[i]);
+}
+
+// What the writer made of each distinct syllable in this conversion: a
+// document repeats the same few thousand syllables, so a syllable met again
+// costs one look-up and one copy instead of an analysis. Kept with the
+// Unicode-to-AW table (UnicodeToAwTable::spellings) for one target format;
+// when its room is used up, new syllables are simply not kept.
+constexpr int kSpellingSlots = 1 << 13;
+constexpr int kSpellingMaxWords = kSpellingSlots * 3 / 4;
+constexpr int kMaxKeptCodes = 24;
+constexpr int kMaxKeptBytes = 128;
+constexpr int kSpellingCodeRoom = kSpellingMaxWords * 8;
+constexpr int kSpellingByteRoom = kSpellingMaxWords * 24;
+
+struct SpellingMemo {
+    struct Slot {
+        uint32_t hash;
+        int32_t codeOffset;
+        int32_t byteOffset;
+        uint16_t codeCount;  // 0: empty slot
+        uint16_t byteCount;
+    };
+    FileFormat target = FileFormat::None;
+    int words = 0;
+    int codeUsed = 0;
+    int byteUsed = 0;
+    Slot slots[kSpellingSlots] = {};
+    uint16_t codes[kSpellingCodeRoom];  // only the used part is ever read
+    uint8_t bytes[kSpellingByteRoom];   // only the used part is ever read
+};
+
+void freeSpellingMemo(void* memo) { delete static_cast<SpellingMemo*>(memo); }
+
+SpellingMemo* spellingMemo(Conversion& c) {
+    UnicodeToAwTable& t = c.unicodeToAw;
+    auto* memo = static_cast<SpellingMemo*>(t.spellings);
+    if (memo == nullptr) {
+        memo = new (std::nothrow) SpellingMemo;
+        if (memo == nullptr) return nullptr;
+        t.spellings = memo;
+        t.freeSpellings = freeSpellingMemo;
+        memo->target = c.targetFormat;
+    }
+    return memo->target == c.targetFormat ? memo : nullptr;
+}
+
+// Writes a collected syllable, from the memo when it was written before.
+void writeSyllable(Conversion& c, const int* codes, int count) {
+    if (count <= 0) return;
+    SpellingMemo* memo = count <= kMaxKeptCodes ? spellingMemo(c) : nullptr;
+    if (memo == nullptr) {
+        writeSyllableTransliteration(c, codes, count);
+        return;
+    }
+    uint32_t h = 2166136261u;
+    for (int i = 0; i < count; ++i) h = (h ^ static_cast<uint32_t>(codes[i])) * 16777619u;
+    uint32_t i = h & (kSpellingSlots - 1);
+    for (;; i = (i + 1) & (kSpellingSlots - 1)) {
+        const SpellingMemo::Slot& slot = memo->slots[i];
+        if (slot.codeCount == 0) break;
+        if (slot.hash != h || slot.codeCount != count) continue;
+        const uint16_t* kept = memo->codes + slot.codeOffset;
+        int k = 0;
+        while (k < count && kept[k] == codes[k]) ++k;
+        if (k == count) {
+            c.targetFile.write(memo->bytes + slot.byteOffset, slot.byteCount);
+            return;
+        }
+    }
+    ByteWriter& out = c.targetFile;
+    const std::size_t start = out.bytesWritten();
+    writeSyllableTransliteration(c, codes, count);
+    const std::size_t written = out.bytesWritten() - start;
+    if (written == 0 || written > kMaxKeptBytes || memo->words >= kSpellingMaxWords ||
+        memo->codeUsed + count > kSpellingCodeRoom || memo->byteUsed + static_cast<int>(written) > kSpellingByteRoom)
+        return;
+    const uint8_t* bytes = out.lastWritten(written);
+    if (bytes == nullptr) return;
+    SpellingMemo::Slot& slot = memo->slots[i];
+    slot = {h, memo->codeUsed, memo->byteUsed, static_cast<uint16_t>(count), static_cast<uint16_t>(written)};
+    for (int k = 0; k < count; ++k) memo->codes[memo->codeUsed + k] = static_cast<uint16_t>(codes[k]);
+    std::memcpy(memo->bytes + memo->byteUsed, bytes, written);
+    memo->codeUsed += count;
+    memo->byteUsed += static_cast<int>(written);
+    ++memo->words;
 }
 
 }  // namespace
@@ -366,7 +453,8 @@ void writeTransliterationText(Conversion& c, const char* cell) {
 
 int writeStackTransliteration(Conversion& c, const int* stack, int count) {
     if (count <= 0) return 0;
-    const StackParts p = takeApart(StackSpan{stack, count < kMaxStackCodePoints ? count : kMaxStackCodePoints});
+    StackParts p;
+    takeApart(StackSpan{stack, count < kMaxStackCodePoints ? count : kMaxStackCodePoints}, p);
     writeWholeStack(c, schemeOf(c), p);
     return p.subjoinedCount;
 }
@@ -438,7 +526,7 @@ StatusCode emitTransliteration(Conversion& c) {
         int cp = codes[i];
         if (cp >= 0x0F40 && cp <= 0x0FBC) {
             if (collected == kMaxSyllableCodePoints) {
-                writeSyllableTransliteration(c, syllable, collected);
+                writeSyllable(c, syllable, collected);
                 writeTransliterationChar(c, ' ');
                 collected = 0;
             }
@@ -446,14 +534,14 @@ StatusCode emitTransliteration(Conversion& c) {
         } else if (cp >= 0x0F00 && cp <= 0x0F3F) {
             // Tsheg, shad, digits and marks end the syllable and are written
             // on their own, as the table spells them.
-            writeSyllableTransliteration(c, syllable, collected);
+            writeSyllable(c, syllable, collected);
             collected = 0;
             if (cp == kNonBreakingTsheg) cp = kTsheg;
             writeCell(c, cp);
         }
         // Code points from U+0FBD on have no spelling in the schemes.
     }
-    writeSyllableTransliteration(c, syllable, collected);
+    writeSyllable(c, syllable, collected);
 
     if (c.targetFormat == FileFormat::WebPage && !webPageSource) out.write("</font>");
     c.clusterLength = 0;

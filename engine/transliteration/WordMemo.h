@@ -33,6 +33,7 @@ int findMemoWord(Conversion& c, const char* text, int length);
 int memoIsTibetanSyllable(Conversion& c, int slot, const char* text, int length);
 int memoCutsIntoLetters(Conversion& c, int slot, const char* text, int length);
 SyllableShape memoSyllableShape(Conversion& c, int slot, const char* text, int length);
+int memoIsEnglishWord(Conversion& c, int slot, const char* text, int length);
 int memoConvertSyllable(Conversion& c, int slot, const char* text, int length);
 
 // Frees a memo (nullptr is allowed).
