@@ -374,12 +374,9 @@ bool parseWord(const Conversion& c, const char* text, int length, ParsedWord& w)
     return true;
 }
 
+// A stack that a vowel, the inherent a or a mark closed (g+X, kaH).
 bool hasVowel(const ParsedWord& w, const ParsedStack& st) {
-    for (int i = 0; i < st.tailCount; ++i) {
-        const Role r = w.cut[st.tailFrom + i].role;
-        if (r == Role::Vowel || r == Role::Inherent) return true;
-    }
-    return st.longMark;
+    return st.tailCount > 0 || st.longMark;
 }
 
 // A letter that may stand in the root of a syllable: the native alphabet
@@ -502,6 +499,13 @@ SyllableShape syllableShape(const Conversion& c, const char* text, int length) {
         const ParsedStack& st = w.stacks[i];
         if (st.sign) return SyllableShape::None;
         joined = joined || st.joined;
+        // Marks with neither a letter nor a vowel under them (X alone) are no syllable.
+        bool vowel = st.longMark;
+        for (int k = 0; k < st.tailCount; ++k) {
+            const Role r = w.cut[st.tailFrom + k].role;
+            vowel = vowel || r == Role::Vowel || r == Role::Inherent;
+        }
+        if (st.consonants == 0 && !vowel) return SyllableShape::None;
         allVowelled = allVowelled && hasVowel(w, st);
         anyVowel = anyVowel || hasVowel(w, st);
     }

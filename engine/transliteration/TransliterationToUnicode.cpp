@@ -245,10 +245,10 @@ void classifySeparators(const Conversion& c, Run& run) {
 //
 // EWTS and Wylie: library catalogues capitalise the root letter of a
 // title's or name's first syllable (Shes rab, bCom ldan 'das, sGyu ma, lHag
-// pa). A word with one capital consonant, that in small letters is a native
-// syllable and as written is none, reads in small letters when as written it
-// is no syllable at all (bCom) or when in small letters it is more than a
-// lone stack (Shes; not Sha or Ta, which keep their EWTS meaning).
+// pa, mNyon). A word with one capital consonant that as written is no
+// syllable (no letter C or G; Sh, a retroflex letter, with a suffix) and in
+// small letters is a native one reads in small letters; Sha, Ta, kSha and
+// oM keep their EWTS meaning.
 void spellTokens(Conversion& c, Run& run) {
     const bool lcWylie = c.sourceEncoding == EncodingId::LCWylie;
     const bool wylie = c.sourceEncoding == EncodingId::Wylie || c.sourceEncoding == EncodingId::THDLWylie;
@@ -275,12 +275,7 @@ void spellTokens(Conversion& c, Run& run) {
         } else if (!isVowelLetter(text[firstCapital])) {
             const int loweredMemo = findMemoWord(c, lowered, tok.length);
             if (memoSyllableShape(c, loweredMemo, lowered, tok.length) == SyllableShape::Native) {
-                const SyllableShape shape = memoSyllableShape(c, tok.memo, text, tok.length);
-                uint16_t codes[kMaxSyllableCodes];
-                const int count = syllableCodes(c, lowered, tok.length, codes);
-                int stacks = 0;
-                for (int k = 0; k < count; ++k) stacks += (codes[k] >= 0x0F40 && codes[k] <= 0x0F6C) ? 1 : 0;
-                useLowered = shape != SyllableShape::Native && (shape == SyllableShape::None || stacks > 1);
+                useLowered = memoSyllableShape(c, tok.memo, text, tok.length) == SyllableShape::None;
             }
         }
         if (useLowered) {
