@@ -112,7 +112,7 @@ const SchemeSpec kAcipSpec{
     "A I U E O",
     "K KH G NG C CH J NY T TH D N P PH B M TZ TS DZ W ZH Z ' Y -Y R L SH S H A",
     "t th d n sh m ` f v KSH ~M ~M`",
-    "a 'i EE OO",
+    "a 'i EE OO i",
     {{"'", "B D G DZ TS PH TH J CH KH"},
      {"M", "D G DZ TS N TH NY J CH NG KH"},
      {"B", "D G S SH Z ZH TZ N T NY C NG K"},

@@ -99,10 +99,12 @@ struct CodeSink {
     }
 };
 
-// An aspirate spelt as its letter and h (ACIP GH, DH, BH, DZH; Wylie g+h):
-// one stack, as the letters gh, dh, bh and dzh are.
+// An aspirate spelt as its letter and h (ACIP GH, DH, BH, DZH; Wylie g+h),
+// and kssa spelt as k and retroflex s: one stack, as the letters gh, dh, bh,
+// dzh and kSh are.
 bool isAspirate(const Cut* c) {
     const int first = c[0].codePoint;
+    if (first == 0x0F40 && c[1].codePoint == 0x0F65) return true;  // kssa spelt k and retroflex s (ALA-LC kṣ)
     return c[1].codePoint == kHa &&
            (first == 0x0F42 || first == 0x0F51 || first == 0x0F4C || first == 0x0F56 || first == 0x0F5B);
 }
