@@ -31,6 +31,7 @@ struct Token {
 struct Run {
     int units[kRunRoom];  // filled up to length; never read beyond it
     char bytes[kRunRoom];  // the units as the characters of word texts
+    bool inserted[kRunRoom];  // a blank put before a shad by spaceShads
     int length = 0;
     Token tokens[kRunRoom];
     int tokenCount = 0;
@@ -76,10 +77,12 @@ void spaceShads(const Unit* units, int n, bool slashIsShad, Run& run) {
             const int b = units[i - 1].code;
             if ((a == 'n' && b == 'g') || (a == 'N' && b == 'G')) {
                 run.bytes[run.length] = ' ';
+                run.inserted[run.length] = true;
                 run.units[run.length++] = ' ';
             }
         }
         run.bytes[run.length] = static_cast<char>(u);
+        run.inserted[run.length] = false;
         run.units[run.length++] = u;
     }
 }
@@ -331,12 +334,20 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
     classify(c, run);
     keepWordsThatAreNoSyllables(c, run);
     classifySeparators(c, run);
+    // The blank put between "ng" and a shad belongs to a Tibetan nga only: after
+    // an English word (bring,) the comma stays a comma and the blank goes.
+    for (int j = 1; j + 1 < run.tokenCount; ++j) {
+        if (!run.inserted[run.tokens[j].start] || run.tokens[j - 1].tibetan) continue;
+        run.tokens[j].tibetan = false;
+        run.tokens[j + 1].tibetan = false;
+    }
 
     const bool closeFontTag = c.targetFormat == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
     bool inTibetan = false;
     for (int j = 0; j < run.tokenCount; ++j) {
         const Token& tok = run.tokens[j];
         if (!tok.tibetan) {
+            if (tok.length == 1 && run.inserted[tok.start]) continue;
             if (inTibetan && closeFontTag) c.targetFile.write("</font>");
             inTibetan = false;
             for (int k = 0; k < tok.length; ++k) {

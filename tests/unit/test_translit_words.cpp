@@ -1,7 +1,11 @@
 // Word classification of transliterated runs: which words are Tibetan (the
-// syllable list, the proportion of Tibetan words, the neighbour rules), what
-// becomes of the separators between them, and how the run is written.
+// syllable grammar, the English word list and the neighbours), what becomes
+// of the separators between them, and how the run is written.
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <set>
 
 #include "support/SchemeRun.h"
 
@@ -107,4 +111,42 @@ TEST(WordClassification, EmptyRunAndTargetFormats) {
         r.emit("bod and more text");
         EXPECT_EQ(r.bytes(), k.expected);
     }
+}
+
+TEST(WordClassification, EnglishProseWithWylieQuotationsKeepsEveryEnglishWord) {
+    // tests/fixtures/translit-prose: three paragraphs of English quoting Wylie.
+    const std::string source = std::string(BRELLIN_TEST_DIR) + "/fixtures/translit-prose/english-with-wylie.txt";
+    ScratchDir dir;
+    ASSERT_EQ(runConversion(source, dir.file("out.txt"), "Wylie", "Unicode", "UnicodeTXT", shippedTables()),
+              kConversionDone);
+    const std::string out = readFile(dir.file("out.txt"));
+    std::string latin;  // the target's characters below 128
+    for (std::size_t i = 2; i + 1 < out.size(); i += 2)
+        if (out[i + 1] == 0 && static_cast<unsigned char>(out[i]) < 128) latin += out[i];
+        else latin += ' ';
+    const std::set<std::string> wylie = {"'dul", "ba", "gzhi", "bkra", "shis", "bde", "legs", "byang", "chub", "sems",
+                                         "dpa'", "rnams", "la", "phyag", "'tshal", "lo", "brjod", "rka", "phywa",
+                                         "bsgrubs", "brlabs", "Shes", "rab", "snying", "po", "bCom", "ldan", "'das",
+                                         "kyi", "mdo", "dpal"};
+    auto words = [](const std::string& text) {
+        std::map<std::string, int> count;
+        std::string word;
+        for (char ch : text + " ") {
+            if (std::isalpha(static_cast<unsigned char>(ch)) || ch == '\'') {
+                word += ch;
+            } else if (!word.empty()) {
+                ++count[word];
+                word.clear();
+            }
+        }
+        return count;
+    };
+    const std::map<std::string, int> kept = words(latin);
+    for (const auto& [word, n] : words(readFile(source))) {
+        if (wylie.count(word) != 0) continue;
+        const auto it = kept.find(word);
+        EXPECT_EQ(it == kept.end() ? 0 : it->second, n) << word;
+    }
+    // And the Wylie is converted: no Wylie word is left in Latin letters.
+    for (const std::string& w : wylie) EXPECT_EQ(kept.count(w), 0u) << w;
 }
