@@ -9,6 +9,7 @@
 
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/Flush.h"
+#include "engine/output/CanonicalTibetan.h"
 #include "engine/output/Writers.h"
 #include "engine/tables/FontFamilies.h"
 #include "engine/transliteration/WordMemo.h"
@@ -26,6 +27,7 @@ struct Token {
     int length;  // 1 for a separator and for a one-character word
     bool tibetan;
     int memo;    // word memo slot of the token's text as it stands in bytes, -1 none yet
+    int escape = 0;  // the code point of an EWTS escape (\u0F40, \U00000F40), else 0
 };
 
 struct Run {
@@ -94,7 +96,31 @@ void spaceShads(const Conversion& c, Run& run) {
     else spaceShads(c.clusterBuffer, n, slashIsShad, run);
 }
 
-void cutIntoTokens(Run& run) {
+int hexValue(int u) {
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    return -1;
+}
+
+// The EWTS escape of a code point at run position i (\uXXXX or \UXXXXXXXX):
+// its length, with the code point in `code`; 0 when there is none.
+int escapeAt(const Run& run, int i, int& code) {
+    if (run.units[i] != '\\' || i + 1 >= run.length) return 0;
+    const int digits = run.units[i + 1] == 'u' ? 4 : run.units[i + 1] == 'U' ? 8 : 0;
+    if (digits == 0 || i + 2 + digits > run.length) return 0;
+    long value = 0;
+    for (int k = 0; k < digits; ++k) {
+        const int h = hexValue(run.units[i + 2 + k]);
+        if (h < 0) return 0;
+        value = value * 16 + h;
+    }
+    if (value <= 0 || value > 0x10FFFF) return 0;
+    code = static_cast<int>(value);
+    return 2 + digits;
+}
+
+void cutIntoTokens(Run& run, bool escapes) {
     int wordStart = -1;
     auto closeWord = [&](int end) {
         if (wordStart >= 0) run.tokens[run.tokenCount++] = {wordStart, end - wordStart, false, -1};
@@ -102,6 +128,14 @@ void cutIntoTokens(Run& run) {
     };
     for (int i = 0; i < run.length; ++i) {
         const int u = run.units[i];
+        int code = 0;
+        const int escape = escapes ? escapeAt(run, i, code) : 0;
+        if (escape > 0) {
+            closeWord(i);
+            run.tokens[run.tokenCount++] = {i, escape, false, -1, code};
+            i += escape - 1;
+            continue;
+        }
         const int wordLength = wordStart >= 0 ? i - wordStart : 0;
         bool inWord = wordLength < kMaxWordLength && isWordCharacter(u);
         // g.y and G-Y: the prefix ga before ya stays in the word.
@@ -174,6 +208,11 @@ void classify(Conversion& c, Run& run) {
     for (int j = 0; j < n; ++j) {
         cls[j] = WordClass::Latin;
         t[j].tibetan = false;
+        if (t[j].escape != 0) {
+            // An escaped Tibetan code point is Tibetan; any other stays as written.
+            if (t[j].escape >= 0x0F00 && t[j].escape <= 0x0FFF) cls[j] = WordClass::Tibetan;
+            continue;
+        }
         if (!isWord(j)) continue;
         const char* text = run.bytes + t[j].start;
         const SyllableShape shape = memoSyllableShape(c, t[j].memo, text, t[j].length);
@@ -259,6 +298,7 @@ void spellTokens(Conversion& c, Run& run) {
     for (int j = 0; j < run.tokenCount; ++j) {
         Token& tok = run.tokens[j];
         char* text = run.bytes + tok.start;
+        if (tok.escape != 0) continue;
         tok.memo = findMemoWord(c, text, tok.length);
         if (!(lcWylie || wylie) || tok.length <= 1) continue;
         int capitals = 0;
@@ -294,7 +334,7 @@ void spellTokens(Conversion& c, Run& run) {
 void keepWordsThatAreNoSyllables(Conversion& c, Run& run) {
     for (int j = 0; j < run.tokenCount; ++j) {
         Token& tok = run.tokens[j];
-        if (!tok.tibetan || tok.length <= 1) continue;
+        if (!tok.tibetan || tok.length <= 1 || tok.escape != 0) continue;
         if (memoCutsIntoLetters(c, tok.memo, run.bytes + tok.start, tok.length) == 0) tok.tibetan = false;
     }
 }
@@ -329,7 +369,7 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
     Run run;
     prepareWordMemo(c);
     spaceShads(c, run);
-    cutIntoTokens(run);
+    cutIntoTokens(run, c.sourceEncoding == EncodingId::Wylie || c.sourceEncoding == EncodingId::THDLWylie);
     spellTokens(c, run);
     classify(c, run);
     keepWordsThatAreNoSyllables(c, run);
@@ -358,7 +398,13 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
         }
         flushLatinIfAny(c);
         if (!inTibetan) openTibetanFont(c);
-        memoConvertSyllable(c, tok.memo, run.bytes + tok.start, tok.length);
+        if (tok.escape != 0) {
+            int codes[kCanonicalExpansion];
+            const int n = toCanonicalForm(&tok.escape, 1, codes, kCanonicalExpansion);
+            for (int k = 0; k < n; ++k) writeTibetanCodePoint(c, codes[k]);
+        } else {
+            memoConvertSyllable(c, tok.memo, run.bytes + tok.start, tok.length);
+        }
         inTibetan = true;
     }
     flushLatinIfAny(c);

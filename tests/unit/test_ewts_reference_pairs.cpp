@@ -99,8 +99,7 @@ const std::set<std::string> kReadOtherwise = {
     "0123456789", "gra*gro", "gra//", "gra;", "gra|", "gra!", "ba_la", "ba=la", "<ba>", "(ba)", "[comment]",
     "[comment] gra", "[comment [with embedded[]] brackets ]bslu",
     "[comment\\u0020with embedded\\U00000020unicode escapes] a", "a [unfinished [comment]", "a\\u01x3a",
-    "bla \\u0f73", "bla \\u0f04", "bla \\u0f09", "bla\\u0f0bblu", "bla\\u0f0cblu", "bla\\u0f73", "ba\\u0f76",
-    "ra\\u0f77", "\\u0f77", "baM\\u0fb2", "baM\\u0f74", "baM\\u0f82", "bla\\u0f20\\u0fc2", "oM:", "mo . ???",
+    "oM:", "mo . ???",
     "g....yag", "blaxbla", "bla   ma   ", "a     ", "dad stobs/ phyag rgya/ chos: phyag/ mar me/ grong khyer/ sgra "
     "chen/ seng ge /sA lu/ rten 'brel/ sor phreng / rgyal po/ 'gyod bsal/ dpal sbas dang rnam dag la sogs theg pa "
     "chen po'i mdo/",
