@@ -27,7 +27,10 @@ struct Token {
     int length;  // 1 for a separator and for a one-character word
     bool tibetan;
     int memo;    // word memo slot of the token's text as it stands in bytes, -1 none yet
-    int escape = 0;  // the code point of an EWTS escape (\u0F40, \U00000F40), else 0
+    int escape;  // the code point of an EWTS escape (\u0F40, \U00000F40), else 0
+    bool capital;  // the word holds a capital letter
+    // No default member initializers: a run holds room for 2000 tokens and is
+    // made for every run, so only the tokens used are ever written.
 };
 
 struct Run {
@@ -122,9 +125,11 @@ int escapeAt(const Run& run, int i, int& code) {
 
 void cutIntoTokens(Run& run, bool escapes) {
     int wordStart = -1;
+    bool capital = false;
     auto closeWord = [&](int end) {
-        if (wordStart >= 0) run.tokens[run.tokenCount++] = {wordStart, end - wordStart, false, -1};
+        if (wordStart >= 0) run.tokens[run.tokenCount++] = {wordStart, end - wordStart, false, -1, 0, capital};
         wordStart = -1;
+        capital = false;
     };
     for (int i = 0; i < run.length; ++i) {
         const int u = run.units[i];
@@ -132,7 +137,7 @@ void cutIntoTokens(Run& run, bool escapes) {
         const int escape = escapes ? escapeAt(run, i, code) : 0;
         if (escape > 0) {
             closeWord(i);
-            run.tokens[run.tokenCount++] = {i, escape, false, -1, code};
+            run.tokens[run.tokenCount++] = {i, escape, false, -1, code, false};
             i += escape - 1;
             continue;
         }
@@ -154,10 +159,11 @@ void cutIntoTokens(Run& run, bool escapes) {
         }
         if (inWord) {
             if (wordStart < 0) wordStart = i;
+            capital = capital || (u >= 'A' && u <= 'Z');
             continue;
         }
         closeWord(i);
-        run.tokens[run.tokenCount++] = {i, 1, false, -1};
+        run.tokens[run.tokenCount++] = {i, 1, false, -1, 0, false};
     }
     closeWord(run.length);
 }
@@ -300,7 +306,7 @@ void spellTokens(Conversion& c, Run& run) {
         char* text = run.bytes + tok.start;
         if (tok.escape != 0) continue;
         tok.memo = findMemoWord(c, text, tok.length);
-        if (!(lcWylie || wylie) || tok.length <= 1) continue;
+        if (!tok.capital || !(lcWylie || wylie) || tok.length <= 1) continue;
         int capitals = 0;
         int firstCapital = -1;
         for (int k = 0; k < tok.length; ++k) {
