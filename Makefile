@@ -71,6 +71,7 @@ tables-report: build
 	@python3 tools/tablegen/roundtrip.py --brellin $(BUILD_DIR)/cli/brellin --out $(BUILD_DIR)/roundtrip.tsv
 	@python3 tools/tablegen/coverage.py --roundtrip $(BUILD_DIR)/roundtrip.tsv --out tables/COVERAGE.md
 	@cat tables/COVERAGE.md
+	@python3 tools/translit/round_trip.py --brellin $(BUILD_DIR)/cli/brellin
 
 # Throughput (MB/s) of every conversion path family, peak memory and the fixed
 # cost of a small run; see docs/performance.md. BENCH_ARGS passes options on,

@@ -4,6 +4,7 @@
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/Flush.h"
 #include "engine/clusters/StackMatch.h"
+#include "engine/output/CanonicalTibetan.h"
 #include "engine/output/CarriedText.h"
 #include "engine/output/Writers.h"
 
@@ -44,14 +45,52 @@ void writeCodePoint(Conversion& c, int codePoint, const char* digits, int digitC
     }
 }
 
+// A code point as the four digits the tables write it with.
+void writeCodePoint(Conversion& c, int codePoint) {
+    char digits[4];
+    int value = codePoint;
+    for (int k = 3; k >= 0; --k) {
+        digits[k] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    writeCodePoint(c, codePoint, codePoint <= 9999 ? digits : nullptr, 4);
+}
+
+// The run's output of Unicode Tibetan in canonical form: a record is written
+// as its decomposition, and the marks that end one code's record and begin
+// the next one's are held and put in canonical order before the next letter.
+struct MarkOrder {
+    CombiningTail tail;
+
+    void flush(Conversion& c) {
+        for (int i = 0; i < tail.count; ++i) writeCodePoint(c, tail.codes[i]);
+        tail.count = 0;
+    }
+    void put(Conversion& c, int code) {
+        const int cls = combiningClass(code);
+        if (cls == 0) {
+            flush(c);
+            writeCodePoint(c, code);
+        } else if (!tail.add(code, cls)) {
+            flush(c);
+            tail.add(code, cls);
+        }
+    }
+};
+
 // Writes the four-digit groups of a record; false when the record is empty.
-bool writeRecord(Conversion& c, const char* record) {
+bool writeRecord(Conversion& c, MarkOrder& order, const char* record) {
     if (record == nullptr || record[0] == '\0') return false;
-    for (const char* p = record; p[0] && p[1] && p[2] && p[3]; p += 4) {
+    int raw[16];
+    int n = 0;
+    for (const char* p = record; p[0] && p[1] && p[2] && p[3] && n < 16; p += 4) {
         int value = 0;
         for (int k = 0; k < 4; ++k) value = value * 10 + (p[k] >= '0' && p[k] <= '9' ? p[k] - '0' : 0);
-        writeCodePoint(c, value, p, 4);
+        raw[n++] = value;
     }
+    int codes[16 * kCanonicalExpansion];
+    const int count = toCanonicalForm(raw, n, codes, 16 * kCanonicalExpansion);
+    for (int i = 0; i < count; ++i) order.put(c, codes[i]);
     return true;
 }
 
@@ -78,10 +117,12 @@ StatusCode emitFounderToUnicode(Conversion& c) {
     if (c.targetFormat == FileFormat::Rtf) out.write("\\fs28\\f30 ");
     if (c.targetFormat == FileFormat::WebPage) out.write(kUnicodeFontTag);
     const int bound = c.sourceEncoding == EncodingId::Fz ? 0xEF6B : 0xEE25;
+    MarkOrder order;
     for (int i = 0; i < n; ++i) {
         if (codes[i] > bound) continue;
-        writeRecord(c, recordOf(c, codes[i]));
+        writeRecord(c, order, recordOf(c, codes[i]));
     }
+    order.flush(c);
     if (c.targetFormat == FileFormat::WebPage) out.write("</font>");
     return kEndOfFile;
 }
@@ -115,13 +156,18 @@ StatusCode emitCodesToUnicode(Conversion& c) {
         }
     }
 
+    MarkOrder order;
     for (int i = 0; i < n; ++i) {
         const int code = codes[i];
         if (code >= 0x0F00 && code <= 0x0FFF && recordOf(c, code) == nullptr) {
-            writeCodePoint(c, code, nullptr, 0);  // Unicode Tibetan in the source stays as it is
+            // Unicode Tibetan in the source stays as it is, in canonical form.
+            int canonical[kCanonicalExpansion];
+            const int count = toCanonicalForm(&code, 1, canonical, kCanonicalExpansion);
+            for (int k = 0; k < count; ++k) order.put(c, canonical[k]);
             continue;
         }
-        if (writeRecord(c, recordOf(c, code))) continue;
+        if (writeRecord(c, order, recordOf(c, code))) continue;
+        order.flush(c);
         // Not Tibetan to this table: carried over as Chinese or Latin text. A
         // two-byte code of an 8-bit, RTF or web-page source is a code page 936
         // character; a Unicode-text source holds code points already.
@@ -139,6 +185,7 @@ StatusCode emitCodesToUnicode(Conversion& c) {
             carryLatin(c, codePoint);
         }
     }
+    order.flush(c);
     if (closeFontTag) out.write("</font>");
     return source == FileFormat::Text || source == FileFormat::UnicodeText ? kEndOfFile : kTranslationDone;
 }

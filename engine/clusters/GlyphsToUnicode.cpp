@@ -2,13 +2,17 @@
 //
 // A legacy font draws stacks and vowel signs in visual order, and each record
 // of the to-Unicode table already holds the Unicode sequence of one glyph in
-// logical order, so the conversion is a pure look-up per glyph: nothing is
-// reordered, combined or inserted between glyphs. The glyph's record is found
-// by its font's position in the source family and its code.
+// logical order, so the conversion is a look-up per glyph. The glyph's record
+// is found by its font's position in the source family and its code. The
+// output is Unicode Tibetan in canonical form: a record is written as its
+// canonical decomposition, and the combining marks that end one glyph and
+// begin the next (a vowel sign i, then an a-chung below) are put in canonical
+// order across the glyph boundary.
 #include <new>
 
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/RenderedRecords.h"
+#include "engine/output/CanonicalTibetan.h"
 #include "engine/output/CarriedText.h"
 #include "engine/output/Writers.h"
 #include "engine/rtf/RtfHead.h"
@@ -81,22 +85,65 @@ void writeCodeDigits(Out& out, CodeForm form, const char* digits) {
     }
 }
 
-// Writes every code point of a record: groups of four decimal digits.
-// Anything else in the record (a line break the table file carried into it)
-// is passed over.
-template <typename Out>
-void writeRecord(Out& out, CodeForm form, const char* record) {
-    char digits[4];
+// Most code points one record gives after its decomposition.
+constexpr int kMaxRecordCodes = 32;
+// Most bytes one code point is rendered as ("\\u3953 ").
+constexpr int kMaxRenderedCode = 8;
+
+// The code points of a record, in canonical form: groups of four decimal
+// digits. Anything else in the record (a line break the table file carried
+// into it) is passed over.
+int recordCodes(const char* record, int* codes) {
+    int raw[kMaxRecordCodes / kCanonicalExpansion] = {};
+    int n = 0;
+    int value = 0;
     int have = 0;
     for (const char* p = record; *p != '\0'; ++p) {
         if (*p < '0' || *p > '9') continue;
-        digits[have++] = *p;
-        if (have == 4) {
-            writeCodeDigits(out, form, digits);
+        value = value * 10 + (*p - '0');
+        if (++have == 4) {
+            if (n < static_cast<int>(sizeof raw / sizeof raw[0])) raw[n++] = value;
+            value = 0;
             have = 0;
         }
     }
+    return toCanonicalForm(raw, n, codes, kMaxRecordCodes);
 }
+
+template <typename Out>
+void writeCode(Out& out, CodeForm form, int code) {
+    char digits[4];
+    for (int i = 3; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + code % 10);
+        code /= 10;
+    }
+    writeCodeDigits(out, form, digits);
+}
+
+// The emitter's output of code points: a letter is written at once (after
+// the marks held before it); a combining mark is held until the next letter
+// or the end of the run, so that the marks between two letters come out in
+// canonical order however the glyphs gave them.
+struct MarkOrder {
+    CombiningTail tail;
+
+    void flush(ByteWriter& out, CodeForm form) {
+        for (int i = 0; i < tail.count; ++i) writeCode(out, form, tail.codes[i]);
+        tail.count = 0;
+    }
+    void put(ByteWriter& out, CodeForm form, int code) {
+        const int cls = combiningClass(code);
+        if (cls == 0) {
+            flush(out, form);
+            writeCode(out, form, code);
+            return;
+        }
+        if (!tail.add(code, cls)) {
+            flush(out, form);
+            tail.add(code, cls);
+        }
+    }
+};
 
 // The renderings of the loaded table in this run's notation: made on first
 // use, started again when the notation differs; nullptr when there is no
@@ -114,9 +161,11 @@ RenderedRecords* renderedRecords(Conversion& c, CodeForm form) {
         delete[] r->lengths;
         delete[] r->bytes;
         r->count = 0;
+        delete[] r->edgeClasses;
         r->lengths = new (std::nothrow) uint8_t[static_cast<std::size_t>(t.recordCount)];
+        r->edgeClasses = new (std::nothrow) uint8_t[2 * static_cast<std::size_t>(t.recordCount)];
         r->bytes = new (std::nothrow) char[static_cast<std::size_t>(t.recordCount)][kRenderedRecordBytes];
-        if (r->lengths == nullptr || r->bytes == nullptr) return nullptr;
+        if (r->lengths == nullptr || r->bytes == nullptr || r->edgeClasses == nullptr) return nullptr;
         r->count = t.recordCount;
     }
     r->form = static_cast<int>(form);
@@ -124,16 +173,6 @@ RenderedRecords* renderedRecords(Conversion& c, CodeForm form) {
     return r;
 }
 
-// A unit that already is Unicode Tibetan (a \uN character of the source set
-// outside the family's fonts) goes through as itself.
-void writeTibetanCodePoint(Conversion& c, CodeForm form, int code) {
-    char digits[4];
-    for (int i = 3; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + code % 10);
-        code /= 10;
-    }
-    writeCodeDigits(c.targetFile, form, digits);
-}
 
 // The slot of glyph code 33 of a font: the font's glyph `code` is at this
 // slot + code - 33.
@@ -152,33 +191,115 @@ int lastGlyphCode(EncodingId source) {
     return last < 255 ? last : 255;
 }
 
-void convertUnit(Conversion& c, CodeForm form, RenderedRecords* rendered, int code, int firstSlot) {
-    if (code >= 0x0F00 && code <= 0x0FFF) {
-        writeTibetanCodePoint(c, form, code);
-        return;
+// The Unicode output of one run. Records rendered as bytes are copied; the
+// bytes of a record that ends with a mark are held until the next glyph shows
+// that no mark of a lower class follows (the common case: a letter follows),
+// and only where marks of two glyphs must be merged are code points ordered
+// one by one.
+struct GlyphOutput {
+    Conversion& c;
+    CodeForm form;
+    RenderedRecords* rendered;
+    MarkOrder order;
+    int held = -1;  // slot whose rendered bytes wait for the next glyph
+
+    // Leaves the mark arrays unset: runs are often a few glyphs long.
+    GlyphOutput(Conversion& conversion, CodeForm f, RenderedRecords* r) : c(conversion), form(f), rendered(r) {}
+
+    void writeSlot(int slot) { c.targetFile.write(rendered->bytes[slot], rendered->lengths[slot] & ~kEndsWithMark); }
+
+    void putCodes(const int* codes, int n) {
+        for (int i = 0; i < n; ++i) order.put(c.targetFile, form, codes[i]);
     }
-    if (code < 33 || code > lastGlyphCode(c.sourceEncoding)) return;
-    const int slot = firstSlot + code - 33;
-    const char* record = c.legacyToUni.record(slot);
-    if (record == nullptr) return;
-    if (rendered == nullptr) {
-        writeRecord(c.targetFile, form, record);
-        return;
+    void putSlotCodes(int slot) {
+        int codes[kMaxRecordCodes];
+        putCodes(codes, recordCodes(c.legacyToUni.record(slot), codes));
     }
-    uint8_t& length = rendered->lengths[slot];
-    if (length == kNotRendered) {
-        RenderSink sink{rendered->bytes[slot]};
-        writeRecord(sink, form, record);
-        length = static_cast<uint8_t>(sink.length);
+    // The held record goes into the ordered output as code points.
+    void mergeHeld() {
+        if (held < 0) return;
+        putSlotCodes(held);
+        held = -1;
     }
-    c.targetFile.write(rendered->bytes[slot], length);
-}
+    void finish() {
+        if (held >= 0) writeSlot(held);
+        held = -1;
+        order.flush(c.targetFile, form);
+    }
+
+    // Renders a record on its first use; false when it does not fit.
+    bool render(int slot) {
+        uint8_t& length = rendered->lengths[slot];
+        if (length == kNotRendered) {
+            int codes[kMaxRecordCodes];
+            const int n = recordCodes(c.legacyToUni.record(slot), codes);
+            RenderSink sink{rendered->bytes[slot]};
+            bool fits = true;
+            for (int i = 0; i < n && fits; ++i) {
+                if (sink.length + kMaxRenderedCode > kRenderedRecordBytes) fits = false;
+                else writeCode(sink, form, codes[i]);
+            }
+            rendered->edgeClasses[2 * slot] = static_cast<uint8_t>(n > 0 ? combiningClass(codes[0]) : 0);
+            rendered->edgeClasses[2 * slot + 1] = static_cast<uint8_t>(n > 0 ? combiningClass(codes[n - 1]) : 0);
+            const bool endsWithMark = rendered->edgeClasses[2 * slot + 1] != 0;
+            length = fits ? static_cast<uint8_t>(sink.length | (endsWithMark ? kEndsWithMark : 0)) : kLongRecord;
+        }
+        return length != kLongRecord;
+    }
+
+    void putSlot(int slot) {
+        if (rendered == nullptr || !render(slot)) {
+            mergeHeld();
+            putSlotCodes(slot);
+            return;
+        }
+        const int first = rendered->edgeClasses[2 * slot];
+        const int last = rendered->edgeClasses[2 * slot + 1];
+        if (order.tail.count > 0) {
+            putSlotCodes(slot);
+            return;
+        }
+        if (held >= 0) {
+            if (first != 0 && first < rendered->edgeClasses[2 * held + 1]) {
+                // A mark of this glyph belongs before the held glyph's last mark.
+                mergeHeld();
+                putSlotCodes(slot);
+                return;
+            }
+            writeSlot(held);
+            held = -1;
+        }
+        if (last != 0) held = slot;
+        else writeSlot(slot);
+    }
+
+    // A unit that already is Unicode Tibetan (a \uN character of the
+    // source set outside the family's fonts) goes through as itself.
+    void putTibetan(int code) {
+        int codes[kCanonicalExpansion];
+        if (held >= 0 && combiningClass(code) == 0) finish();
+        mergeHeld();
+        putCodes(codes, toCanonicalForm(&code, 1, codes, kCanonicalExpansion));
+    }
+
+    void putUnit(int code, int firstSlot) {
+        if (code >= 0x0F00 && code <= 0x0FFF) {
+            putTibetan(code);
+            return;
+        }
+        if (code < 33 || code > lastGlyphCode(c.sourceEncoding)) return;
+        const int slot = firstSlot + code - 33;
+        if (c.legacyToUni.record(slot) == nullptr) return;
+        putSlot(slot);
+    }
+};
 
 }  // namespace
 
 void freeRenderedRecords(RenderedRecords* rendered) {
     if (rendered == nullptr) return;
     delete[] rendered->lengths;
+    delete[] rendered->edgeClasses;
     delete[] rendered->bytes;
     delete rendered;
 }
@@ -191,6 +312,7 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
     const CodeForm form = codeFormFor(c);
     RenderedRecords* rendered = renderedRecords(c, form);
     const int length = c.clusterLength > kBufferCapacity ? kBufferCapacity : c.clusterLength;
+    GlyphOutput out(c, form, rendered);
 
     if (c.sourceFormat == FileFormat::WebPage) {
         if (c.targetFormat == FileFormat::Rtf) c.targetFile.write("\\fs28\\f30");
@@ -199,8 +321,9 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
             const HtmlClusterUnit& unit = c.htmlClusterBuffer[i];
             int fontIndex = matchFamilyFont(c.sourceEncoding, unit.fontFace);
             if (fontIndex < 0) fontIndex = 0;
-            convertUnit(c, form, rendered, unit.code, firstSlotOf(c.sourceEncoding, fontIndex));
+            out.putUnit(unit.code, firstSlotOf(c.sourceEncoding, fontIndex));
         }
+        out.finish();
     } else {
         if (c.targetFormat == FileFormat::Rtf) {
             c.targetFile.write("\\f");
@@ -210,11 +333,11 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
             writePageFontName(c, firstFontName(c.targetEncoding));
             c.targetFile.write("\" size=5>");
         }
+        const int lastCode = lastGlyphCode(c.sourceEncoding);
         // Units of one run mostly share their font: look its index up once per change.
         int fontKey = 0;
         int firstSlot = 0;
         bool fontKnown = false;
-        const int lastCode = lastGlyphCode(c.sourceEncoding);
         for (int i = 0; i < length; ++i) {
             const ClusterUnit& unit = c.clusterBuffer[i];
             if (!fontKnown || unit.fontKey != fontKey) {
@@ -226,13 +349,26 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
             const int code = unit.code;
             if (rendered != nullptr && code >= 33 && code <= lastCode) {
                 const int slot = firstSlot + code - 33;
-                if (slot >= 0 && slot < rendered->count && rendered->lengths[slot] != kNotRendered) {
-                    c.targetFile.write(rendered->bytes[slot], rendered->lengths[slot]);
-                    continue;
+                const uint8_t rendering = slot >= 0 && slot < rendered->count ? rendered->lengths[slot] : kNotRendered;
+                if (rendering < kLongRecord && out.order.tail.count == 0) {
+                    // The putSlot steps for a rendered record, inline: this
+                    // loop runs for every glyph of the document.
+                    const int held = out.held;
+                    const int first = rendered->edgeClasses[2 * slot];
+                    if (held < 0 || first == 0 || first >= rendered->edgeClasses[2 * held + 1]) {
+                        if (held >= 0) {
+                            c.targetFile.write(rendered->bytes[held], rendered->lengths[held] & ~kEndsWithMark);
+                            out.held = -1;
+                        }
+                        if (rendering & kEndsWithMark) out.held = slot;
+                        else c.targetFile.write(rendered->bytes[slot], rendering);
+                        continue;
+                    }
                 }
             }
-            convertUnit(c, form, rendered, code, firstSlot);
+            out.putUnit(code, firstSlot);
         }
+        out.finish();
         if (c.targetFormat == FileFormat::WebPage) c.targetFile.write("</font>");
     }
     c.clusterLength = 0;

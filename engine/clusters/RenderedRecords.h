@@ -16,11 +16,22 @@ namespace brellin {
 // most seven bytes each.
 inline constexpr int kRenderedRecordBytes = 56;
 inline constexpr uint8_t kNotRendered = 0xFF;
+// A record whose decomposition does not fit the rendering: it is written
+// code point by code point.
+inline constexpr uint8_t kLongRecord = 0xFE;
+// Added to the byte count of a record that ends with a combining mark (its
+// bytes wait for the next glyph); byte counts stay below it.
+inline constexpr uint8_t kEndsWithMark = 0x80;
 
 struct RenderedRecords {
     int form = -1;                  // the notation the bytes are in
     int count = 0;                  // records of the table
-    uint8_t* lengths = nullptr;     // per record: byte count, or kNotRendered
+    // Per record: byte count (plus kEndsWithMark), kNotRendered or kLongRecord.
+    uint8_t* lengths = nullptr;
+    // Per record: the combining classes of its first and last code point
+    // (2 * record, 2 * record + 1); a record that ends with a mark waits for
+    // the next glyph, whose marks may belong before its own.
+    uint8_t* edgeClasses = nullptr;
     char (*bytes)[kRenderedRecordBytes] = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Conversion.h"
+#include "engine/output/CanonicalTibetan.h"
 
 namespace brellin {
 
@@ -20,6 +21,21 @@ inline int loadRunCodes(const Conversion& c, int* codes) {
         for (int i = 0; i < n; ++i) codes[i] = c.clusterBuffer[i].code;
     }
     return n;
+}
+
+// Room for the codes of a run brought to canonical form.
+inline constexpr int kCanonicalRunRoom = kCanonicalExpansion * kBufferCapacity;
+
+// The codes of a pending run of Unicode Tibetan in canonical form (see
+// CanonicalTibetan.h), into `codes` (room kCanonicalRunRoom); their number.
+// The from-Unicode tables hold that form, so precomposed letters and vowels
+// given out of order meet the table as their decomposition.
+inline int loadCanonicalRunCodes(const Conversion& c, int* codes) {
+    const int n = loadRunCodes(c, codes);
+    if (isCanonicalForm(codes, n)) return n;
+    int raw[kBufferCapacity];
+    for (int i = 0; i < n; ++i) raw[i] = codes[i];
+    return toCanonicalForm(raw, n, codes, kCanonicalRunRoom);
 }
 
 struct StackMatch {

@@ -99,8 +99,8 @@ void writeFounderCodes(Conversion& c, const int* codes, int n) {
 
 StatusCode emitUnicodeToCodes(Conversion& c) {
     if (c.clusterLength <= 0) return kTextBufferEmpty;
-    int codes[kBufferCapacity];
-    const int n = loadRunCodes(c, codes);
+    int codes[kCanonicalRunRoom];
+    const int n = loadCanonicalRunCodes(c, codes);
     ByteWriter& out = c.targetFile;
     const bool ns = c.targetEncoding == EncodingId::NS;
 
@@ -154,8 +154,8 @@ StatusCode emitUnicodeToCodes(Conversion& c) {
 
 StatusCode emitUnicodeToFounder(Conversion& c) {
     if (c.clusterLength <= 0) return kTextBufferEmpty;
-    int codes[kBufferCapacity];
-    const int n = loadRunCodes(c, codes);
+    int codes[kCanonicalRunRoom];
+    const int n = loadCanonicalRunCodes(c, codes);
     writeFounderCodes(c, codes, n);
     c.clusterLength = 0;
     return kTranslationDone;
@@ -168,8 +168,9 @@ StatusCode convertUnicodeTextToFounder(Conversion& c) {
     // character outside the stacks (a mark or tsheg ends every stack anyway).
     int run[kBufferCapacity];
     int length = 0;
+    int canonical[kCanonicalRunRoom];
     auto writeRun = [&](int count) {
-        writeFounderCodes(c, run, count);
+        writeFounderCodes(c, canonical, toCanonicalForm(run, count, canonical, kCanonicalRunRoom));
         for (int i = count; i < length; ++i) run[i - count] = run[i];
         length -= count;
     };

@@ -195,8 +195,8 @@ void emitStack(Conversion& c, GlyphRunState& s, const StackNode& node, int match
 
 StatusCode emitGlyphRuns(Conversion& c) {
     if (c.clusterLength <= 0) return kTextBufferEmpty;
-    int codes[kBufferCapacity];
-    const int n = loadRunCodes(c, codes);
+    int codes[kCanonicalRunRoom];
+    const int n = loadCanonicalRunCodes(c, codes);
     const UniToLegacyTable& t = c.uniToLegacy;
     ByteWriter& out = c.targetFile;
     const bool tibetanEdition = c.edition == Edition::Tibetan;
@@ -217,7 +217,7 @@ StatusCode emitGlyphRuns(Conversion& c) {
         return kTranslationDone;
     }
 
-    int variant[kBufferCapacity];
+    int variant[kCanonicalRunRoom];
     const bool lTibetan = c.targetEncoding == EncodingId::LTibetan;
     if (lTibetan) numberVariants(t, codes, n, variant);
 

@@ -49,6 +49,11 @@ public:
     void writeDecimal(long value);
     // Number of bytes handed to the writer since open().
     std::size_t bytesWritten() const { return flushed_ + static_cast<std::size_t>(pos_ - buffer_); }
+    // The last `count` bytes handed to the writer while they are still in its
+    // buffer (a caller keeps a copy of what it just wrote), else nullptr.
+    const uint8_t* lastWritten(std::size_t count) const {
+        return count <= static_cast<std::size_t>(pos_ - buffer_) ? pos_ - count : nullptr;
+    }
 
 private:
     void drain();

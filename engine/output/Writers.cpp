@@ -2,6 +2,8 @@
 // the saved web-page tag, wide characters and Unicode Tibetan runs.
 #include "engine/output/Writers.h"
 
+#include "engine/output/CanonicalTibetan.h"
+
 #include <cstring>
 
 #include "engine/clusters/Flush.h"
@@ -162,9 +164,14 @@ StatusCode flushUnicodeRun(Conversion& c) {
     const bool pageFromOtherSource = target == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
     if (target == FileFormat::Rtf && c.sourceFormat != FileFormat::Rtf) out.write("\\f30\\fs16");
     if (pageFromOtherSource) writeFontFaceOpening(out, "Microsoft Himalaya");
-    const int count = c.unicodeRunLength < kBufferCapacity ? c.unicodeRunLength : kBufferCapacity;
+    // Unicode Tibetan met in a transliteration source is written in
+    // canonical form, as the converted syllables around it are.
+    int canonical[kCanonicalExpansion * kBufferCapacity];
+    const int count = toCanonicalForm(c.unicodeRunBuffer,
+                                      c.unicodeRunLength < kBufferCapacity ? c.unicodeRunLength : kBufferCapacity,
+                                      canonical, kCanonicalExpansion * kBufferCapacity);
     for (int i = 0; i < count; ++i) {
-        const int ch = c.unicodeRunBuffer[i];
+        const int ch = canonical[i];
         if (ch < 0x0F00 || ch > 0x0FFF) continue;
         switch (target) {
             case FileFormat::Utf8Text:  // set-up makes it UnicodeText

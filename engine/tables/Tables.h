@@ -118,6 +118,10 @@ inline constexpr int kAwCellBytes = 5;  // at most four characters and NUL
 struct UnicodeToAwTable {
     char cells[kAwRows][kAwSchemes][kAwCellBytes] = {};
     bool loaded = false;
+    // What the writer made of each syllable with this table, kept by the
+    // transliteration writer and freed through its own function.
+    void* spellings = nullptr;
+    void (*freeSpellings)(void*) = nullptr;
 };
 
 // ---- AW tables (transliteration sources)
@@ -137,6 +141,14 @@ struct AwTables {
     int syllableCount = 0;
     int32_t* syllableIndex = nullptr;      // kAwKeySpace cells; pool index + 1, 0 = none
     WordMemo* memo = nullptr;              // answers per word, made on first use (WordMemo.h)
+    // Common English words that the syllable grammar also analyses
+    // (EnglishWords.tbl, sorted; absent file: none).
+    char (*englishWords)[kSyllableBytes] = nullptr;
+    int englishCount = 0;
+    // The class of the last decided word of the previous run (0 none, 1
+    // Tibetan, 2 other): a run ends at every shad, so the word before a shad
+    // is still the neighbour of the word after it.
+    int previousWord = 0;
 
     bool loaded() const { return keys != nullptr; }
 };

@@ -43,8 +43,14 @@ StatusCode loadUnicodeToAwTable(Conversion& c) {
 
 StatusCode freeUnicodeToAwTable(Conversion& c) {
     c.unicodeToAw.loaded = false;
+    if (c.unicodeToAw.freeSpellings != nullptr) c.unicodeToAw.freeSpellings(c.unicodeToAw.spellings);
+    c.unicodeToAw.spellings = nullptr;
     return kMemoryFreed;
 }
+
+namespace {
+constexpr const char* kEnglishWordsTable = "EnglishWords.tbl";
+}  // namespace
 
 StatusCode loadAwToUnicodeTables(Conversion& c) {
     freeAwToUnicodeTables(c);
@@ -109,6 +115,26 @@ StatusCode loadAwToUnicodeTables(Conversion& c) {
         for (int p = 0; p < prefixes; ++p)
             if (t.syllableIndex[cells[p]] == 0) t.syllableIndex[cells[p]] = reference;
     }
+
+    // The English words, in the order of the file (sorted byte by byte). The
+    // list is optional: without it no word counts as English.
+    std::string englishFile;
+    if (readWholeFile(c.TableDirectory + kEnglishWordsTable, englishFile)) {
+        std::size_t lines = 0;
+        for (std::string_view line : splitLines(englishFile, std::string_view::npos, true)) lines += line.empty() ? 0 : 1;
+        if (lines > 0) {
+            t.englishWords = static_cast<char(*)[kSyllableBytes]>(std::calloc(lines, kSyllableBytes));
+            if (t.englishWords == nullptr) {
+                freeAwToUnicodeTables(c);
+                return kNotEnoughMemory;
+            }
+            for (std::string_view line : splitLines(englishFile, std::string_view::npos, true)) {
+                if (line.empty() || line.size() > kSyllableBytes - 1) continue;
+                std::memcpy(t.englishWords[t.englishCount], line.data(), line.size());
+                t.englishWords[t.englishCount++][line.size()] = '\0';
+            }
+        }
+    }
     return kAwToUnicodeTableLoaded;
 }
 
@@ -117,6 +143,10 @@ StatusCode freeAwToUnicodeTables(Conversion& c) {
     std::free(t.keys);
     std::free(t.syllableIndex);
     std::free(t.syllables);
+    std::free(t.englishWords);
+    t.englishWords = nullptr;
+    t.englishCount = 0;
+    t.previousWord = 0;
     freeWordMemo(t.memo);
     t.memo = nullptr;
     t.keys = nullptr;

@@ -60,11 +60,12 @@ struct SchemeSpec {
 #define DOT_BELOW "\xF2"
 #define MACRON "\xE5"
 #define RING_BELOW "\xF4"
+#define CANDRABINDU "\xEF"
 
 const SchemeSpec kWylieSpec{
     "a i u e o",
     "k kh g ng c ch j ny t th d n p ph b m ts tsh dz w zh z ' y .y r l sh s h a",
-    "T Th D N Sh M ` f v",
+    "T Th D N Sh M ` f v gh dh Dh bh dzh kSh H ~M ~M` X ~X ^",
     "A I U -i -I ai au",
     {{"'", "b d g dz tsh ph th j ch kh"},
      {"m", "d g ny ng dz tsh n th j ch kh"},
@@ -74,7 +75,7 @@ const SchemeSpec kWylieSpec{
     {{"y", "k kh g p ph b m"},
      {"r", "k kh g t p ph b m s h d"},
      {"l", "k g b r s z"},
-     {"w", "k kh g ny d ch zh z r l sh s h"}},
+     {"w", "k kh g ny d ch zh z r l sh s h ts tsh"}},
     {{"r", "k g ng j ny t d n b m ts dz"}, {"l", "k g ng c j t d p b h"}, {"s", "k g ng ny t d n p b m ts"}},
     "g ng d n b m ' r l s",
     "s",
@@ -87,7 +88,7 @@ const SchemeSpec kLcWylieSpec{
     "k kh g " DOT_ABOVE "n c ch j " TILDE "n t th d n p ph b m ts tsh dz w " ACUTE "z z ' y " PRIME
     "y r l " ACUTE "s s h a",
     DOT_BELOW "t " DOT_BELOW "th " DOT_BELOW "d " DOT_BELOW "dh " DOT_BELOW "n " DOT_BELOW "s " DOT_BELOW
-              "m " DOT_BELOW "h f v",
+              "m " DOT_BELOW "h f v " CANDRABINDU "m",
     MACRON "a " MACRON "i " MACRON "u " MACRON RING_BELOW " " RING_BELOW " ai au",
     {{"'", "b d g dz tsh ph th j ch kh"},
      {"m", "d g dz tsh n th j ch kh " DOT_ABOVE "n " TILDE "n"},
@@ -97,7 +98,7 @@ const SchemeSpec kLcWylieSpec{
     {{"y", "k kh g p ph b m"},
      {"r", "k kh g t p ph b m s h d"},
      {"l", "k g b r s z"},
-     {"w", "k kh g " TILDE "n d ch " ACUTE "z z r l " ACUTE "s s h"}},
+     {"w", "k kh g " TILDE "n d ch " ACUTE "z z r l " ACUTE "s s h ts tsh"}},
     {{"r", "k g " DOT_ABOVE "n j " TILDE "n t d n b m ts dz"},
      {"l", "k g " DOT_ABOVE "n c j t d p b h"},
      {"s", "k g " DOT_ABOVE "n " TILDE "n t d n p b m ts"}},
@@ -110,8 +111,8 @@ const SchemeSpec kLcWylieSpec{
 const SchemeSpec kAcipSpec{
     "A I U E O",
     "K KH G NG C CH J NY T TH D N P PH B M TZ TS DZ W ZH Z ' Y -Y R L SH S H A",
-    "t th d n sh m ` f v",
-    "a 'i EE OO",
+    "t th d n sh m ` f v KSH ~M ~M`",
+    "a 'i EE OO i",
     {{"'", "B D G DZ TS PH TH J CH KH"},
      {"M", "D G DZ TS N TH NY J CH NG KH"},
      {"B", "D G S SH Z ZH TZ N T NY C NG K"},
@@ -120,7 +121,7 @@ const SchemeSpec kAcipSpec{
     {{"Y", "K KH G P PH B M"},
      {"R", "K KH G T P PH B M S H D"},
      {"L", "K G B R S Z"},
-     {"W", "K KH G NY D CH ZH Z R L SH S H"}},
+     {"W", "K KH G NY D CH ZH Z R L SH S H TZ TS"}},
     {{"R", "K G NG J NY T D N B M TZ DZ"}, {"L", "K G NG C J T D P B H"}, {"S", "K G NG NY T D N P B M TZ"}},
     "G NG D N B M ' R L S",
     "S",
@@ -135,6 +136,7 @@ const SchemeSpec kAcipSpec{
 #undef DOT_BELOW
 #undef MACRON
 #undef RING_BELOW
+#undef CANDRABINDU
 
 // Calls fn(text, length) for every blank-separated letter of a list.
 template <typename Fn>

@@ -67,7 +67,9 @@ bool isRootSubscript(int root, int subscript) {
         case kNya:
         case kZha:
         case kLa:
-        case kSha: return s == kWa;
+        case kSha:
+        case kTsa:  // rtswa (grass)
+        case kTsha: return s == kWa;
         default: return false;
     }
 }

@@ -5,11 +5,13 @@
 // converted; everything else goes to the Latin buffer as it stood.
 #include "engine/transliteration/TransliterationToUnicode.h"
 
-#include "engine/transliteration/AlaLcLetters.h"
+#include <cstring>
 
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/Flush.h"
+#include "engine/output/CanonicalTibetan.h"
 #include "engine/output/CarriedText.h"
+#include "engine/transliteration/AlaLcLetters.h"
 #include "engine/output/Writers.h"
 #include "engine/tables/FontFamilies.h"
 #include "engine/transliteration/WordMemo.h"
@@ -27,11 +29,16 @@ struct Token {
     int length;  // 1 for a separator and for a one-character word
     bool tibetan;
     int memo;    // word memo slot of the token's text as it stands in bytes, -1 none yet
+    int escape;  // the code point of an EWTS escape (\u0F40, \U00000F40), else 0
+    bool capital;  // the word holds a capital letter
+    // No default member initializers: a run holds room for 2000 tokens and is
+    // made for every run, so only the tokens used are ever written.
 };
 
 struct Run {
     int units[kRunRoom];  // filled up to length; never read beyond it
     char bytes[kRunRoom];  // the units as the characters of word texts
+    bool inserted[kRunRoom];  // a blank put before a shad by spaceShads
     int length = 0;
     Token tokens[kRunRoom];
     int tokenCount = 0;
@@ -77,10 +84,12 @@ void spaceShads(const Unit* units, int n, bool slashIsShad, Run& run) {
             const int b = units[i - 1].code;
             if ((a == 'n' && b == 'g') || (a == 'N' && b == 'G')) {
                 run.bytes[run.length] = ' ';
+                run.inserted[run.length] = true;
                 run.units[run.length++] = ' ';
             }
         }
         run.bytes[run.length] = static_cast<char>(u);
+        run.inserted[run.length] = false;
         run.units[run.length++] = u;
     }
 }
@@ -92,14 +101,48 @@ void spaceShads(const Conversion& c, Run& run) {
     else spaceShads(c.clusterBuffer, n, slashIsShad, run);
 }
 
-void cutIntoTokens(Run& run) {
+int hexValue(int u) {
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    return -1;
+}
+
+// The EWTS escape of a code point at run position i (\uXXXX or \UXXXXXXXX):
+// its length, with the code point in `code`; 0 when there is none.
+int escapeAt(const Run& run, int i, int& code) {
+    if (run.units[i] != '\\' || i + 1 >= run.length) return 0;
+    const int digits = run.units[i + 1] == 'u' ? 4 : run.units[i + 1] == 'U' ? 8 : 0;
+    if (digits == 0 || i + 2 + digits > run.length) return 0;
+    long value = 0;
+    for (int k = 0; k < digits; ++k) {
+        const int h = hexValue(run.units[i + 2 + k]);
+        if (h < 0) return 0;
+        value = value * 16 + h;
+    }
+    if (value <= 0 || value > 0x10FFFF) return 0;
+    code = static_cast<int>(value);
+    return 2 + digits;
+}
+
+void cutIntoTokens(Run& run, bool escapes) {
     int wordStart = -1;
+    bool capital = false;
     auto closeWord = [&](int end) {
-        if (wordStart >= 0) run.tokens[run.tokenCount++] = {wordStart, end - wordStart, false, -1};
+        if (wordStart >= 0) run.tokens[run.tokenCount++] = {wordStart, end - wordStart, false, -1, 0, capital};
         wordStart = -1;
+        capital = false;
     };
     for (int i = 0; i < run.length; ++i) {
         const int u = run.units[i];
+        int code = 0;
+        const int escape = escapes ? escapeAt(run, i, code) : 0;
+        if (escape > 0) {
+            closeWord(i);
+            run.tokens[run.tokenCount++] = {i, escape, false, -1, code, false};
+            i += escape - 1;
+            continue;
+        }
         const int wordLength = wordStart >= 0 ? i - wordStart : 0;
         bool inWord = wordLength < kMaxWordLength && isWordCharacter(u);
         // g.y and G-Y: the prefix ga before ya stays in the word.
@@ -108,49 +151,100 @@ void cutIntoTokens(Run& run) {
             const int after = run.units[i + 1];
             inWord = (before == 'g' || before == 'G') && (after == 'y' || after == 'Y');
         }
+        // The signs of EWTS that belong to a syllable: the reversed vowels
+        // -i and -I (r-i), ~M, ~M` and ~X (k~M), ^ (tsa -phru).
+        if (!inWord && wordStart >= 0 && wordLength < kMaxWordLength) {
+            const int after = i + 1 < run.length ? run.units[i + 1] : 0;
+            const int before = run.units[i - 1];
+            inWord = (u == '-' && (after == 'i' || after == 'I')) || (u == '~' && (after == 'M' || after == 'X')) ||
+                     (u == '`' && before == 'M') || u == '^';
+        }
         if (inWord) {
             if (wordStart < 0) wordStart = i;
+            capital = capital || (u >= 'A' && u <= 'Z');
             continue;
         }
         closeWord(i);
-        run.tokens[run.tokenCount++] = {i, 1, false, -1};
+        run.tokens[run.tokenCount++] = {i, 1, false, -1, 0, false};
     }
     closeWord(run.length);
 }
 
-// Classification by the syllable list and by the proportion of Tibetan words.
+}  // namespace
+
+// True when the word, in small letters, is on the list of English words.
+int isEnglishWord(const Conversion& c, const char* text, int length) {
+    const AwTables& t = c.aw;
+    if (t.englishCount == 0 || length >= kSyllableBytes) return 0;
+    char lowered[kSyllableBytes];
+    for (int k = 0; k < length; ++k) {
+        const char u = text[k];
+        lowered[k] = u >= 'A' && u <= 'Z' ? static_cast<char>(u + ('a' - 'A')) : u;
+    }
+    lowered[length] = '\0';
+    int low = 0, high = t.englishCount - 1;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        const int order = std::strcmp(t.englishWords[mid], lowered);
+        if (order == 0) return 1;
+        if (order < 0) low = mid + 1;
+        else high = mid - 1;
+    }
+    return 0;
+}
+
+namespace {
+
+enum class WordClass : uint8_t { Latin, Tibetan, Undecided };
+
+
+// Classification by the syllable grammar. A word that it analyses as a
+// native syllable or a stack is Tibetan, even unknown to the syllable list
+// and alone on a line; a word it cannot analyse is Latin whatever its
+// neighbours. Only two kinds wait for their neighbours: a common English
+// word that is also a syllable (dang, in, bring), and a word of several
+// stacks each with its own vowel (kaba, which "banana" is too). Such a word
+// is Tibetan when the nearest decided words on both sides (or on the one
+// side it has) are Tibetan; the word before a shad counts as the neighbour of
+// the words after it.
 void classify(Conversion& c, Run& run) {
     const int n = run.tokenCount;
     Token* t = run.tokens;
-    int tibetanWords = 0;
-    int otherWords = 0;
+    WordClass cls[kRunRoom];
+    // Words: two characters or more, or one letter (a, i, A).
+    auto isWord = [&](int j) { return t[j].length > 1 || isAsciiLetter(run.units[t[j].start]); };
     for (int j = 0; j < n; ++j) {
-        if (t[j].length <= 1) continue;
+        cls[j] = WordClass::Latin;
+        t[j].tibetan = false;
+        if (t[j].escape != 0) {
+            // An escaped Tibetan code point is Tibetan; any other stays as written.
+            if (t[j].escape >= 0x0F00 && t[j].escape <= 0x0FFF) cls[j] = WordClass::Tibetan;
+            continue;
+        }
+        if (!isWord(j)) continue;
         const char* text = run.bytes + t[j].start;
-        t[j].memo = findMemoWord(c, text, t[j].length);
-        t[j].tibetan = memoIsTibetanSyllable(c, t[j].memo, text, t[j].length) == 1;
-        if (t[j].tibetan) ++tibetanWords;
-        else ++otherWords;
+        const SyllableShape shape = memoSyllableShape(c, t[j].memo, text, t[j].length);
+        if (shape == SyllableShape::None) continue;
+        const bool english = memoIsEnglishWord(c, t[j].memo, text, t[j].length);
+        cls[j] = shape == SyllableShape::Stacks || english ? WordClass::Undecided : WordClass::Tibetan;
     }
-    // Single precision against double constants: three words in five count
-    // as more than 0.6, one in ten as not less than 0.1.
-    const float r = tibetanWords + otherWords == 0
-                        ? 0.0f
-                        : static_cast<float>(tibetanWords) / static_cast<float>(tibetanWords + otherWords);
-    if (static_cast<double>(r) > 0.6) {
-        for (int j = 0; j < n; ++j)
-            if (t[j].length > 1) t[j].tibetan = true;
-    } else if (static_cast<double>(r) < 0.1) {
-        for (int j = 0; j < n; ++j)
-            if (t[j].length > 1) t[j].tibetan = false;
-    } else {
-        // Neighbour rules; each decision sees the ones before it.
-        auto tib = [&](int j) { return j >= 0 && j < n && t[j].tibetan; };
-        for (int j = 0; j < n; ++j) {
-            if (t[j].length <= 1 || t[j].tibetan) continue;
-            if (j == 0) t[j].tibetan = n >= 3 && tib(2);
-            else if (j == n - 1) t[j].tibetan = n >= 3 && tib(j - 2);
-            else t[j].tibetan = tib(j - 2) && tib(j + 2);
+    for (int j = 0; j < n; ++j) {
+        if (cls[j] == WordClass::Tibetan) t[j].tibetan = true;
+        if (cls[j] != WordClass::Undecided) continue;
+        int left = -1, right = -1;
+        for (int k = j - 1; k >= 0 && left < 0; --k)
+            if (isWord(k) && cls[k] != WordClass::Undecided) left = k;
+        for (int k = j + 1; k < n && right < 0; ++k)
+            if (isWord(k) && cls[k] != WordClass::Undecided) right = k;
+        // Before the first decided word of the run: the last one of the run before.
+        const int before = left >= 0 ? (cls[left] == WordClass::Tibetan ? 1 : 2) : c.aw.previousWord;
+        const bool rightOk = right < 0 || cls[right] == WordClass::Tibetan;
+        t[j].tibetan = (before != 0 || right >= 0) && before != 2 && rightOk;
+    }
+    for (int j = n - 1; j >= 0; --j) {
+        if (isWord(j) && cls[j] != WordClass::Undecided) {
+            c.aw.previousWord = cls[j] == WordClass::Tibetan ? 1 : 2;
+            break;
         }
     }
 }
@@ -193,42 +287,63 @@ void classifySeparators(const Conversion& c, Run& run) {
     if (n >= 2 && t[n - 1].length == 1 && isShad(ch(n - 1)) && isSingle(n - 2, ' ')) t[n - 1].tibetan = true;
 }
 
-// The text a Tibetan token is converted from, and its memo slot. ALA-LC
-// letters are small letters; a capital (sentence case) reads as its small
-// letter, so such a word is spelled anew in `lowered`.
-const char* tokenText(Conversion& c, const Run& run, const Token& tok, bool lcWylie, char* lowered, int& memo) {
-    const char* text = run.bytes + tok.start;
-    bool capital = false;
-    if (lcWylie && tok.length > 1) {
+// The text each word is read as, and its memo slot, found once per run.
+//
+// ALA-LC letters are small letters; a capital at the start of a word
+// (sentence or title case: Śes rab) reads as its small letter. A word in
+// capitals throughout (THE) is no ALA-LC syllable.
+//
+// EWTS and Wylie: library catalogues capitalise the root letter of a
+// title's or name's first syllable (Shes rab, bCom ldan 'das, sGyu ma, lHag
+// pa, mNyon). A word with one capital consonant that as written is no
+// syllable (no letter C or G; Sh, a retroflex letter, with a suffix) and in
+// small letters is a native one reads in small letters; Sha, Ta, kSha and
+// oM keep their EWTS meaning.
+void spellTokens(Conversion& c, Run& run) {
+    const bool lcWylie = c.sourceEncoding == EncodingId::LCWylie;
+    const bool wylie = c.sourceEncoding == EncodingId::Wylie || c.sourceEncoding == EncodingId::THDLWylie;
+    char lowered[kMaxWordLength];
+    for (int j = 0; j < run.tokenCount; ++j) {
+        Token& tok = run.tokens[j];
+        char* text = run.bytes + tok.start;
+        if (tok.escape != 0) continue;
+        tok.memo = findMemoWord(c, text, tok.length);
+        if (!tok.capital || !(lcWylie || wylie) || tok.length <= 1) continue;
+        int capitals = 0;
+        int firstCapital = -1;
         for (int k = 0; k < tok.length; ++k) {
             char u = text[k];
             if (u >= 'A' && u <= 'Z') {
                 u = static_cast<char>(u + ('a' - 'A'));
-                capital = true;
+                if (capitals++ == 0) firstCapital = k;
             }
             lowered[k] = u;
         }
+        if (capitals != 1) continue;
+        bool useLowered = false;
+        if (lcWylie) {
+            useLowered = firstCapital == 0;
+        } else if (!isVowelLetter(text[firstCapital])) {
+            const int loweredMemo = findMemoWord(c, lowered, tok.length);
+            if (memoSyllableShape(c, loweredMemo, lowered, tok.length) == SyllableShape::Native) {
+                useLowered = memoSyllableShape(c, tok.memo, text, tok.length) == SyllableShape::None;
+            }
+        }
+        if (useLowered) {
+            for (int k = 0; k < tok.length; ++k) text[k] = lowered[k];
+            tok.memo = findMemoWord(c, text, tok.length);
+        }
     }
-    if (capital) {
-        memo = findMemoWord(c, lowered, tok.length);
-        return lowered;
-    }
-    memo = tok.memo >= 0 ? tok.memo : findMemoWord(c, text, tok.length);
-    return text;
 }
 
 // A word taken for Tibetan by the proportion or its neighbours that is no
 // syllable of the scheme (it cannot be cut into the scheme's letters) stays
 // as it was instead of vanishing from the target.
 void keepWordsThatAreNoSyllables(Conversion& c, Run& run) {
-    const bool lcWylie = c.sourceEncoding == EncodingId::LCWylie;
-    char lowered[kMaxWordLength];
     for (int j = 0; j < run.tokenCount; ++j) {
         Token& tok = run.tokens[j];
-        if (!tok.tibetan || tok.length <= 1) continue;
-        int memo;
-        const char* text = tokenText(c, run, tok, lcWylie, lowered, memo);
-        if (memoCutsIntoLetters(c, memo, text, tok.length) == 0) tok.tibetan = false;
+        if (!tok.tibetan || tok.length <= 1 || tok.escape != 0) continue;
+        if (memoCutsIntoLetters(c, tok.memo, run.bytes + tok.start, tok.length) == 0) tok.tibetan = false;
     }
 }
 
@@ -262,18 +377,26 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
     Run run;
     prepareWordMemo(c);
     spaceShads(c, run);
-    cutIntoTokens(run);
+    cutIntoTokens(run, c.sourceEncoding == EncodingId::Wylie || c.sourceEncoding == EncodingId::THDLWylie);
+    spellTokens(c, run);
     classify(c, run);
     keepWordsThatAreNoSyllables(c, run);
     classifySeparators(c, run);
+    // The blank put between "ng" and a shad belongs to a Tibetan nga only: after
+    // an English word (bring,) the comma stays a comma and the blank goes.
+    for (int j = 1; j + 1 < run.tokenCount; ++j) {
+        if (!run.inserted[run.tokens[j].start] || run.tokens[j - 1].tibetan) continue;
+        run.tokens[j].tibetan = false;
+        run.tokens[j + 1].tibetan = false;
+    }
 
     const bool closeFontTag = c.targetFormat == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
     const bool lcWylie = c.sourceEncoding == EncodingId::LCWylie;
     bool inTibetan = false;
-    char lowered[kMaxWordLength];
     for (int j = 0; j < run.tokenCount; ++j) {
         const Token& tok = run.tokens[j];
         if (!tok.tibetan) {
+            if (tok.length == 1 && run.inserted[tok.start]) continue;
             if (inTibetan && closeFontTag) c.targetFile.write("</font>");
             inTibetan = false;
             for (int k = 0; k < tok.length; ++k) {
@@ -302,9 +425,13 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
         }
         flushLatinIfAny(c);
         if (!inTibetan) openTibetanFont(c);
-        int memo;
-        const char* text = tokenText(c, run, tok, lcWylie, lowered, memo);
-        memoConvertSyllable(c, memo, text, tok.length);
+        if (tok.escape != 0) {
+            int codes[kCanonicalExpansion];
+            const int n = toCanonicalForm(&tok.escape, 1, codes, kCanonicalExpansion);
+            for (int k = 0; k < n; ++k) writeTibetanCodePoint(c, codes[k]);
+        } else {
+            memoConvertSyllable(c, tok.memo, run.bytes + tok.start, tok.length);
+        }
         inTibetan = true;
     }
     flushLatinIfAny(c);

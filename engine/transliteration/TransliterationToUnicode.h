@@ -5,6 +5,8 @@
 // syllable list are the AW tables loaded by loadAwToUnicodeTables.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Conversion.h"
 #include "engine/transliteration/SchemeLetters.h"
 
@@ -13,14 +15,29 @@ namespace brellin {
 // Longest word the word classification keeps together (characters).
 inline constexpr int kMaxWordLength = 48;
 
-// Most code points one word converts to: each letter gives at most two (a
-// vowel sign at the head of a stack is written after the letter a).
-inline constexpr int kMaxSyllableCodes = 2 * kMaxWordLength;
+// Most code points one word converts to: each letter gives at most three (a
+// vowel sign at the head of a stack is written after the letter a, and a long
+// vowel such as U+0F73 is written as its two parts).
+inline constexpr int kMaxSyllableCodes = 3 * kMaxWordLength;
 
-// The code points of one word classified as a Tibetan syllable, into codes
-// (room for kMaxSyllableCodes): their count, or -1 when the word cannot be
-// cut into letters of the scheme. convertSyllable writes exactly these.
+// The code points of one word classified as a Tibetan syllable, in canonical
+// form, into codes (room for kMaxSyllableCodes): their count, or -1 when the
+// word cannot be cut into letters of the scheme. convertSyllable writes
+// exactly these.
 int syllableCodes(const Conversion& c, const char* text, int length, uint16_t* codes);
+
+// What the scheme's syllable grammar makes of a word.
+enum class SyllableShape : int8_t {
+    None,    // no syllable: not cut into letters, a consonant where none may stand (test), no vowel
+    Native,  // a native syllable: prefix, root stack, vowel, suffixes, particles (brjod, bde'o)
+    Stack,   // one stack with its vowel, or stacks joined by "+" (Ta, hU~M, pad+ma)
+    Stacks,  // several stacks, each with its own vowel (kaba): a syllable only among Tibetan words
+};
+SyllableShape syllableShape(const Conversion& c, const char* text, int length);
+
+// 1 when the word, in small letters, is on the list of common English words
+// that are also syllables (EnglishWords.tbl), else 0.
+int isEnglishWord(const Conversion& c, const char* text, int length);
 
 // Converts one word classified as a Tibetan syllable and writes it: 1, or 0
 // when the word cannot be cut into letters of the scheme (nothing is written).
@@ -30,9 +47,6 @@ int convertSyllable(Conversion& c, const char* text, int length);
 // would write it), else 0.
 int cutsIntoLetters(const Conversion& c, const char* text, int length);
 
-// Writes one stack: the first letter as it stands, the consonants after it in
-// their subjoined forms, vowel signs and marks unchanged.
-void writeStack(Conversion& c, const Letter* letters, int count);
 
 // Writes one code point in the target format.
 void writeTibetanCodePoint(Conversion& c, int codePoint);

@@ -2,7 +2,11 @@
 // the stack writer.
 #include "engine/transliteration/TransliterationWriter.h"
 
+#include <cstring>
+#include <new>
+
 #include "engine/clusters/Emitters.h"
+#include "engine/clusters/StackMatch.h"
 #include "engine/output/CarriedText.h"
 #include "engine/output/Writers.h"
 #include "engine/tables/FontFamilies.h"
@@ -34,13 +38,6 @@ void writeInherentVowel(Conversion& c, Scheme scheme) {
     writeTransliterationChar(c, scheme == Scheme::Acip ? 'A' : 'a');
 }
 
-// The vowel of a stack whose last subjoined letter is a-chung: ACIP writes a
-// lowercase "a", Wylie and THDL Wylie the capital "A". ALA-LC has already
-// written the macron and writes "a" under it (ā): ALA-LC has no capitals for
-// length.
-void writeLongInherentVowel(Conversion& c, Scheme scheme) {
-    writeTransliterationChar(c, scheme == Scheme::Acip || scheme == Scheme::LcWylie ? 'a' : 'A');
-}
 
 // The separator that keeps a prefix ga apart from a root ya (g.yag, not gyag).
 void writePrefixSeparator(Conversion& c, Scheme scheme) {
@@ -53,165 +50,365 @@ void writePrefixSeparator(Conversion& c, Scheme scheme) {
 
 void writeCell(Conversion& c, int codePoint) { writeTransliterationText(c, transliterationCell(c, codePoint)); }
 
-// A base letter's cell; the letter a (U+0F68) is written by its vowel alone.
-void writeBaseCell(Conversion& c, int codePoint) {
-    if (codePoint != kA) writeCell(c, codePoint);
-}
 
-// A letter that stands alone in its stack, with the inherent vowel after a consonant.
-void writeLetterWithVowel(Conversion& c, Scheme scheme, int codePoint) {
-    writeBaseCell(c, codePoint);
-    if (isConsonant(codePoint)) writeInherentVowel(c, scheme);
-}
 
-// A subjoined a-chung marks a long vowel: ACIP and Wylie write "+" and its
-// cell, ALA-LC the macron, THDL Wylie nothing (its vowel comes in capitals).
-void writeLongVowelMark(Conversion& c, Scheme scheme, int codePoint) {
-    switch (scheme) {
-        case Scheme::LcWylie: writeTransliterationChar(c, kMacronByte); break;
-        case Scheme::ThdlWylie: break;
-        default:
-            writeTransliterationChar(c, '+');
-            writeCell(c, codePoint);
-            break;
-    }
-}
 
-void writeJoined(Conversion& c, int codePoint) {
-    writeTransliterationChar(c, '+');
-    writeCell(c, codePoint);
-}
 
 struct StackSpan {
     const int* codes;
     int count;
 };
 
-bool isSingle(const StackSpan& s) { return s.count == 1; }
+constexpr int kSubjoinedHa = 0x0FB7;
+constexpr int kSubjoinedSsa = 0x0FB5;
 
-// The root letter of a stack: its base when it has no subjoined letter or the
-// base takes the one subjoined letter as a subscript; the subjoined letter
-// under a superscript; the middle one of superscript, root and subscript.
-// 0 when the stack fits none of these.
-int rootOfStack(const StackSpan& s) {
-    int subjoined[2];
-    int n = 0;
-    for (int i = 1; i < s.count; ++i) {
-        if (!isSubjoinedLetter(s.codes[i])) continue;
-        if (n == 2) return 0;
-        subjoined[n++] = s.codes[i];
+// A stack taken apart: its letters (the base and the subjoined letters, an
+// aspirate such as ga with subjoined ha counted as one letter), whether it
+// carries the long-vowel mark U+0F71, its vowel signs and its other marks.
+struct StackParts {
+    int letters[kMaxStackCodePoints];  // code points; an aspirate by its precomposed letter (U+0F43 ...)
+    int letterCount;
+    int subjoinedCount;  // subjoined code points, U+0F71 included
+    bool longVowel;
+    int vowels[kMaxStackCodePoints];
+    int vowelCount;
+    int marks[kMaxStackCodePoints];
+    int markCount;
+    bool consonantBase;  // the base is a letter U+0F40..U+0F6C
+};
+
+// The letter an aspirate or kssa is written as: ga with subjoined ha is gha
+// (EWTS gh, ACIP GH), ka with subjoined ssa is kssa (kSh).
+int aspirateOf(int base, int subjoined) {
+    if (subjoined == kSubjoinedHa) {
+        switch (base) {
+            case 0x0F42: case 0x0F51: case 0x0F4C: case 0x0F56: case 0x0F5B: return base + 1;
+            case 0x0F92: case 0x0FA1: case 0x0F9C: case 0x0FA6: case 0x0FAB: return base + 1;
+            default: return 0;
+        }
     }
-    const int base = s.codes[0];
-    if (n == 0) return base;
-    if (n == 1) {
-        if (isRootSubscript(base, subjoined[0])) return base;
-        if (isSuperscriptRoot(base, subjoined[0])) return subjoined[0];
-        return 0;
-    }
-    if (isSuperscriptRoot(base, subjoined[0]) && isRootSubscript(subjoined[0], subjoined[1])) return subjoined[0];
+    if (subjoined == kSubjoinedSsa && (base == kKa || base == kKa + kSubjoinedOffset)) return base + 0x29;
     return 0;
 }
 
-// A syllable whose stacks are all single letters.
-void writeLetterSyllable(Conversion& c, Scheme scheme, const int* l, int m) {
-    if (m == 1) {
-        writeLetterWithVowel(c, scheme, l[0]);
-        return;
+void takeApart(const StackSpan& st, StackParts& p) {
+    p.letterCount = p.subjoinedCount = p.vowelCount = p.markCount = 0;
+    p.longVowel = false;
+    const int base = st.codes[0];
+    p.consonantBase = base >= 0x0F40 && base <= 0x0F6C;
+    p.letters[p.letterCount++] = base;
+    for (int i = 1; i < st.count; ++i) {
+        const int cp = st.codes[i];
+        if (cp == kLongVowelMark) {
+            p.longVowel = true;
+            ++p.subjoinedCount;
+        } else if (isSubjoined(cp)) {
+            ++p.subjoinedCount;
+            const int aspirate = aspirateOf(p.letters[p.letterCount - 1], cp);
+            if (aspirate != 0 && p.consonantBase) p.letters[p.letterCount - 1] = aspirate;
+            else p.letters[p.letterCount++] = cp;
+        } else if (isVowelSign(cp)) {
+            p.vowels[p.vowelCount++] = cp;
+        } else {
+            p.marks[p.markCount++] = cp;
+        }
     }
-    if (m == 2 && isSuffixLetter(l[1])) {
-        writeLetterWithVowel(c, scheme, l[0]);
-        writeCell(c, l[1]);
-        return;
-    }
-    if ((m == 3 && isSuffixLetter(l[2]) && isPrefixRoot(l[0], l[1])) ||
-        (m == 4 && isSuffixLetter(l[2]) && isSecondSuffix(l[3]) && isPrefixRoot(l[0], l[1]))) {
-        writeCell(c, l[0]);
-        if (l[0] == kGa && l[1] == kYa) writePrefixSeparator(c, scheme);
-        writeCell(c, l[1]);
-        writeInherentVowel(c, scheme);
-        for (int i = 2; i < m; ++i) writeCell(c, l[i]);
-        return;
-    }
-    if (m == 3 && l[1] == kAchung && (l[2] == kNga || l[2] == kMa)) {
-        // The particles 'am and 'ang after an open syllable: kha'am, de'ang.
-        // The particle keeps its own vowel, as every scheme writes it.
-        writeLetterWithVowel(c, scheme, l[0]);
-        writeCell(c, kAchung);
-        writeInherentVowel(c, scheme);
-        writeCell(c, l[2]);
-        return;
-    }
-    if (m == 3 && isSuffixLetter(l[1]) && isSecondSuffix(l[2])) {
-        writeLetterWithVowel(c, scheme, l[0]);
-        writeCell(c, l[1]);
-        writeCell(c, l[2]);
-        return;
-    }
-    for (int i = 0; i < m; ++i) writeLetterWithVowel(c, scheme, l[i]);
+
 }
 
-// A syllable in which some stack holds more than one code point.
-void writeStackedSyllable(Conversion& c, Scheme scheme, const StackSpan* s, int m) {
-    if (isSingle(s[0]) && m >= 2 && !isSingle(s[1])) {
-        const int prefix = s[0].codes[0];
-        const int root = rootOfStack(s[1]);
-        const bool restFits = m == 2 || (m == 3 && isSingle(s[2]) && isSuffixLetter(s[2].codes[0])) ||
-                              (m == 4 && isSingle(s[2]) && isSuffixLetter(s[2].codes[0]) && isSingle(s[3]) &&
-                               isSecondSuffix(s[3].codes[0]));
-        if (root != 0 && restFits && isPrefixRoot(prefix, root)) {
-            writeCell(c, prefix);
-            if (prefix == kGa && baseLetter(root) == kYa) writePrefixSeparator(c, scheme);
-            writeStackTransliteration(c, s[1].codes, s[1].count);
-            for (int i = 2; i < m; ++i) writeCell(c, s[i].codes[0]);
-            return;
+bool hasVowelOrMark(const StackParts& p) { return p.longVowel || p.vowelCount > 0 || p.markCount > 0; }
+
+// Letters the schemes stack without "+": superscript and root, root and
+// subscript, superscript, root and a subscript ya, ra or wa, and a root with
+// subscript ya or ra and then wa. The reader of this system finds stacks by
+// the same rule.
+bool isRegular(const int* l, int n) {
+    if (n == 1) return true;
+    if (n == 2) return isSuperscriptRoot(l[0], l[1]) || isRootSubscript(l[0], l[1]);
+    if (n == 3) {
+        if (isSuperscriptRoot(l[0], l[1]) && isRootSubscript(l[1], l[2]) && baseLetter(l[2]) != kLa) return true;
+        const int second = baseLetter(l[1]);
+        return isRootSubscript(l[0], l[1]) && (second == kYa || second == kRa) && baseLetter(l[2]) == kWa;
+    }
+    return false;
+}
+
+// The root letter of a regular stack.
+int rootLetter(const StackParts& p) {
+    const int* l = p.letters;
+    if (p.letterCount == 1) return l[0];
+    if (p.letterCount == 2) return isSuperscriptRoot(l[0], l[1]) ? baseLetter(l[1]) : l[0];
+    return isSuperscriptRoot(l[0], l[1]) ? baseLetter(l[1]) : l[0];
+}
+
+// The letters of a stack: as they stand when they form a regular stack,
+// joined by "+" otherwise. The letter a under other letters is written as
+// the consonant it is there (a+yo).
+void writeStackLetters(Conversion& c, Scheme scheme, const StackParts& p) {
+    const bool regular = isRegular(p.letters, p.letterCount);
+    for (int i = 0; i < p.letterCount; ++i) {
+        const int letter = p.letters[i];
+        if (i > 0 && !regular) writeTransliterationChar(c, '+');
+        if (letter == kA) {
+            if (p.letterCount > 1) writeInherentVowel(c, scheme);
+            continue;
         }
-        for (int i = 0; i < m; ++i) writeStackTransliteration(c, s[i].codes, s[i].count);
-        return;
+        writeCell(c, letter);
     }
-    if (isSingle(s[0])) {
-        for (int i = 0; i < m; ++i) writeStackTransliteration(c, s[i].codes, s[i].count);
-        return;
-    }
-    writeStackTransliteration(c, s[0].codes, s[0].count);
-    if (m == 2 && isSingle(s[1])) {
-        if (isSuffixLetter(s[1].codes[0])) writeCell(c, s[1].codes[0]);
-        else writeStackTransliteration(c, s[1].codes, s[1].count);
-        return;
-    }
-    if (m == 3 && isSingle(s[1]) && isSingle(s[2])) {
-        if (isSuffixLetter(s[1].codes[0]) && isSecondSuffix(s[2].codes[0])) {
-            writeCell(c, s[1].codes[0]);
-            writeCell(c, s[2].codes[0]);
-        } else {
-            writeStackTransliteration(c, s[1].codes, s[1].count);
-            writeStackTransliteration(c, s[2].codes, s[2].count);
+}
+
+// The vowel of a stack: its vowel signs, the inherent vowel when it has none
+// and `inherent` asks for it, and the long-vowel mark in the scheme's way:
+// EWTS and Wylie A I U -I (a long e or o as A and the vowel), ACIP an
+// a-chung before the vowel after a consonant (K'I) and a lowercase a on the
+// letter a, ALA-LC the macron before the vowel. Then the other marks.
+void writeStackVowel(Conversion& c, Scheme scheme, const StackParts& p, bool inherent) {
+    if (p.longVowel) {
+        switch (scheme) {
+            case Scheme::LcWylie:
+                writeTransliterationChar(c, kMacronByte);
+                if (p.vowelCount == 0) writeTransliterationChar(c, 'a');
+                break;
+            case Scheme::Acip:
+                if (p.consonantBase && p.letters[0] != kA) {
+                    writeTransliterationChar(c, '\'');
+                    if (p.vowelCount == 0) writeInherentVowel(c, scheme);
+                } else {
+                    writeTransliterationChar(c, 'a');
+                }
+                break;
+            default: {
+                if (p.vowelCount == 0) {
+                    writeTransliterationChar(c, 'A');
+                    break;
+                }
+                const char* cell = transliterationCell(c, p.vowels[0]);
+                const bool capital = std::strcmp(cell, "i") == 0 || std::strcmp(cell, "u") == 0 ||
+                                     std::strcmp(cell, "-i") == 0;
+                if (!capital) {
+                    writeTransliterationChar(c, 'A');
+                    writeTransliterationText(c, cell);
+                } else {
+                    for (; *cell != '\0'; ++cell)
+                        writeTransliterationChar(c, *cell >= 'a' && *cell <= 'z' ? *cell - 'a' + 'A' : *cell);
+                }
+                for (int i = 1; i < p.vowelCount; ++i) writeCell(c, p.vowels[i]);
+                for (int i = 0; i < p.markCount; ++i) writeCell(c, p.marks[i]);
+                return;
+            }
         }
+        for (int i = 0; i < p.vowelCount; ++i) writeCell(c, p.vowels[i]);
+    } else if (p.vowelCount > 0) {
+        for (int i = 0; i < p.vowelCount; ++i) writeCell(c, p.vowels[i]);
+    } else if (inherent && p.consonantBase) {
+        writeInherentVowel(c, scheme);
+    }
+    for (int i = 0; i < p.markCount; ++i) writeCell(c, p.marks[i]);
+}
+
+// A stack with its own vowel: letters, then the vowel (the inherent one
+// when it has none).
+void writeWholeStack(Conversion& c, Scheme scheme, const StackParts& p) {
+    if (p.consonantBase && p.letters[0] == kA && p.letterCount == 1) {
+        writeStackVowel(c, scheme, p, true);
         return;
     }
-    for (int i = 1; i < m; ++i) writeStackTransliteration(c, s[i].codes, s[i].count);
+    writeStackLetters(c, scheme, p);
+    writeStackVowel(c, scheme, p, true);
+}
+
+bool isSingleBare(const StackParts& p) { return p.letterCount == 1 && !hasVowelOrMark(p) && p.consonantBase; }
+
+// The particles after the suffixes: a-chung with a vowel, and perhaps one
+// letter after it ('i, 'o, 'is, 'ang after de), or a-chung and ma or nga
+// after an open syllable ('am, 'ang). `from` is the first stack after the
+// suffixes; true when every stack from there on is such a particle.
+bool particlesFit(const StackParts* p, int from, int m) {
+    int i = from;
+    while (i < m) {
+        const StackParts& q = p[i];
+        const bool achung = q.letterCount == 1 && q.letters[0] == kAchung && q.markCount == 0 && !q.longVowel;
+        if (!achung || q.vowelCount != 1) return false;
+        ++i;
+        if (i < m && isSingleBare(p[i]) && isSuffixLetter(p[i].letters[0])) ++i;
+    }
+    return true;
+}
+
+// Where the suffixes end after the root at r, or -1 when the stacks after
+// the root are no suffixes and particles.
+int tailFits(const StackParts* p, int r, int m) {
+    int i = r + 1;
+    // 'am and 'ang right after the root: mi'am, de'ang.
+    if (m == r + 3 && isSingleBare(p[r + 1]) && p[r + 1].letters[0] == kAchung && isSingleBare(p[r + 2]) &&
+        (p[r + 2].letters[0] == kMa || p[r + 2].letters[0] == kNga))
+        return r + 1;
+    if (i < m && isSingleBare(p[i]) && isSuffixLetter(p[i].letters[0])) {
+        ++i;
+        if (i < m && isSingleBare(p[i]) && (p[i].letters[0] == kSa || p[i].letters[0] == kDa)) ++i;
+    }
+    return particlesFit(p, i, m) ? i : -1;
+}
+
+// A prefix before a root stack: the prefix pairs, and ba before a stack
+// under a superscript or the stacks rl, sl and the like (brgya, bsgrubs,
+// brlabs, bslab).
+bool prefixFits(const StackParts& prefix, const StackParts& root) {
+    if (!isSingleBare(prefix)) return false;
+    const int letter = prefix.letters[0];
+    if (isPrefixRoot(letter, rootLetter(root))) return true;
+    const int first = root.letters[0];
+    return letter == kBa && root.letterCount >= 2 && (first == kRa || first == kLa || first == kSa);
+}
+
+// Writes a syllable as a native one (prefix, root stack with its vowel,
+// suffixes and particles); false, writing nothing, when it is none.
+bool writeNativeSyllable(Conversion& c, Scheme scheme, const StackParts* p, int m) {
+    for (int i = 0; i < m; ++i)
+        if (!p[i].consonantBase || !isRegular(p[i].letters, p[i].letterCount)) return false;
+    int firstVowel = -1;
+    for (int i = 0; i < m && firstVowel < 0; ++i)
+        if (hasVowelOrMark(p[i])) firstVowel = i;
+
+    int candidates[2];
+    int n = 0;
+    if (firstVowel >= 0) {
+        candidates[n++] = firstVowel;
+    } else if (m <= 2) {
+        candidates[n++] = 0;
+        if (m == 2) candidates[n++] = 1;
+    } else {
+        candidates[n++] = 1;
+        candidates[n++] = 0;
+    }
+    for (int k = 0; k < n; ++k) {
+        const int r = candidates[k];
+        if (r > 1) continue;
+        if (r == 1 && !prefixFits(p[0], p[1])) continue;
+        const int suffixEnd = tailFits(p, r, m);
+        if (suffixEnd < 0) continue;
+        bool separator = false;
+        if (r == 1) {
+            // The reader takes the longest regular stack before the vowel: a
+            // prefix that would join the root's letters is kept apart (g.yag).
+            int joined[kMaxStackCodePoints + 1];
+            joined[0] = p[0].letters[0];
+            for (int i = 0; i < p[1].letterCount; ++i) joined[i + 1] = p[1].letters[i] + (i == 0 ? kSubjoinedOffset : 0);
+            const int size = p[1].letterCount + 1;
+            separator = size <= 3 && isRegular(joined, size);
+            if (separator && !(p[0].letters[0] == kGa && p[1].letters[0] == kYa && p[1].letterCount == 1)) continue;
+            writeCell(c, p[0].letters[0]);
+            if (separator) writePrefixSeparator(c, scheme);
+        }
+        writeStackLetters(c, scheme, p[r]);
+        writeStackVowel(c, scheme, p[r], true);
+        for (int i = r + 1; i < suffixEnd; ++i) writeCell(c, p[i].letters[0]);
+        for (int i = suffixEnd; i < m; ++i) {
+            if (p[i].letters[0] == kAchung && p[i].vowelCount == 0 && i + 1 < m) {
+                writeCell(c, kAchung);  // 'am, 'ang
+                writeInherentVowel(c, scheme);
+                continue;
+            }
+            writeCell(c, p[i].letters[0]);
+            writeStackVowel(c, scheme, p[i], false);
+        }
+        return true;
+    }
+    return false;
 }
 
 void writeStackGroup(Conversion& c, Scheme scheme, const StackSpan* stacks, int m) {
-    bool allSingle = true;
-    for (int i = 0; i < m; ++i) allSingle = allSingle && isSingle(stacks[i]);
-    if (allSingle) {
-        int letters[kMaxSyllableStacks];
-        for (int i = 0; i < m; ++i) letters[i] = stacks[i].codes[0];
-        writeLetterSyllable(c, scheme, letters, m);
-    } else {
-        writeStackedSyllable(c, scheme, stacks, m);
-    }
+    StackParts parts[kMaxSyllableStacks];  // filled up to m; the rest is never read
+    for (int i = 0; i < m; ++i) takeApart(stacks[i], parts[i]);
+    if (writeNativeSyllable(c, scheme, parts, m)) return;
+    // Anything else: every stack with its own vowel, "+" inside the stacks
+    // that are no regular ones (kaba, pad+ma, t+g+ra).
+    for (int i = 0; i < m; ++i) writeWholeStack(c, scheme, parts[i]);
 }
 
-// A collected syllable: one ending in the particle 'i (a-chung with the vowel
-// i) after other letters is written as two, so that bla'i reads bla, then 'i.
-void writeCollectedSyllable(Conversion& c, const int* codes, int count) {
-    if (count > 2 && codes[count - 2] == kAchung && codes[count - 1] == kVowelSignI) {
-        writeSyllableTransliteration(c, codes, count - 2);
-        writeSyllableTransliteration(c, codes + count - 2, 2);
-    } else {
-        writeSyllableTransliteration(c, codes, count);
+// What the writer made of each distinct syllable in this conversion: a
+// document repeats the same few thousand syllables, so a syllable met again
+// costs one look-up and one copy instead of an analysis. Kept with the
+// Unicode-to-AW table (UnicodeToAwTable::spellings) for one target format;
+// when its room is used up, new syllables are simply not kept.
+constexpr int kSpellingSlots = 1 << 13;
+constexpr int kSpellingMaxWords = kSpellingSlots * 3 / 4;
+constexpr int kMaxKeptCodes = 24;
+constexpr int kMaxKeptBytes = 128;
+constexpr int kSpellingCodeRoom = kSpellingMaxWords * 8;
+constexpr int kSpellingByteRoom = kSpellingMaxWords * 24;
+
+struct SpellingMemo {
+    struct Slot {
+        uint32_t hash;
+        int32_t codeOffset;
+        int32_t byteOffset;
+        uint16_t codeCount;  // 0: empty slot
+        uint16_t byteCount;
+    };
+    FileFormat target = FileFormat::None;
+    int words = 0;
+    int codeUsed = 0;
+    int byteUsed = 0;
+    Slot slots[kSpellingSlots] = {};
+    uint16_t codes[kSpellingCodeRoom];  // only the used part is ever read
+    uint8_t bytes[kSpellingByteRoom];   // only the used part is ever read
+};
+
+void freeSpellingMemo(void* memo) { delete static_cast<SpellingMemo*>(memo); }
+
+SpellingMemo* spellingMemo(Conversion& c) {
+    UnicodeToAwTable& t = c.unicodeToAw;
+    auto* memo = static_cast<SpellingMemo*>(t.spellings);
+    if (memo == nullptr) {
+        memo = new (std::nothrow) SpellingMemo;
+        if (memo == nullptr) return nullptr;
+        t.spellings = memo;
+        t.freeSpellings = freeSpellingMemo;
+        memo->target = c.targetFormat;
     }
+    return memo->target == c.targetFormat ? memo : nullptr;
+}
+
+// Writes a collected syllable, from the memo when it was written before.
+void writeSyllable(Conversion& c, const int* codes, int count) {
+    if (count <= 0) return;
+    SpellingMemo* memo = count <= kMaxKeptCodes ? spellingMemo(c) : nullptr;
+    if (memo == nullptr) {
+        writeSyllableTransliteration(c, codes, count);
+        return;
+    }
+    uint32_t h = 2166136261u;
+    for (int i = 0; i < count; ++i) h = (h ^ static_cast<uint32_t>(codes[i])) * 16777619u;
+    uint32_t i = h & (kSpellingSlots - 1);
+    for (;; i = (i + 1) & (kSpellingSlots - 1)) {
+        const SpellingMemo::Slot& slot = memo->slots[i];
+        if (slot.codeCount == 0) break;
+        if (slot.hash != h || slot.codeCount != count) continue;
+        const uint16_t* kept = memo->codes + slot.codeOffset;
+        int k = 0;
+        while (k < count && kept[k] == codes[k]) ++k;
+        if (k == count) {
+            c.targetFile.write(memo->bytes + slot.byteOffset, slot.byteCount);
+            return;
+        }
+    }
+    ByteWriter& out = c.targetFile;
+    const std::size_t start = out.bytesWritten();
+    writeSyllableTransliteration(c, codes, count);
+    const std::size_t written = out.bytesWritten() - start;
+    if (written == 0 || written > kMaxKeptBytes || memo->words >= kSpellingMaxWords ||
+        memo->codeUsed + count > kSpellingCodeRoom || memo->byteUsed + static_cast<int>(written) > kSpellingByteRoom)
+        return;
+    const uint8_t* bytes = out.lastWritten(written);
+    if (bytes == nullptr) return;
+    SpellingMemo::Slot& slot = memo->slots[i];
+    slot = {h, memo->codeUsed, memo->byteUsed, static_cast<uint16_t>(count), static_cast<uint16_t>(written)};
+    for (int k = 0; k < count; ++k) memo->codes[memo->codeUsed + k] = static_cast<uint16_t>(codes[k]);
+    std::memcpy(memo->bytes + memo->byteUsed, bytes, written);
+    memo->codeUsed += count;
+    memo->byteUsed += static_cast<int>(written);
+    ++memo->words;
 }
 
 }  // namespace
@@ -333,72 +530,10 @@ void writeTransliterationText(Conversion& c, const char* cell) {
 
 int writeStackTransliteration(Conversion& c, const int* stack, int count) {
     if (count <= 0) return 0;
-    const Scheme scheme = schemeOf(c);
-    const int base = stack[0];
-
-    int subjoined[kMaxStackCodePoints];
-    int s = 0;
-    int v = 0;
-    for (int i = 1; i < count; ++i) {
-        if (isSubjoinedLetter(stack[i])) {
-            if (s < kMaxStackCodePoints) subjoined[s++] = stack[i];
-        } else if (isVowelSign(stack[i])) {
-            ++v;
-        }
-    }
-    const bool longVowel = s >= 1 && isSubjoinedAchung(subjoined[s - 1]);
-
-    // Letters.
-    if (s >= 3) {
-        writeBaseCell(c, base);
-        for (int i = 0; i < s; ++i) {
-            writeTransliterationChar(c, '+');
-            writeCell(c, subjoined[i]);
-        }
-    } else {
-        writeBaseCell(c, base);
-        if (s == 1) {
-            const int sub = subjoined[0];
-            if (isSubjoinedAchung(sub)) writeLongVowelMark(c, scheme, sub);
-            else if (isRootSubscript(base, sub) || isSuperscriptRoot(base, sub)) writeCell(c, sub);
-            else writeJoined(c, sub);
-        } else if (s == 2) {
-            const int first = subjoined[0];
-            const int second = subjoined[1];
-            const bool grwa = base == kGa && baseLetter(first) == kRa && baseLetter(second) == kWa;
-            if (grwa || (isSuperscriptRoot(base, first) && isRootSubscript(first, second))) {
-                writeCell(c, first);
-                writeCell(c, second);
-            } else {
-                writeJoined(c, first);
-                if (isSubjoinedAchung(second)) writeLongVowelMark(c, scheme, second);
-                else writeJoined(c, second);
-            }
-        }
-    }
-
-    // Vowel: the inherent one when the stack has no vowel sign. Only a
-    // consonant carries it; the paluta and the head signs do not.
-    if (v == 0 && isConsonant(base)) {
-        if (longVowel) writeLongInherentVowel(c, scheme);
-        else writeInherentVowel(c, scheme);
-    }
-
-    // Vowel signs and marks, in stack order.
-    for (int i = 1; i < count; ++i) {
-        const int cp = stack[i];
-        if (isSubjoinedLetter(cp)) continue;
-        const char* cell = transliterationCell(c, cp);
-        if (scheme == Scheme::ThdlWylie && longVowel && isVowelSign(cp) && cell[0] != '\0') {
-            // THDL Wylie writes a long vowel in capitals: kI, kU.
-            const int first = static_cast<unsigned char>(cell[0]);
-            writeTransliterationChar(c, first >= 'a' && first <= 'z' ? first - 'a' + 'A' : first);
-            writeTransliterationText(c, cell + 1);
-        } else {
-            writeTransliterationText(c, cell);
-        }
-    }
-    return s;
+    StackParts p;
+    takeApart(StackSpan{stack, count < kMaxStackCodePoints ? count : kMaxStackCodePoints}, p);
+    writeWholeStack(c, schemeOf(c), p);
+    return p.subjoinedCount;
 }
 
 void writeSyllableTransliteration(Conversion& c, const int* codePoints, int count) {
@@ -436,7 +571,6 @@ void writeSyllableTransliteration(Conversion& c, const int* codePoints, int coun
 
 StatusCode emitTransliteration(Conversion& c) {
     if (c.clusterLength <= 0) return kTextBufferEmpty;
-    const int length = c.clusterLength < kBufferCapacity ? c.clusterLength : kBufferCapacity;
     const bool webPageSource = c.sourceFormat == FileFormat::WebPage;
     ByteWriter& out = c.targetFile;
 
@@ -459,13 +593,17 @@ StatusCode emitTransliteration(Conversion& c) {
         }
     }
 
+    // The run in canonical form: the analysis below knows each long vowel,
+    // aspirate and kssa only by its decomposition.
+    int codes[kCanonicalRunRoom];
+    const int n = loadCanonicalRunCodes(c, codes);
     int syllable[kMaxSyllableCodePoints];
     int collected = 0;
-    for (int i = 0; i < length; ++i) {
-        int cp = webPageSource ? c.htmlClusterBuffer[i].code : c.clusterBuffer[i].code;
+    for (int i = 0; i < n; ++i) {
+        int cp = codes[i];
         if (cp >= 0x0F40 && cp <= 0x0FBC) {
             if (collected == kMaxSyllableCodePoints) {
-                writeCollectedSyllable(c, syllable, collected);
+                writeSyllable(c, syllable, collected);
                 writeTransliterationChar(c, ' ');
                 collected = 0;
             }
@@ -473,14 +611,14 @@ StatusCode emitTransliteration(Conversion& c) {
         } else if (cp >= 0x0F00 && cp <= 0x0F3F) {
             // Tsheg, shad, digits and marks end the syllable and are written
             // on their own, as the table spells them.
-            writeCollectedSyllable(c, syllable, collected);
+            writeSyllable(c, syllable, collected);
             collected = 0;
             if (cp == kNonBreakingTsheg) cp = kTsheg;
             writeCell(c, cp);
         }
         // Code points from U+0FBD on have no spelling in the schemes.
     }
-    writeCollectedSyllable(c, syllable, collected);
+    writeSyllable(c, syllable, collected);
     finishTransliterationChars(c);
 
     if (c.targetFormat == FileFormat::WebPage && !webPageSource) out.write("</font>");

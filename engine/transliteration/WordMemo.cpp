@@ -28,6 +28,8 @@ struct MemoSlot {
     uint8_t length;
     int8_t syllable;    // isTibetanSyllable, or kUnknown
     int8_t cuts;        // cutsIntoLetters, or kUnknown
+    int8_t shape;       // syllableShape, or kUnknown
+    int8_t english;     // isEnglishWord, or kUnknown
     bool bytesKnown;    // byteCount and byteOffset hold what the word is written as
     int32_t byteCount;  // -1: the word cannot be cut into letters
 };
@@ -90,7 +92,7 @@ int lookUpWord(WordMemo* memo, const char* text, int length) {
             // A new word; prepareWordMemo left room for a whole run of them.
             if (memo->words >= kMemoMaxWords || memo->textUsed + length > kMemoTextRoom) return -1;
             slot = MemoSlot{memo->generation, h, static_cast<uint32_t>(memo->textUsed), 0,
-                            static_cast<uint8_t>(length), kUnknown, kUnknown, false, 0};
+                            static_cast<uint8_t>(length), kUnknown, kUnknown, kUnknown, kUnknown, false, 0};
             std::memcpy(memo->text + memo->textUsed, text, static_cast<std::size_t>(length));
             memo->textUsed += length;
             ++memo->words;
@@ -127,6 +129,20 @@ int memoIsTibetanSyllable(Conversion& c, int slotIndex, const char* text, int le
     MemoSlot& slot = c.aw.memo->slots[slotIndex];
     if (slot.syllable == kUnknown) slot.syllable = static_cast<int8_t>(isTibetanSyllable(c, text, length));
     return slot.syllable;
+}
+
+SyllableShape memoSyllableShape(Conversion& c, int slotIndex, const char* text, int length) {
+    if (slotIndex < 0) return syllableShape(c, text, length);
+    MemoSlot& slot = c.aw.memo->slots[slotIndex];
+    if (slot.shape == kUnknown) slot.shape = static_cast<int8_t>(syllableShape(c, text, length));
+    return static_cast<SyllableShape>(slot.shape);
+}
+
+int memoIsEnglishWord(Conversion& c, int slotIndex, const char* text, int length) {
+    if (slotIndex < 0) return isEnglishWord(c, text, length);
+    MemoSlot& slot = c.aw.memo->slots[slotIndex];
+    if (slot.english == kUnknown) slot.english = static_cast<int8_t>(isEnglishWord(c, text, length));
+    return slot.english;
 }
 
 int memoCutsIntoLetters(Conversion& c, int slotIndex, const char* text, int length) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/core/Conversion.h"
+#include "engine/transliteration/TransliterationToUnicode.h"
 
 namespace brellin {
 
@@ -31,6 +32,8 @@ int findMemoWord(Conversion& c, const char* text, int length);
 // each gives exactly what the plain operation gives.
 int memoIsTibetanSyllable(Conversion& c, int slot, const char* text, int length);
 int memoCutsIntoLetters(Conversion& c, int slot, const char* text, int length);
+SyllableShape memoSyllableShape(Conversion& c, int slot, const char* text, int length);
+int memoIsEnglishWord(Conversion& c, int slot, const char* text, int length);
 int memoConvertSyllable(Conversion& c, int slot, const char* text, int length);
 
 // Frees a memo (nullptr is allowed).

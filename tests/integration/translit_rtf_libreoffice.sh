@@ -14,7 +14,8 @@ fixtures=$root/tests/fixtures/translit-rtf
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir "$tmp/tables"
-cp "$root/tables/Wylie2Uni.tbl" "$root/tables/CP936toUnicodeTable.TXT" "$fixtures/WylieTibetanSyllable.tbl" "$tmp/tables/"
+cp "$root/tables/Wylie2Uni.tbl" "$root/tables/CP936toUnicodeTable.TXT" "$root/tables/EnglishWords.tbl" \
+    "$fixtures/WylieTibetanSyllable.tbl" "$tmp/tables/"
 
 for format in rtf UnicodeTXT webpage; do
     "$brellin" convert "$fixtures/wylie-note.rtf" "$tmp/note-$format" --from Wylie --to Unicode --format "$format" \

@@ -22,6 +22,7 @@ inline void writeSchemeTables(const std::string& dir, EncodingId scheme, const s
     writeFile(dir + "/" + info.toUnicodeTable, readFile(shippedTables() + info.toUnicodeTable));
     writeFile(dir + "/" + info.syllableTable, syllables);
     writeFile(dir + "/CP936toUnicodeTable.TXT", readFile(shippedTables() + "CP936toUnicodeTable.TXT"));
+    writeFile(dir + "/EnglishWords.tbl", readFile(shippedTables() + "EnglishWords.tbl"));
 }
 
 class SchemeRun {

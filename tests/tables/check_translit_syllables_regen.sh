@@ -12,8 +12,8 @@ trap 'rm -rf "$tmp"' EXIT
 status=0
 python3 "$root/tools/translit/make_syllable_tables.py" --brellin "$brellin" --out "$tmp" >/dev/null || status=$?
 [ "$status" -eq 0 ] || exit "$status"
-for scheme in ACIP Wylie THDLWylie LCWylie; do
-    table=${scheme}TibetanSyllable.tbl
+for table in ACIPTibetanSyllable.tbl WylieTibetanSyllable.tbl THDLWylieTibetanSyllable.tbl \
+    LCWylieTibetanSyllable.tbl EnglishWords.tbl; do
     if ! cmp -s "$tmp/$table" "$root/tables/$table"; then
         echo "tables/$table differs from what tools/translit/make_syllable_tables.py writes" >&2
         diff "$tmp/$table" "$root/tables/$table" | head -20 >&2 || true

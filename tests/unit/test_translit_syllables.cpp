@@ -88,7 +88,8 @@ TEST(SyllableToUnicode, SchemeLettersOfTheirOwn) {
     });
     expectSyllables(EncodingId::ACIP, {
         {"TZA", {0x0F59}},
-        {"TSHE", {0x0F5A, 0x0F67 + 0x50, 0x0F7A}},  // TS is tsha; H after it is a subjoined ha
+        {"TSHE", {0x0F5A, 0x0F67, 0x0F7A}},         // TS is tsha; tsha and ha make no stack
+        {"GHA", {0x0F42, 0x0FB7}},                  // an aspirate: ga with subjoined ha
         {"K'I", {0x0F40, 0x0F71, 0x0F72}},          // a-chung before the last letter is the long mark
     });
     expectSyllables(EncodingId::LCWylie, {
@@ -105,8 +106,8 @@ TEST(SyllableToUnicode, WhatIsNoSyllableWritesNothingOrOnlyItsSyllable) {
         EXPECT_EQ(run.convert(std::string(49, 'k')), 0) << "longer than a word";
         EXPECT_TRUE(run.codePoints().empty());
     }
-    // After the vowel only a suffix, or a suffix and sa, is written.
-    expectSyllables(EncodingId::Wylie, {{"kabk", {0x0F40}}, {"kags", {0x0F40, 0x0F42, 0x0F66}}});
+    // Letters after the vowel are written each alone, as they stand.
+    expectSyllables(EncodingId::Wylie, {{"kabk", {0x0F40, 0x0F56, 0x0F40}}, {"kags", {0x0F40, 0x0F42, 0x0F66}}});
 }
 
 TEST(SyllableToUnicode, CodePointsInEachTargetFormat) {

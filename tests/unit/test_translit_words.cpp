@@ -1,7 +1,11 @@
 // Word classification of transliterated runs: which words are Tibetan (the
-// syllable list, the proportion of Tibetan words, the neighbour rules), what
-// becomes of the separators between them, and how the run is written.
+// syllable grammar, the English word list and the neighbours), what becomes
+// of the separators between them, and how the run is written.
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <set>
 
 #include "support/SchemeRun.h"
 
@@ -21,21 +25,23 @@ std::string emitted(EncodingId scheme, const std::string& run, const char* list 
 
 }  // namespace
 
-TEST(WordClassification, ProportionOfTibetanWordsDecides) {
+TEST(WordClassification, TheSyllableGrammarDecides) {
     struct Case {
         const char* run;
         const char* expected;
     } cases[] = {
-        // Three words of five are in the list: the run is Tibetan, listed or not.
+        // Native syllables are Tibetan, in the list or not, among English words or alone.
         {"bkra shis bde gsum dmar", "བཀྲ་ཤིས་བདེ་གསུམ་དམར"},
-        // One in eleven: nothing is Tibetan.
         {"dpal bkra beta gamma delta epsilon zeta theta iota kappa lambda",
-         "dpal bkra beta gamma delta epsilon zeta theta iota kappa lambda"},
-        // One in ten is not below a tenth: the neighbour rules run, and the
-        // first word becomes Tibetan because the word after the blank is.
-        {"dpal bkra beta gamma delta epsilon zeta theta iota kappa", "དཔལ་བཀྲ་beta gamma delta epsilon zeta theta iota kappa"},
-        // Between two Tibetan words a word is Tibetan too.
-        {"bkra gsum shis beta gamma delta", "བཀྲ་གསུམ་ཤིས་beta gamma delta"},
+         "དཔལ་བཀྲ་beta gamma delta epsilon zeta theta iota kappa lambda"},
+        {"brjod", "བརྗོད"},
+        {"the word rka and phywa", "the word རྐ་and ཕྱྭ"},
+        // A word the grammar cannot analyse stays, whatever its neighbours.
+        {"bkra shis bde legs and test", "བཀྲ་ཤིས་བདེ་ལེགས་and test"},
+        {"bkra shis bde legs it's dang", "བཀྲ་ཤིས་བདེ་ལེགས་it's དང"},
+        // Several stacks each with its own vowel (kaba, beta): Tibetan only
+        // between Tibetan words.
+        {"bkra kaba shis beta gamma", "བཀྲ་ཀབ་ཤིས་beta gamma"},
     };
     for (const Case& k : cases) EXPECT_EQ(emitted(EncodingId::Wylie, k.run), k.expected) << k.run;
 }
@@ -77,11 +83,10 @@ TEST(WordClassification, EnglishWordsStayAsTheyWere) {
 }
 
 TEST(WordClassification, AWordEndsAfterFortyEightLetters) {
-    // The 49th letter is a token of its own; the letters after it start a new word.
+    // The 49th letter is a token of its own; the letters after it start a
+    // new word. Letters without a vowel are no syllable and stay as written.
     const std::string run = std::string(48, 'k') + "k" + "ka";
-    std::string expected = "ཀ";
-    for (int i = 0; i < 47; ++i) expected += "ྐ";
-    expected += "kཀ";
+    const std::string expected = std::string(49, 'k') + "ཀ";
     EXPECT_EQ(emitted(EncodingId::Wylie, run), expected);
 }
 
@@ -106,4 +111,42 @@ TEST(WordClassification, EmptyRunAndTargetFormats) {
         r.emit("bod and more text");
         EXPECT_EQ(r.bytes(), k.expected);
     }
+}
+
+TEST(WordClassification, EnglishProseWithWylieQuotationsKeepsEveryEnglishWord) {
+    // tests/fixtures/translit-prose: three paragraphs of English quoting Wylie.
+    const std::string source = std::string(BRELLIN_TEST_DIR) + "/fixtures/translit-prose/english-with-wylie.txt";
+    ScratchDir dir;
+    ASSERT_EQ(runConversion(source, dir.file("out.txt"), "Wylie", "Unicode", "UnicodeTXT", shippedTables()),
+              kConversionDone);
+    const std::string out = readFile(dir.file("out.txt"));
+    std::string latin;  // the target's characters below 128
+    for (std::size_t i = 2; i + 1 < out.size(); i += 2)
+        if (out[i + 1] == 0 && static_cast<unsigned char>(out[i]) < 128) latin += out[i];
+        else latin += ' ';
+    const std::set<std::string> wylie = {"'dul", "ba", "gzhi", "bkra", "shis", "bde", "legs", "byang", "chub", "sems",
+                                         "dpa'", "rnams", "la", "phyag", "'tshal", "lo", "brjod", "rka", "phywa",
+                                         "bsgrubs", "brlabs", "Shes", "rab", "snying", "po", "bCom", "ldan", "'das",
+                                         "kyi", "mdo", "dpal"};
+    auto words = [](const std::string& text) {
+        std::map<std::string, int> count;
+        std::string word;
+        for (char ch : text + " ") {
+            if (std::isalpha(static_cast<unsigned char>(ch)) || ch == '\'') {
+                word += ch;
+            } else if (!word.empty()) {
+                ++count[word];
+                word.clear();
+            }
+        }
+        return count;
+    };
+    const std::map<std::string, int> kept = words(latin);
+    for (const auto& [word, n] : words(readFile(source))) {
+        if (wylie.count(word) != 0) continue;
+        const auto it = kept.find(word);
+        EXPECT_EQ(it == kept.end() ? 0 : it->second, n) << word;
+    }
+    // And the Wylie is converted: no Wylie word is left in Latin letters.
+    for (const std::string& w : wylie) EXPECT_EQ(kept.count(w), 0u) << w;
 }

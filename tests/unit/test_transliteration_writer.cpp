@@ -90,13 +90,30 @@ struct Case {
 const Case kCases[] = {
     // Prefix, superscribed and subscribed root, suffix, second suffix.
     {"བསྒྲུབས", "BSGRUBS", "bsgrubs", "bsgrubs", "bsgrubs"},
-    // Prefix ga before root ya takes the separator; ga, ya alone are two syllables' worth of letters.
+    // Prefix ga before root ya takes the separator, also without a suffix.
     {"གཡག", "G-YAG", "g.yag", "g.yag", "g\xA7yag"},
     {"གཡུ", "G-YU", "g.yu", "g.yu", "g\xA7yu"},
-    {"གཡ", "GAYA", "gaya", "gaya", "gaya"},
-    // The particle 'i is written on its own after the syllable it follows.
+    {"གཡ", "G-YA", "g.ya", "g.ya", "g\xA7ya"},
+    // Ga with a subjoined ya is a stack, written without a separator.
+    {"གྱག", "GYAG", "gyag", "gyag", "gyag"},
+    // Particles after the root and its suffixes: 'i, 'o, 'am, 'ang.
     {"བླའི", "BLA'I", "bla'i", "bla'i", "bla'i"},
     {"འི", "'I", "'i", "'i", "'i"},
+    {"བདེའོ", "BDE'O", "bde'o", "bde'o", "bde'o"},
+    {"བཞིའོ", "BZHI'O", "bzhi'o", "bzhi'o", "b\xE2zi'o"},
+    {"མིའམ", "MI'AM", "mi'am", "mi'am", "mi'am"},
+    {"དེའང", "DE'ANG", "de'ang", "de'ang", "de'a\xE7n"},
+    // Prefix ba before a stack topped by ra, la or sa.
+    {"བརླབས", "BRLABS", "brlabs", "brlabs", "brlabs"},
+    {"བརྒྱད", "BRGYAD", "brgyad", "brgyad", "brgyad"},
+    // A syllable that is no native one: every stack with its own vowel,
+    // "+" inside the stacks that are no regular ones.
+    {"ཏགྲ", "TAGRA", "tagra", "tagra", "tagra"},
+    {"པདྨ", "PAD+MA", "pad+ma", "pad+ma", "pad+ma"},
+    // Aspirates are one letter; the visarga and the reversed vowels are marks.
+    {"དྷ", "DHA", "dha", "dha", "dha"},
+    {"ཀཿ", "KA:", "kaH", "kaH", "ka\xF2h"},
+    {"རྀ", "Ri", "r-i", "r-i", "r\xF4"},
     // No superscript-root pair: "+" joins the letters.
     {"ཀྱྲ", "K+Y+RA", "k+y+ra", "k+y+ra", "k+y+ra"},
     {"རྒྱ", "RGYA", "rgya", "rgya", "rgya"},
@@ -110,11 +127,14 @@ const Case kCases[] = {
     // The letter a writes only its vowel.
     {"ཨ", "A", "a", "a", "a"},
     {"ཨོཾ", "Om", "oM", "oM", "o\xF2m"},
-    // A subjoined a-chung marks a long vowel, each scheme in its own way.
-    {"ཀཱ", "K+'a", "k+'A", "kA", "k\xE5" "a"},
-    {"ཀཱི", "K+'I", "k+'i", "kI", "k\xE5i"},
-    {"ཧཱུྃ", "H+'U~M", "h+'u~M", "hU~M", "h\xE5u\xEFm"},
-    {"སྭཱ", "S+W+'a", "s+w+'A", "s+wA", "s+w\xE5" "a"},
+    // The long-vowel mark, each scheme in its own way: EWTS and Wylie by
+    // capitals, ACIP by an a-chung before the vowel, ALA-LC by the macron.
+    {"ཀཱ", "K'A", "kA", "kA", "k\xE5" "a"},
+    {"ཀཱི", "K'I", "kI", "kI", "k\xE5i"},
+    {"ཧཱུྃ", "H'U~M", "hU~M", "hU~M", "h\xE5u\xEFm"},
+    {"སྭཱ", "SW'A", "swA", "swA", "sw\xE5" "a"},
+    {"ཨཱ", "a", "A", "A", "\xE5" "a"},
+    {"གཱ", "G'A", "gA", "gA", "g\xE5" "a"},
     // The particles 'am and 'ang keep their vowel.
     {"ཁའམ", "KHA'AM", "kha'am", "kha'am", "kha'am"},
     // A syllable cannot begin with a vowel sign or a subjoined letter.

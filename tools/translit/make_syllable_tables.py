@@ -131,6 +131,9 @@ def main():
     parser.add_argument("--corpus", default=DEFAULT_CORPUS)
     parser.add_argument("--out", default=os.path.join(ROOT, "tables"))
     args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    with open(os.path.join(args.out, "EnglishWords.tbl"), "wb") as f:
+        f.write(b"".join(w + b"\n" for w in sorted(english_words())))
     if not os.path.exists(args.corpus):
         print(f"corpus sample {args.corpus} is absent: syllable lists not generated")
         return 77

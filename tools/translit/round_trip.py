@@ -12,6 +12,7 @@ Exits 1 when a scheme's native share is below the minimum, 77 when the
 corpus sample is absent.
 """
 import argparse
+import collections
 import difflib
 import os
 import re
@@ -29,6 +30,7 @@ def main():
     parser.add_argument("--brellin", required=True)
     parser.add_argument("--corpus", default=DEFAULT_CORPUS)
     parser.add_argument("--minimum", type=float, default=0.0)
+    parser.add_argument("--show", type=int, default=0, help="print the N syllables lost most often per scheme")
     args = parser.parse_args()
     if not os.path.exists(args.corpus):
         print(f"corpus sample {args.corpus} is absent: round trip not measured")
@@ -51,6 +53,7 @@ def main():
             with open(back, "rb") as f:
                 back_lines = re.split("\r\n|\r|\n", f.read()[2:].decode("utf-16-le"))
             total = kept = native_total = native_kept = 0
+            lost = collections.Counter()
             for i, line in enumerate(lines):
                 original = SYLLABLE.findall(line)
                 returned = SYLLABLE.findall(back_lines[i]) if i < len(back_lines) else []
@@ -62,12 +65,16 @@ def main():
                 for s, ok in zip(original, same):
                     total += 1
                     kept += ok
+                    if not ok:
+                        lost[s] += 1
                     if native[s]:
                         native_total += 1
                         native_kept += ok
             share = 100.0 * native_kept / native_total if native_total else 100.0
             print(f"{scheme}: {native_kept} of {native_total} native syllables back ({share:.2f} %); "
                   f"{kept} of {total} syllables in all ({100.0 * kept / total:.2f} %)")
+            for s, count in lost.most_common(args.show):
+                print(f"  lost {count}x: {s}")
             if share < args.minimum:
                 print(f"{scheme}: below {args.minimum} %", file=sys.stderr)
                 failed = True
