@@ -63,6 +63,27 @@ inline bool isAnyOf(RtfWord k, std::initializer_list<RtfWord> kinds) {
     return false;
 }
 
+// Groups that are never text of the document, whatever font is in force: the
+// header tables, field instructions, pictures and embedded objects, and the
+// data parts Word writes. An RTF target receives them unchanged, a text
+// target nothing of them. (Every "\*" destination is one too, but a few that
+// hold text; see holdsText.)
+inline bool isCopiedDestination(RtfWord k) {
+    using enum RtfWord;
+    return isAnyOf(k, {Filetbl, Stylesheet, Colortbl, Listtable, Listoverridetable, Info, Revtbl, Fldinst, Pict,
+                       Objdata, Datafield, Themedata, Colorschememapping, Datastore});
+}
+// "\*" destinations whose groups hold text of the document (a shape's text
+// box, a comment): they are read as text, not copied unchanged.
+inline bool holdsText(RtfWord k) {
+    using enum RtfWord;
+    return isAnyOf(k, {Shpinst, Annotation, Footnote});
+}
+
+// \plain: the character properties of the document's default font (\deff,
+// font 0 when the head names none); hidden text ends.
+void returnToDefaultFont(Conversion& c);
+
 // Cluster, Latin and wide buffers, in this order.
 inline void flushAll(Conversion& c) {
     flushClusterIfAny(c);

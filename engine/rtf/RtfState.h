@@ -23,6 +23,7 @@ enum class RtfWord : unsigned char {
     Fldrslt, Atrfstart, Atrfend, Atnid, Atnauthor, Atnref, Atntime, Lsdlocked, Lsdlockedexcept, Themedata,
     Colorschememapping, Datastore, Atnicn, Hich, Loch, Dbch, Af, Up, Dn, Uc, Plain, Pard, Shp, Shppict, Nonshppict,
     Bullet, Endash, Emdash, Ldblquote, Rdblquote, Lquote, Rquote, Xmlopen,
+    Fldinst, Pict, Objdata, Datafield, Listoverridetable, Shpinst, Tab, Cell, Nestcell, Row, Nestrow, Sect, Page,
 };
 
 struct RtfControlState {
@@ -47,6 +48,8 @@ struct RtfGroupState {
     // RTF-to-RTF from Unicode: converted text was written in this group, so
     // the target's font in force is the target family's, not fontNumber.
     int targetFontChanged = 0;
+    // Hidden text (\v) is in force: not part of the text of the document.
+    int hidden = 0;
 };
 
 struct RtfState {
