@@ -36,6 +36,10 @@ struct LoopState {
     bool escapePending = false;
     bool controlWordOpen = false;
     int fallbackToSkip = 0;  // fallback characters of the last \uN still to skip
+    // The \uN before was no glyph of the source font that its code page
+    // tells (a character the word processor made up for a byte its code
+    // page leaves undefined): its first fallback character is the glyph.
+    bool fallbackIsGlyph = false;
     // rtfToTextLoop only.
     int bodyStarted = 0;
     int annotationSkip = 0;
@@ -131,6 +135,12 @@ void startLoop(Conversion& c, LoopState& s, int inDestination);
 void appendPendingRtf(Conversion& c, int ch);
 // The control word just read: backslash, word, parameter text.
 void writeCurrentControlWord(Conversion& c);
+// A control word the target does not receive: its blank delimiter goes too,
+// so that it does not turn into a visible blank of the text. When a line
+// break delimits it and a letter or digit follows, the word the target got
+// before it would run into that text ("\\ltrch\\loch" + line break +
+// "English"): an empty group stands for the delimiter.
+void dropWordDelimiter(Conversion& c);
 // Writes the delimiter of the control word just written: its blank goes with
 // it (read as text, it would land in the Latin buffer and could reach the
 // target after later markup as a visible blank); a line break, which the
@@ -171,6 +181,10 @@ void routeUnicodeCharacter(Conversion& c, LoopState& s, int n);
 inline bool skipFallback(LoopState& s) {
     if (s.fallbackToSkip <= 0) return false;
     --s.fallbackToSkip;
+    if (s.fallbackIsGlyph) {
+        s.fallbackIsGlyph = false;
+        return false;
+    }
     return true;
 }
 

@@ -62,6 +62,27 @@ void writeCurrentControlWord(Conversion& c) {
     if (c.rtfControl.hasParameter) c.targetFile.write(c.rtfControl.parameterText);
 }
 
+void dropWordDelimiter(Conversion& c) {
+    int next = c.sourceFile.get();
+    if (next == ' ' || next == ByteReader::kEndOfFile) return;
+    if (next != '\r' && next != '\n') {
+        c.sourceFile.unget(next);
+        return;
+    }
+    while (next == '\r' || next == '\n') next = c.sourceFile.get();  // line breaks are no text of RTF
+    if (next == ByteReader::kEndOfFile) return;
+    c.sourceFile.unget(next);
+    const bool wordCharacter = (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ||
+                               (next >= '0' && next <= '9') || next == '-';
+    if (!wordCharacter) return;
+    if (c.holdCluster != 0) {
+        appendPendingRtf(c, '{');
+        appendPendingRtf(c, '}');
+    } else {
+        c.targetFile.write("{}");
+    }
+}
+
 void writeDelimiter(Conversion& c) {
     const int next = c.sourceFile.get();
     if (next == ByteReader::kEndOfFile) return;
@@ -374,6 +395,7 @@ void routeControlSymbol(Conversion& c, LoopState& s, int symbol) {
 }
 
 void routeUnicodeCharacter(Conversion& c, LoopState& s, int n) {
+    s.fallbackIsGlyph = false;
     if (n < 0) n += 65536;
     if (n < 0) return;
     const bool tibetan = isTibetan(n);
@@ -415,6 +437,13 @@ void routeUnicodeCharacter(Conversion& c, LoopState& s, int n) {
         if (glyph >= 0x21) {
             if (glyph >= 0x80) c.holdCluster = 0;
             appendClusterUnit(c, glyph);
+            return;
+        }
+        if (n >= 0xE000 && n <= 0xF8FF && c.currentRtfGroup.unicodeSkip > 0) {
+            // A private-use character the code page does not hold (LibreOffice
+            // writes byte 0x8D of a 1252 font as \u61837\'8d): the fallback
+            // after it is the glyph byte.
+            s.fallbackIsGlyph = true;
             return;
         }
     }

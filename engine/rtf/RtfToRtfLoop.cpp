@@ -17,12 +17,6 @@ namespace brellin::rtfloop {
 
 namespace {
 
-// A control word this loop does not write: its blank delimiter goes too, so
-// that it does not turn into a visible blank of the text.
-void dropDelimiter(Conversion& c) {
-    const int next = c.sourceFile.get();
-    if (next != ' ' && next != ByteReader::kEndOfFile) c.sourceFile.unget(next);
-}
 
 // Writes the control word now, or leaves it to the queue while a syllable is held.
 void writeWord(Conversion& c) {
@@ -52,7 +46,7 @@ WordResult handleControlWord(Conversion& c, LoopState& s) {
     bool queue = true;
 
     if (k == U) {
-        dropDelimiter(c);
+        dropWordDelimiter(c);
         routeUnicodeCharacter(c, s, r.parameter);
         s.fallbackToSkip = c.currentRtfGroup.unicodeSkip;
     } else if (k == Fs) {
@@ -101,7 +95,7 @@ WordResult handleControlWord(Conversion& c, LoopState& s) {
         flushWideIfAny(c);
         flushLatinIfAny(c);
         if (k == Uc) c.currentRtfGroup.unicodeSkip = clampUnicodeSkip(r.parameter);
-        dropDelimiter(c);
+        dropWordDelimiter(c);
         // Never written, so never queued either: a \uc reaching the target
         // would make its readers skip characters after the converted text.
         queue = false;
@@ -110,7 +104,7 @@ WordResult handleControlWord(Conversion& c, LoopState& s) {
         flushWideIfAny(c);
         flushLatinIfAny(c);
         if (c.direction == Direction::UnicodeToLegacy && !isTransliteration(c.targetEncoding)) writeWord(c);
-        else dropDelimiter(c);
+        else dropWordDelimiter(c);
     } else if (isAnyOf(k, {Plain, Pard})) {
         flushUnicodeRunIfAny(c);
         flushWideIfAny(c);
@@ -123,7 +117,7 @@ WordResult handleControlWord(Conversion& c, LoopState& s) {
         }
     } else if (isAnyOf(k, {Bullet, Endash, Emdash, Ldblquote, Rdblquote, Lquote, Rquote})) {
         // A character of the text; a queued copy of the word would repeat it.
-        dropDelimiter(c);
+        dropWordDelimiter(c);
         routeTypographicWord(c, k);
         queue = false;
     } else {

@@ -100,10 +100,6 @@ struct RtfOut {
     int directFont = -1;
 };
 
-void dropDelimiter(Conversion& c) {
-    const int next = c.sourceFile.get();
-    if (next != ' ' && next != ByteReader::kEndOfFile) c.sourceFile.unget(next);
-}
 
 void writeWord(Conversion& c) {
     writeCurrentControlWord(c);
@@ -139,7 +135,7 @@ Step rtfControlWord(Conversion& c, RtfOut& o) {
     if (k != U) s.fallbackToSkip = 0;
 
     if (k == U) {
-        dropDelimiter(c);
+        dropWordDelimiter(c);
         routeUnicodeParameter(c, r.parameter);
         s.fallbackToSkip = c.currentRtfGroup.unicodeSkip;
     } else if (k == Fs) {
@@ -152,7 +148,7 @@ Step rtfControlWord(Conversion& c, RtfOut& o) {
         flushForMarkup(c, o);
         writeWord(c);
     } else if (k == F) {
-        dropDelimiter(c);
+        dropWordDelimiter(c);
         switchFont(c, r.parameter);
     } else if (k == Par) {
         flushForMarkup(c, o);
@@ -169,14 +165,14 @@ Step rtfControlWord(Conversion& c, RtfOut& o) {
         // Never written: a \uc reaching the target would make its readers
         // skip characters after the converted text, which carries no fallback.
         if (k == Uc) c.currentRtfGroup.unicodeSkip = clampUnicodeSkip(r.parameter);
-        dropDelimiter(c);
+        dropWordDelimiter(c);
     } else if (isAnyOf(k, {Plain, Pard})) {
         flushForMarkup(c, o);
         if (s.groupDepth == 0) c.inDestination = 0;
         if (k == Plain) returnToDefaultFont(c);
         writeWord(c);
     } else if (isAnyOf(k, {Bullet, Endash, Emdash, Ldblquote, Rdblquote, Lquote, Rquote})) {
-        dropDelimiter(c);
+        dropWordDelimiter(c);
         routeTypographicWord(c, k);
     } else {
         flushForMarkup(c, o);
@@ -465,6 +461,7 @@ StatusCode transliterationRtfToTextLoop(Conversion& c) {
     s.bodyStarted = 1;
     const bool webPage = c.targetFormat == FileFormat::WebPage;
     bool afterStar = false;
+    bool textSeen = false;
     int& textCount = s.uCount;  // text bytes and \u words since the last line break (web page)
 
     for (;;) {
@@ -479,7 +476,8 @@ StatusCode transliterationRtfToTextLoop(Conversion& c) {
             releaseLeadByte(c, s);
         }
         if (b == '\r' || b == '\n') {
-            if (s.bodyStarted == 1 && webPage) c.targetFile.put('\n');
+            // The page keeps the source's line breaks from its first text on.
+            if (webPage && textSeen) c.targetFile.put('\n');
             continue;
         }
         if (b == '\\') {
@@ -550,6 +548,7 @@ StatusCode transliterationRtfToTextLoop(Conversion& c) {
         if (webPage) ++textCount;
         if (textIgnored(c, s) || s.xmlDepth > 0 || s.shapeDepth > 0) continue;
         if (skipFallback(s)) continue;
+        textSeen = true;
         if (inLatinFont(c)) appendClusterUnit(c, b);
         else appendCarried(c, s, b);
     }

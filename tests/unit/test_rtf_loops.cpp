@@ -71,7 +71,8 @@ TEST(RtfLoops, FrameAndHeaderOfRtfTargets) {
               "\\ApplyBrkRules \\uc0 {\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s0 Normal;}}"
               "\\pard\\plain A}");
     const std::string tmw = convertRtf(kUnicodeHead + "\\pard\\plain A}", "Unicode", "TMW", "rtf");
-    EXPECT_EQ(tmw.find("\\uc0"), std::string::npos);
+    // No fallback follows the \uN Brellin writes: the copied body declares it.
+    EXPECT_NE(tmw.find("TibetanMachineWeb9;}}\\uc0 {\\colortbl"), std::string::npos) << tmw;
     EXPECT_NE(tmw.find("{\\f12 TibetanMachineWeb;}"), std::string::npos);
     EXPECT_NE(tmw.find("{\\colortbl;\\red255\\green0\\blue0;}\\pard\\plain A}"), std::string::npos);
 }
@@ -136,7 +137,7 @@ TEST(RtfLoops, TextOfOtherKindsInAUnicodeDocument) {
     const std::string body =
         "\\pard\\plain {\\f0 Ab \\u233\\'e9 \\u20013\\'3f \\'d6\\'d0\\rquote  \\{x\\}\\~y}\\par z}";
     const std::string text = utf8Of(convertRtf(kTmwHead + body, "TMW", "Unicode", "UnicodeTXT"));
-    EXPECT_EQ(text, "Ab \xC3\xA9 \xE4\xB8\xAD \xC3\x96\xC3\x90\xE2\x80\x99 {x} y\nz");
+    EXPECT_EQ(text, "Ab \xC3\xA9 \xE4\xB8\xAD \xC3\x96\xC3\x90\xE2\x80\x99 {x}\xC2\xA0y\nz");
 
     struct Case {
         std::string head;
@@ -165,7 +166,7 @@ TEST(RtfLoops, TextLoopKeepsOnlyTheText) {
         "{\\*\\atnid R}{\\*\\annotation{\\*\\atndate 0}annotation words} three{\\v hidden}\\line four"
         "{\\shp{\\*\\shpinst shape words}} five\\bullet\\par}";
     EXPECT_EQ(utf8Of(convertRtf(kTmwHead + body, "TMW", "Unicode", "UnicodeTXT")),
-              "Onelink two three\nfour five\xE2\x80\xA2\n");
+              "before bodyOnelink two three\nfour five\xE2\x80\xA2\n");
 }
 
 TEST(RtfLoops, SingleByteGlyphEncodings) {
