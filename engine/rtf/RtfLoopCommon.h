@@ -136,10 +136,11 @@ void appendPendingRtf(Conversion& c, int ch);
 // The control word just read: backslash, word, parameter text.
 void writeCurrentControlWord(Conversion& c);
 // A control word the target does not receive: its blank delimiter goes too,
-// so that it does not turn into a visible blank of the text. When a line
-// break delimits it and a letter or digit follows, the word the target got
-// before it would run into that text ("\\ltrch\\loch" + line break +
-// "English"): an empty group stands for the delimiter.
+// so that it does not turn into a visible blank of the text. When text that
+// starts with a letter, a digit, a hyphen or a blank follows, a word the
+// target got just before would take it as its own ("\\ltrch\\loch" + line
+// break + "English", "\\f6\\loch" + line break + " and"): an empty group
+// stands between them.
 void dropWordDelimiter(Conversion& c);
 // Writes the delimiter of the control word just written: its blank goes with
 // it (read as text, it would land in the Latin buffer and could reach the

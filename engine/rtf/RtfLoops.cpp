@@ -57,6 +57,7 @@ void appendPendingRtf(Conversion& c, int ch) {
 }
 
 void writeCurrentControlWord(Conversion& c) {
+    c.targetWordOpen = false;
     c.targetFile.put('\\');
     c.targetFile.write(c.rtfControl.word);
     if (c.rtfControl.hasParameter) c.targetFile.write(c.rtfControl.parameterText);
@@ -64,17 +65,17 @@ void writeCurrentControlWord(Conversion& c) {
 
 void dropWordDelimiter(Conversion& c) {
     int next = c.sourceFile.get();
-    if (next == ' ' || next == ByteReader::kEndOfFile) return;
-    if (next != '\r' && next != '\n') {
-        c.sourceFile.unget(next);
-        return;
-    }
-    while (next == '\r' || next == '\n') next = c.sourceFile.get();  // line breaks are no text of RTF
+    if (next == ' ') next = c.sourceFile.get();  // the word's own blank
+    else
+        while (next == '\r' || next == '\n') next = c.sourceFile.get();  // line breaks are no text of RTF
     if (next == ByteReader::kEndOfFile) return;
     c.sourceFile.unget(next);
-    const bool wordCharacter = (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ||
-                               (next >= '0' && next <= '9') || next == '-';
-    if (!wordCharacter) return;
+    // Text that a word written before would take for its parameter, its
+    // letters or its delimiter.
+    const bool joins = (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || (next >= '0' && next <= '9') ||
+                       next == '-' || next == ' ';
+    if (!joins || !c.targetWordOpen) return;
+    c.targetWordOpen = false;
     if (c.holdCluster != 0) {
         appendPendingRtf(c, '{');
         appendPendingRtf(c, '}');
@@ -92,6 +93,7 @@ void writeDelimiter(Conversion& c) {
     }
     c.sourceFile.unget(next);
     if (next == '\r' || next == '\n') c.targetFile.put(' ');
+    else if (next == '\\') c.targetWordOpen = true;  // the next word delimits it, unless that word is dropped
 }
 
 void returnToDefaultFont(Conversion& c) {
@@ -103,6 +105,7 @@ void returnToDefaultFont(Conversion& c) {
 }
 
 void startLoop(Conversion& c, LoopState& s, int inDestination) {
+    c.targetWordOpen = false;
     // Text in the default font is source text when that font is one of the
     // source family's (a transliteration document's default font is read as
     // transliteration).
@@ -132,6 +135,7 @@ int queueControlWord(Conversion& c, int backslash) {
     const int next = c.sourceFile.get();
     if (next == ' ' || next == '\r' || next == '\n') appendPendingRtf(c, ' ');
     if (next != ' ' && next != ByteReader::kEndOfFile) c.sourceFile.unget(next);
+    c.targetWordOpen = next == '\\';
     if (c.pendingRtfLength > kPendingRtfFlushMark) {
         flushClusterIfAny(c);
         flushLatinIfAny(c);
@@ -423,7 +427,8 @@ void routeUnicodeCharacter(Conversion& c, LoopState& s, int n) {
         return;
     }
 
-    if (legacySourceText(c) && encodingInfo(c.sourceEncoding).singleByteGlyphs) {
+    const bool glyphFont = encodingClass(c.sourceEncoding) == EncodingClass::GlyphFont;
+    if (legacySourceText(c) && glyphFont) {
         // A glyph byte however the word processor spelt it: U+F000 + byte (a
         // symbol font), the byte itself, or the character the byte stands
         // for in the font's code page (\u338 for byte 0x8C under 1252).
@@ -448,7 +453,7 @@ void routeUnicodeCharacter(Conversion& c, LoopState& s, int n) {
         }
     }
     // (A character that is no glyph byte of the font is text of its own, below.)
-    if (legacySourceText(c) && !encodingInfo(c.sourceEncoding).singleByteGlyphs) {
+    if (legacySourceText(c) && !glyphFont) {
         const EncodingId source = c.sourceEncoding;
         if (!s.rtfTarget) c.holdCluster = breakMark ? 0 : 1;
         if (source == EncodingId::Ty || source == EncodingId::Bzd) return;

@@ -58,6 +58,10 @@ struct RtfState {
     RtfGroupState rtfGroupStack[kRtfGroupCapacity];
     int rtfGroupTop = 0;
     int inDestination = 0;
+    // RTF targets: the last control word written went without a delimiter
+    // (a backslash followed it in the source), so text written straight after
+    // it would join it.
+    bool targetWordOpen = false;
     // The \ucN in force where the body starts (read with the head; 1 when none).
     int documentUnicodeSkip = 1;
     // The document's \ansicpg (1252 when the head names none): text bytes

@@ -278,6 +278,7 @@ StatusCode rtfToRtfLoop(Conversion& c) {
             }
             s.escapePending = false;
             s.controlWordOpen = false;
+            c.targetWordOpen = false;
             if (b == '{') openGroup(c, s);
             else closeGroup(c, s);
             continue;

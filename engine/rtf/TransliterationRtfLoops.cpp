@@ -299,6 +299,7 @@ StatusCode transliterationRtfToRtfLoop(Conversion& c) {
             }
             s.escapePending = false;
             s.controlWordOpen = false;
+            c.targetWordOpen = false;
             flushForMarkup(c, o);
             if (b == '{') {
                 startGroup(c, s);
