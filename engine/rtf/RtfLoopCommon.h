@@ -141,7 +141,15 @@ void writeCurrentControlWord(Conversion& c);
 // target got just before would take it as its own ("\\ltrch\\loch" + line
 // break + "English", "\\f6\\loch" + line break + " and"): an empty group
 // stands between them.
-void dropWordDelimiter(Conversion& c);
+void dropWordDelimiterAfter(Conversion& c, int next);
+inline void dropWordDelimiter(Conversion& c) {
+    const int next = c.sourceFile.get();
+    if (next == '\\' || next == '{' || next == '}') {  // markup follows: nothing to keep apart
+        c.sourceFile.unget(next);
+        return;
+    }
+    dropWordDelimiterAfter(c, next);
+}
 // Writes the delimiter of the control word just written: its blank goes with
 // it (read as text, it would land in the Latin buffer and could reach the
 // target after later markup as a visible blank); a line break, which the

@@ -63,8 +63,7 @@ void writeCurrentControlWord(Conversion& c) {
     if (c.rtfControl.hasParameter) c.targetFile.write(c.rtfControl.parameterText);
 }
 
-void dropWordDelimiter(Conversion& c) {
-    int next = c.sourceFile.get();
+void dropWordDelimiterAfter(Conversion& c, int next) {
     if (next == ' ') next = c.sourceFile.get();  // the word's own blank
     else
         while (next == '\r' || next == '\n') next = c.sourceFile.get();  // line breaks are no text of RTF
@@ -427,8 +426,9 @@ void routeUnicodeCharacter(Conversion& c, LoopState& s, int n) {
         return;
     }
 
-    const bool glyphFont = encodingClass(c.sourceEncoding) == EncodingClass::GlyphFont;
-    if (legacySourceText(c) && glyphFont) {
+    const bool legacy = legacySourceText(c);
+    const bool glyphFont = legacy && encodingClass(c.sourceEncoding) == EncodingClass::GlyphFont;
+    if (glyphFont) {
         // A glyph byte however the word processor spelt it: U+F000 + byte (a
         // symbol font), the byte itself, or the character the byte stands
         // for in the font's code page (\u338 for byte 0x8C under 1252).
@@ -453,7 +453,7 @@ void routeUnicodeCharacter(Conversion& c, LoopState& s, int n) {
         }
     }
     // (A character that is no glyph byte of the font is text of its own, below.)
-    if (legacySourceText(c) && !glyphFont) {
+    if (legacy && !glyphFont) {
         const EncodingId source = c.sourceEncoding;
         if (!s.rtfTarget) c.holdCluster = breakMark ? 0 : 1;
         if (source == EncodingId::Ty || source == EncodingId::Bzd) return;
