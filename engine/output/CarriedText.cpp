@@ -69,15 +69,9 @@ void writeToRtf(Conversion& c, uint32_t cp, bool underChineseFont) {
             return;
         }
     }
+    // No fallback: every RTF body Brellin writes declares \uc0 (its frames in
+    // their head, a copied head's body at its start).
     writeRtfUnicodeEscape(out, cp);
-    // The fallback a reader skips after \uN: an RTF target that copies the
-    // source's head has the document's \ucN in force (Brellin never writes
-    // \uc into the body), but a Unicode target's body starts with \uc0, as
-    // the frames Brellin writes declare it.
-    if (c.sourceFormat == FileFormat::Rtf && c.targetEncoding != EncodingId::Unicode) {
-        const int fallbacks = cp >= 0x10000 ? 2 * c.documentUnicodeSkip : c.documentUnicodeSkip;
-        for (int i = 0; i < fallbacks; ++i) out.put('?');
-    }
 }
 
 void writeToPage(Conversion& c, uint32_t cp) {

@@ -40,7 +40,7 @@ inline int finishParameter(long long magnitude, bool negative) {
 }
 
 // The known words, each in its own slot of a small table: the slot is a
-// hash of the first two letters, the last letter and the length, chosen so
+// hash of the first two letters, the last two letters and the length, chosen so
 // that no two known words share one (the table is not built otherwise).
 struct KnownWord {
     std::string_view name;
@@ -61,14 +61,20 @@ constexpr KnownWord kKnownWords[] = {
     {"pard", RtfWord::Pard}, {"plain", RtfWord::Plain}, {"rdblquote", RtfWord::Rdblquote},
     {"revtbl", RtfWord::Revtbl}, {"rquote", RtfWord::Rquote}, {"shp", RtfWord::Shp}, {"shppict", RtfWord::Shppict},
     {"stylesheet", RtfWord::Stylesheet}, {"themedata", RtfWord::Themedata}, {"u", RtfWord::U}, {"uc", RtfWord::Uc},
-    {"up", RtfWord::Up}, {"v", RtfWord::V}, {"xmlopen", RtfWord::Xmlopen},
+    {"up", RtfWord::Up}, {"v", RtfWord::V}, {"xmlopen", RtfWord::Xmlopen}, {"fldinst", RtfWord::Fldinst},
+    {"pict", RtfWord::Pict}, {"objdata", RtfWord::Objdata}, {"datafield", RtfWord::Datafield},
+    {"listoverridetable", RtfWord::Listoverridetable}, {"shpinst", RtfWord::Shpinst}, {"tab", RtfWord::Tab},
+    {"cell", RtfWord::Cell}, {"nestcell", RtfWord::Nestcell}, {"row", RtfWord::Row},
+    {"nestrow", RtfWord::Nestrow}, {"sect", RtfWord::Sect}, {"page", RtfWord::Page},
 };
-constexpr unsigned kWordSlots = 128;
+constexpr unsigned kWordSlots = 256;
 constexpr int kLongestKnownWord = 18;  // "colorschememapping"
 
 constexpr unsigned wordSlot(const char* word, int length) {
     const auto at = [word](int i) { return static_cast<unsigned>(static_cast<unsigned char>(word[i])); };
-    return (at(0) * 5 + at(1) * 3 + at(length - 1) * 26 + static_cast<unsigned>(length)) % kWordSlots;
+    // The last two letters tell apart words such as "fldinst" and "fldrslt".
+    const unsigned beforeLast = length >= 2 ? at(length - 2) : 0;
+    return (at(0) + at(1) * 9 + at(length - 1) * 22 + beforeLast * 29 + static_cast<unsigned>(length)) % kWordSlots;
 }
 
 constexpr auto kWordTable = [] {

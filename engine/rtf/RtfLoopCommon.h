@@ -37,6 +37,10 @@ struct LoopState {
     bool controlWordOpen = false;
     int fallbackToSkip = 0;  // fallback characters of the last \uN still to skip
     int highSurrogate = 0;   // a \uN high surrogate waiting for its low half
+    // The \uN before was no glyph of the source font that its code page
+    // tells (a character the word processor made up for a byte its code
+    // page leaves undefined): its first fallback character is the glyph.
+    bool fallbackIsGlyph = false;
     // rtfToTextLoop only.
     int bodyStarted = 0;
     int annotationSkip = 0;
@@ -63,6 +67,27 @@ inline bool isAnyOf(RtfWord k, std::initializer_list<RtfWord> kinds) {
         if (k == kind) return true;
     return false;
 }
+
+// Groups that are never text of the document, whatever font is in force: the
+// header tables, field instructions, pictures and embedded objects, and the
+// data parts Word writes. An RTF target receives them unchanged, a text
+// target nothing of them. (Every "\*" destination is one too, but a few that
+// hold text; see holdsText.)
+inline bool isCopiedDestination(RtfWord k) {
+    using enum RtfWord;
+    return isAnyOf(k, {Filetbl, Stylesheet, Colortbl, Listtable, Listoverridetable, Info, Revtbl, Fldinst, Pict,
+                       Objdata, Datafield, Themedata, Colorschememapping, Datastore});
+}
+// "\*" destinations whose groups hold text of the document (a shape's text
+// box, a comment): they are read as text, not copied unchanged.
+inline bool holdsText(RtfWord k) {
+    using enum RtfWord;
+    return isAnyOf(k, {Shpinst, Annotation, Footnote});
+}
+
+// \plain: the character properties of the document's default font (\deff,
+// font 0 when the head names none); hidden text ends.
+void returnToDefaultFont(Conversion& c);
 
 // Cluster, Latin and wide buffers, in this order.
 inline void flushAll(Conversion& c) {
@@ -111,6 +136,21 @@ void startLoop(Conversion& c, LoopState& s, int inDestination);
 void appendPendingRtf(Conversion& c, int ch);
 // The control word just read: backslash, word, parameter text.
 void writeCurrentControlWord(Conversion& c);
+// A control word the target does not receive: its blank delimiter goes too,
+// so that it does not turn into a visible blank of the text. When text that
+// starts with a letter, a digit, a hyphen or a blank follows, a word the
+// target got just before would take it as its own ("\\ltrch\\loch" + line
+// break + "English", "\\f6\\loch" + line break + " and"): an empty group
+// stands between them.
+void dropWordDelimiterAfter(Conversion& c, int next);
+inline void dropWordDelimiter(Conversion& c) {
+    const int next = c.sourceFile.get();
+    if (next == '\\' || next == '{' || next == '}') {  // markup follows: nothing to keep apart
+        c.sourceFile.unget(next);
+        return;
+    }
+    dropWordDelimiterAfter(c, next);
+}
 // Writes the delimiter of the control word just written: its blank goes with
 // it (read as text, it would land in the Latin buffer and could reach the
 // target after later markup as a visible blank); a line break, which the
@@ -151,6 +191,10 @@ void routeUnicodeCharacter(Conversion& c, LoopState& s, int n);
 inline bool skipFallback(LoopState& s) {
     if (s.fallbackToSkip <= 0) return false;
     --s.fallbackToSkip;
+    if (s.fallbackIsGlyph) {
+        s.fallbackIsGlyph = false;
+        return false;
+    }
     return true;
 }
 

@@ -57,9 +57,30 @@ void appendPendingRtf(Conversion& c, int ch) {
 }
 
 void writeCurrentControlWord(Conversion& c) {
+    c.targetWordOpen = false;
     c.targetFile.put('\\');
     c.targetFile.write(c.rtfControl.word);
     if (c.rtfControl.hasParameter) c.targetFile.write(c.rtfControl.parameterText);
+}
+
+void dropWordDelimiterAfter(Conversion& c, int next) {
+    if (next == ' ') next = c.sourceFile.get();  // the word's own blank
+    else
+        while (next == '\r' || next == '\n') next = c.sourceFile.get();  // line breaks are no text of RTF
+    if (next == ByteReader::kEndOfFile) return;
+    c.sourceFile.unget(next);
+    // Text that a word written before would take for its parameter, its
+    // letters or its delimiter.
+    const bool joins = (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || (next >= '0' && next <= '9') ||
+                       next == '-' || next == ' ';
+    if (!joins || !c.targetWordOpen) return;
+    c.targetWordOpen = false;
+    if (c.holdCluster != 0) {
+        appendPendingRtf(c, '{');
+        appendPendingRtf(c, '}');
+    } else {
+        c.targetFile.write("{}");
+    }
 }
 
 void writeDelimiter(Conversion& c) {
@@ -71,9 +92,23 @@ void writeDelimiter(Conversion& c) {
     }
     c.sourceFile.unget(next);
     if (next == '\r' || next == '\n') c.targetFile.put(' ');
+    else if (next == '\\') c.targetWordOpen = true;  // the next word delimits it, unless that word is dropped
+}
+
+void returnToDefaultFont(Conversion& c) {
+    RtfGroupState& g = c.currentRtfGroup;
+    g.fontNumber = c.defaultFontNumber;
+    g.fontSize = c.defaultFontSize;
+    g.inSourceFont = c.defaultInSourceFont;
+    g.hidden = 0;
 }
 
 void startLoop(Conversion& c, LoopState& s, int inDestination) {
+    c.targetWordOpen = false;
+    // Text in the default font is source text when that font is one of the
+    // source family's (a transliteration document's default font is read as
+    // transliteration).
+    c.defaultInSourceFont = isTransliteration(c.sourceEncoding) ? 1 : isSourceFontNumber(c, c.defaultFontNumber);
     c.currentRtfGroup =
         RtfGroupState{c.defaultFontSize, c.defaultFontNumber, c.defaultInSourceFont, c.documentUnicodeSkip};
     c.inDestination = inDestination;
@@ -99,6 +134,7 @@ int queueControlWord(Conversion& c, int backslash) {
     const int next = c.sourceFile.get();
     if (next == ' ' || next == '\r' || next == '\n') appendPendingRtf(c, ' ');
     if (next != ' ' && next != ByteReader::kEndOfFile) c.sourceFile.unget(next);
+    c.targetWordOpen = next == '\\';
     if (c.pendingRtfLength > kPendingRtfFlushMark) {
         flushClusterIfAny(c);
         flushLatinIfAny(c);
@@ -127,14 +163,26 @@ inline bool isTibetan(int n) { return n >= 0x0F00 && n <= 0x0FFF; }
 // written again before text other than blanks (which look the same in any
 // font). A source font was dropped from the target's font table and has no
 // number to return to.
+//
+// Latin text inside a run of a Unicode source font (a note in brackets in a
+// Microsoft Himalaya run) has no font of its own in the target, where that
+// font was dropped: it goes in the document's default font, or its first
+// Latin font, never in the target family's Tibetan font.
 void restoreGroupFont(Conversion& c, const LoopState& s, int code) {
     RtfGroupState& g = c.currentRtfGroup;
-    if (!s.rtfTarget || g.targetFontChanged == 0 || code == ' ' || g.inSourceFont == 1) return;
+    if (!s.rtfTarget || g.targetFontChanged == 0 || code == ' ') return;
+    int font = g.fontNumber;
+    if (g.inSourceFont == 1) {
+        if (!unicodeSource(c)) return;
+        if (isSourceFontNumber(c, c.defaultFontNumber) == 0) font = c.defaultFontNumber;
+        else if (c.latinFontCount > 0 && isSourceFontNumber(c, c.latinFontNumbers[0]) == 0) font = c.latinFontNumbers[0];
+        else return;
+    }
     c.holdCluster = 0;
     flushClusterIfAny(c);
     flushWideIfAny(c);
     c.targetFile.write("\\f");
-    c.targetFile.writeDecimal(g.fontNumber);
+    c.targetFile.writeDecimal(font);
     c.targetFile.put(' ');
     g.targetFontChanged = 0;
 }
@@ -344,11 +392,13 @@ void routeControlSymbol(Conversion& c, LoopState& s, int symbol) {
         c.targetFile.put(symbol);
         return;
     }
-    if (symbol == '~') appendLatinInOrder(c, s, ' ');
+    // The no-break space; code page 936 text has none, a blank stands for it.
+    if (symbol == '~') appendLatinInOrder(c, s, c.targetFormat == FileFormat::Text ? ' ' : 0xA0);
     else if (symbol == '_') appendLatinInOrder(c, s, '-');
 }
 
 void routeUnicodeCharacter(Conversion& c, LoopState& s, int n) {
+    s.fallbackIsGlyph = false;
     if (n < 0) n += 65536;
     if (n < 0) return;
     // A character beyond 16 bits comes as two \uN, a surrogate pair.
@@ -391,7 +441,34 @@ void routeUnicodeCharacter(Conversion& c, LoopState& s, int n) {
         return;
     }
 
-    if (legacySourceText(c)) {
+    const bool legacy = legacySourceText(c);
+    const bool glyphFont = legacy && encodingClass(c.sourceEncoding) == EncodingClass::GlyphFont;
+    if (glyphFont) {
+        // A glyph byte however the word processor spelt it: U+F000 + byte (a
+        // symbol font), the byte itself, or the character the byte stands
+        // for in the font's code page (\u338 for byte 0x8C under 1252).
+        int glyph = 0;
+        if (n >= 0xF000 && n <= 0xF0FF) glyph = n - 0xF000;
+        else if (n < 256) glyph = n;
+        else if (const CodePage* page = singleBytePage(c)) {
+            unsigned char bytes[2];
+            if (page->encode(static_cast<char32_t>(n), bytes) == 1) glyph = bytes[0];
+        }
+        if (glyph >= 0x21) {
+            if (glyph >= 0x80) c.holdCluster = 0;
+            appendClusterUnit(c, glyph);
+            return;
+        }
+        if (n >= 0xE000 && n <= 0xF8FF && c.currentRtfGroup.unicodeSkip > 0) {
+            // A private-use character the code page does not hold (LibreOffice
+            // writes byte 0x8D of a 1252 font as \u61837\'8d): the fallback
+            // after it is the glyph byte.
+            s.fallbackIsGlyph = true;
+            return;
+        }
+    }
+    // (A character that is no glyph byte of the font is text of its own, below.)
+    if (legacy && !glyphFont) {
         const EncodingId source = c.sourceEncoding;
         if (!s.rtfTarget) c.holdCluster = breakMark ? 0 : 1;
         if (source == EncodingId::Ty || source == EncodingId::Bzd) return;

@@ -23,6 +23,7 @@ enum class RtfWord : unsigned char {
     Fldrslt, Atrfstart, Atrfend, Atnid, Atnauthor, Atnref, Atntime, Lsdlocked, Lsdlockedexcept, Themedata,
     Colorschememapping, Datastore, Atnicn, Hich, Loch, Dbch, Af, Up, Dn, Uc, Plain, Pard, Shp, Shppict, Nonshppict,
     Bullet, Endash, Emdash, Ldblquote, Rdblquote, Lquote, Rquote, Xmlopen,
+    Fldinst, Pict, Objdata, Datafield, Listoverridetable, Shpinst, Tab, Cell, Nestcell, Row, Nestrow, Sect, Page,
 };
 
 struct RtfControlState {
@@ -47,6 +48,8 @@ struct RtfGroupState {
     // RTF-to-RTF from Unicode: converted text was written in this group, so
     // the target's font in force is the target family's, not fontNumber.
     int targetFontChanged = 0;
+    // Hidden text (\v) is in force: not part of the text of the document.
+    int hidden = 0;
 };
 
 struct RtfState {
@@ -55,6 +58,10 @@ struct RtfState {
     RtfGroupState rtfGroupStack[kRtfGroupCapacity];
     int rtfGroupTop = 0;
     int inDestination = 0;
+    // RTF targets: the last control word written went without a delimiter
+    // (a backslash followed it in the source), so text written straight after
+    // it would join it.
+    bool targetWordOpen = false;
     // The \ucN in force where the body starts (read with the head; 1 when none).
     int documentUnicodeSkip = 1;
     // The document's \ansicpg (1252 when the head names none): text bytes

@@ -1,5 +1,7 @@
 // The RTF-to-RTF loop: copies the document after its font table with its
 // control words, groups and header tables, and converts its source text.
+// Parts that are never text (header tables, field instructions, pictures,
+// "\*" destinations) are copied unchanged whatever font is in force.
 //
 // While a Unicode syllable is being collected (holdCluster), markup met
 // between its letters is queued and written after the converted syllable, so
@@ -15,12 +17,6 @@ namespace brellin::rtfloop {
 
 namespace {
 
-// A control word this loop does not write: its blank delimiter goes too, so
-// that it does not turn into a visible blank of the text.
-void dropDelimiter(Conversion& c) {
-    const int next = c.sourceFile.get();
-    if (next != ' ' && next != ByteReader::kEndOfFile) c.sourceFile.unget(next);
-}
 
 // Writes the control word now, or leaves it to the queue while a syllable is held.
 void writeWord(Conversion& c) {
@@ -50,7 +46,7 @@ WordResult handleControlWord(Conversion& c, LoopState& s) {
     bool queue = true;
 
     if (k == U) {
-        dropDelimiter(c);
+        dropWordDelimiter(c);
         routeUnicodeCharacter(c, s, r.parameter);
         s.fallbackToSkip = c.currentRtfGroup.unicodeSkip;
     } else if (k == Fs) {
@@ -90,7 +86,7 @@ WordResult handleControlWord(Conversion& c, LoopState& s) {
             writeDelimiter(c);
         }
         r.hasParameter = 0;  // queued, too, without a parameter
-    } else if (isAnyOf(k, {Filetbl, Stylesheet, Colortbl, Info, Revtbl})) {
+    } else if (isCopiedDestination(k)) {
         flushForStructure(c);
         startDestination(c, s);
         writeWord(c);
@@ -99,7 +95,7 @@ WordResult handleControlWord(Conversion& c, LoopState& s) {
         flushWideIfAny(c);
         flushLatinIfAny(c);
         if (k == Uc) c.currentRtfGroup.unicodeSkip = clampUnicodeSkip(r.parameter);
-        dropDelimiter(c);
+        dropWordDelimiter(c);
         // Never written, so never queued either: a \uc reaching the target
         // would make its readers skip characters after the converted text.
         queue = false;
@@ -108,17 +104,20 @@ WordResult handleControlWord(Conversion& c, LoopState& s) {
         flushWideIfAny(c);
         flushLatinIfAny(c);
         if (c.direction == Direction::UnicodeToLegacy && !isTransliteration(c.targetEncoding)) writeWord(c);
-        else dropDelimiter(c);
+        else dropWordDelimiter(c);
     } else if (isAnyOf(k, {Plain, Pard})) {
         flushUnicodeRunIfAny(c);
         flushWideIfAny(c);
         flushClusterIfAny(c);
         writeWord(c);
         c.inDestination = 0;
-        if (k == Plain) c.currentRtfGroup.targetFontChanged = 0;  // \plain returns to the default font
+        if (k == Plain) {  // \plain returns to the default font
+            returnToDefaultFont(c);
+            c.currentRtfGroup.targetFontChanged = 0;
+        }
     } else if (isAnyOf(k, {Bullet, Endash, Emdash, Ldblquote, Rdblquote, Lquote, Rquote})) {
         // A character of the text; a queued copy of the word would repeat it.
-        dropDelimiter(c);
+        dropWordDelimiter(c);
         routeTypographicWord(c, k);
         queue = false;
     } else {
@@ -170,6 +169,35 @@ void copyDestinationByte(Conversion& c, LoopState& s, int b) {
     s.escapePending = false;
 }
 
+// "\*": the destination after it is copied unchanged (a field's
+// instruction, a bookmark, Word's data parts), unless its group holds text
+// of the document. What is held and queued is written first: the copied part
+// goes after it.
+WordResult handleStarredWord(Conversion& c, LoopState& s) {
+    s.fallbackToSkip = 0;
+    c.holdCluster = 0;
+    flushAll(c);
+    flushUnicodeRunIfAny(c);
+    if (c.pendingRtfLength > 0) flushPendingRtfText(c);
+    c.targetFile.write("\\*");
+    const int next = c.sourceFile.get();
+    if (next == ByteReader::kEndOfFile) return WordResult::EndOfSource;
+    if (next != '\\') {
+        c.sourceFile.unget(next);
+        return WordResult::Done;
+    }
+    const StatusCode token = readRtfControl(c);
+    if (token == kEndOfFile) return WordResult::EndOfSource;
+    if (token == kControlWord && holdsText(c.rtfControl.kind)) return handleControlWord(c, s);
+    // The word as it stood; the copy goes on from its delimiter.
+    if (c.inDestination == 0) startDestination(c, s);
+    c.targetFile.put('\\');
+    c.targetFile.write(c.rtfControl.word);
+    if (c.rtfControl.hasParameter) c.targetFile.write(c.rtfControl.parameterText);
+    if (token == kNonLatinCharacterCode) c.targetFile.write(c.rtfControl.hexText);
+    return WordResult::Done;
+}
+
 StatusCode endOfSource(Conversion& c) {
     c.holdCluster = 0;
     flushAll(c);
@@ -183,9 +211,11 @@ StatusCode rtfToRtfLoop(Conversion& c) {
     LoopState s;
     const SourceFontLookup fonts(c);
     s.rtfTarget = true;
-    startLoop(c, s, 1);
-    // The converted text carries no fallback characters after its \uN.
-    if (c.targetEncoding == EncodingId::Unicode) c.targetFile.write("\\uc0 ");
+    startLoop(c, s, 0);
+    // Nothing Brellin writes after a \uN is a fallback (the emitters' codes
+    // and glyphs follow their \uN directly), and the source's own \uc words
+    // are not copied: the body declares \uc0 for every reader.
+    c.targetFile.write("\\uc0 ");
 
     for (;;) {
         const int b = c.sourceFile.get();
@@ -210,9 +240,8 @@ StatusCode rtfToRtfLoop(Conversion& c) {
             continue;
         }
 
-        // Whatever follows the font table is copied while it is the groups
-        // of the header tables; the body starts at the first control word or
-        // text outside a group.
+        // A part not converted that a word outside every group started (no
+        // group to close it) ends at the next control word or text there.
         if (c.inDestination == 1 && s.groupDepth == 0 && b != '{' && b != '}' && b != ' ' && b != '\t')
             c.inDestination = 0;
 
@@ -234,10 +263,7 @@ StatusCode rtfToRtfLoop(Conversion& c) {
             } else if (token == kNonLatinCharacterCode) {
                 if (!skipFallback(s)) routeHexEscape(c, s);
             } else if (token == kSpecialControlWord) {
-                s.fallbackToSkip = 0;
-                flushAll(c);
-                if (c.holdCluster == 0) c.targetFile.write("\\*");
-                else queueControlWord(c, '\\');
+                if (handleStarredWord(c, s) == WordResult::EndOfSource) return endOfSource(c);
             }
             continue;
         }
@@ -252,6 +278,7 @@ StatusCode rtfToRtfLoop(Conversion& c) {
             }
             s.escapePending = false;
             s.controlWordOpen = false;
+            c.targetWordOpen = false;
             if (b == '{') openGroup(c, s);
             else closeGroup(c, s);
             continue;

@@ -1,8 +1,9 @@
 // The RTF-to-text loop: extracts the text of the document for a Unicode
 // text, 8-bit text or web-page target. Header tables, fields' instructions,
-// footnotes, annotations, hidden text, shapes and other parts that are not
-// document text are dropped; the body starts at the first \pard or \plain
-// outside every group.
+// footnotes, annotations, hidden text, shapes, pictures and other parts that
+// are not document text are dropped. The body starts where the head's font
+// table ends: text in groups and before any \pard is document text; the
+// header tables that follow the font table are groups dropped as a whole.
 #include <cstring>
 
 #include "engine/rtf/RtfControl.h"
@@ -23,11 +24,25 @@ bool isKnownWord(RtfWord k) {
                        Atnauthor, Atnref, Atntime, Lsdlocked, Lsdlockedexcept, Themedata,
                        Colorschememapping, Datastore, Atnicn, Hich, Loch, Dbch, Af, Plain,
                        Pard, Shp, Shppict, Nonshppict, Bullet, Endash, Emdash, Ldblquote,
-                       Rdblquote, Lquote, Rquote, Xmlopen});
+                       Rdblquote, Lquote, Rquote, Xmlopen, Shpinst});
 }
 
 bool textIgnored(const Conversion& c, const LoopState& s) {
-    return s.bodyStarted == 0 || c.inDestination == 1 || s.annotationSkip == 1;
+    return s.bodyStarted == 0 || c.inDestination == 1 || s.annotationSkip == 1 || c.currentRtfGroup.hidden == 1;
+}
+
+// Layout words as the characters a text reader sees: a tab for \tab and a
+// table cell's end, a line end for a row's, a section's or a page's end. The
+// tab of a row's last cell gives way to the line end.
+void appendLayoutCharacter(Conversion& c, int ch) {
+    flushClusterIfAny(c);
+    flushUnicodeRunIfAny(c);
+    flushWideIfAny(c);
+    if (ch == '\n' && c.latinLength > 0 && c.latinBuffer[c.latinLength - 1] == '\t') {
+        c.latinBuffer[c.latinLength - 1] = '\n';
+        return;
+    }
+    appendLatin(c, ch);
 }
 
 void startDestination(Conversion& c, LoopState& s) {
@@ -40,7 +55,7 @@ void handleControlWord(Conversion& c, LoopState& s, bool afterStar) {
     const RtfWord k = r.kind;
     using enum RtfWord;
 
-    if (afterStar && c.inDestination == 0 && !isKnownWord(k)) {
+    if (afterStar && c.inDestination == 0 && !isKnownWord(k) && !holdsText(k)) {
         flushAll(c);
         startDestination(c, s);
         return;
@@ -55,15 +70,15 @@ void handleControlWord(Conversion& c, LoopState& s, bool afterStar) {
         c.currentRtfGroup.fontNumber = r.parameter;
         flushAll(c);
         c.currentRtfGroup.inSourceFont = isSourceFontNumber(c, r.parameter);
-    } else if (k == Par || k == Line) {
-        if (s.bodyStarted == 1 && c.inDestination == 0 && s.annotationSkip == 0) {
-            flushClusterIfAny(c);
-            flushUnicodeRunIfAny(c);
-            flushWideIfAny(c);
-            appendLatin(c, '\n');
-        }
-    } else if (isAnyOf(k, {Filetbl, Stylesheet, Colortbl, Info, Revtbl, Field, Footnote, V,
-                           Annotation})) {
+    } else if (isAnyOf(k, {Par, Line, Row, Nestrow, Sect, Page})) {
+        if (!textIgnored(c, s)) appendLayoutCharacter(c, '\n');
+    } else if (isAnyOf(k, {Tab, Cell, Nestcell})) {
+        if (!textIgnored(c, s)) appendLayoutCharacter(c, '\t');
+    } else if (k == V) {
+        // \v starts hidden text, \v0 ends it.
+        flushAll(c);
+        c.currentRtfGroup.hidden = r.hasParameter && r.parameter == 0 ? 0 : 1;
+    } else if (isCopiedDestination(k) || isAnyOf(k, {Field, Footnote, Annotation})) {
         flushClusterIfAny(c);
         flushUnicodeRunIfAny(c);
         flushWideIfAny(c);
@@ -83,11 +98,10 @@ void handleControlWord(Conversion& c, LoopState& s, bool afterStar) {
     } else if (isAnyOf(k, {Hich, Loch, Dbch, Af})) {
         flushUnicodeRunIfAny(c);
         flushWideIfAny(c);
-    } else if (k == Plain || k == Pard) {
-        if (s.groupDepth == 0) {
-            s.bodyStarted = 1;
-            c.inDestination = 0;
-        }
+    } else if (k == Plain) {
+        flushAll(c);
+        returnToDefaultFont(c);
+    } else if (k == Pard) {
     } else if (isAnyOf(k, {Shp, Shppict, Nonshppict})) {
         flushAll(c);
         s.shapeDepth = 1;
@@ -111,7 +125,8 @@ StatusCode rtfToTextLoop(Conversion& c) {
     LoopState s;
     const SourceFontLookup fonts(c);
     s.rtfTarget = false;
-    startLoop(c, s, 1);
+    startLoop(c, s, 0);
+    s.bodyStarted = 1;
     const bool webPage = c.targetFormat == FileFormat::WebPage;
     bool afterStar = false;
 
@@ -189,9 +204,7 @@ StatusCode rtfToTextLoop(Conversion& c) {
         }
 
         sendLoneHexByte(c, s);
-        if (c.inDestination == 1 || s.bodyStarted == 0 || s.annotationSkip == 1 || s.xmlDepth > 0 ||
-            s.shapeDepth > 0)
-            continue;
+        if (textIgnored(c, s) || s.xmlDepth > 0 || s.shapeDepth > 0) continue;
         if (skipFallback(s)) continue;
         routeTextRun(c, s, b);
     }

@@ -100,10 +100,6 @@ struct RtfOut {
     int directFont = -1;
 };
 
-void dropDelimiter(Conversion& c) {
-    const int next = c.sourceFile.get();
-    if (next != ' ' && next != ByteReader::kEndOfFile) c.sourceFile.unget(next);
-}
 
 void writeWord(Conversion& c) {
     writeCurrentControlWord(c);
@@ -139,7 +135,7 @@ Step rtfControlWord(Conversion& c, RtfOut& o) {
     if (k != U) s.fallbackToSkip = 0;
 
     if (k == U) {
-        dropDelimiter(c);
+        dropWordDelimiter(c);
         routeUnicodeParameter(c, r.parameter);
         s.fallbackToSkip = c.currentRtfGroup.unicodeSkip;
     } else if (k == Fs) {
@@ -152,13 +148,13 @@ Step rtfControlWord(Conversion& c, RtfOut& o) {
         flushForMarkup(c, o);
         writeWord(c);
     } else if (k == F) {
-        dropDelimiter(c);
+        dropWordDelimiter(c);
         switchFont(c, r.parameter);
     } else if (k == Par) {
         flushForMarkup(c, o);
         c.targetFile.write("\\par");
         writeDelimiter(c);
-    } else if (isAnyOf(k, {Filetbl, Stylesheet, Colortbl, Listtable, Info, Revtbl})) {
+    } else if (isCopiedDestination(k)) {
         flushForMarkup(c, o);
         c.inDestination = 1;
         s.destinationDepth = s.groupDepth;
@@ -169,13 +165,14 @@ Step rtfControlWord(Conversion& c, RtfOut& o) {
         // Never written: a \uc reaching the target would make its readers
         // skip characters after the converted text, which carries no fallback.
         if (k == Uc) c.currentRtfGroup.unicodeSkip = clampUnicodeSkip(r.parameter);
-        dropDelimiter(c);
+        dropWordDelimiter(c);
     } else if (isAnyOf(k, {Plain, Pard})) {
         flushForMarkup(c, o);
         if (s.groupDepth == 0) c.inDestination = 0;
+        if (k == Plain) returnToDefaultFont(c);
         writeWord(c);
     } else if (isAnyOf(k, {Bullet, Endash, Emdash, Ldblquote, Rdblquote, Lquote, Rquote})) {
-        dropDelimiter(c);
+        dropWordDelimiter(c);
         routeTypographicWord(c, k);
     } else {
         flushForMarkup(c, o);
@@ -183,6 +180,41 @@ Step rtfControlWord(Conversion& c, RtfOut& o) {
         if (k == Xmlopen) s.xmlDepth = 1;
     }
     return Step::Go;
+}
+
+// "\*": the destination after it is copied unchanged (a field's
+// instruction, an XML namespace table, a bookmark), unless its group holds
+// text of the document.
+Step rtfStarredWord(Conversion& c, RtfOut& o) {
+    LoopState& s = o.s;
+    s.fallbackToSkip = 0;
+    flushForMarkup(c, o);
+    c.targetFile.write("\\*");
+    const int next = c.sourceFile.get();
+    if (next == ByteReader::kEndOfFile) return Step::End;
+    if (next != '\\') {
+        c.sourceFile.unget(next);
+        return Step::Go;
+    }
+    const StatusCode token = readRtfControl(c);
+    if (token == kEndOfFile) return Step::End;
+    if (token == kControlWord && holdsText(c.rtfControl.kind)) return rtfControlWord(c, o);
+    if (c.inDestination == 0) {
+        c.inDestination = 1;
+        s.destinationDepth = s.groupDepth;
+    }
+    c.targetFile.put('\\');
+    c.targetFile.write(c.rtfControl.word);
+    if (c.rtfControl.hasParameter) c.targetFile.write(c.rtfControl.parameterText);
+    if (token == kNonLatinCharacterCode) c.targetFile.write(c.rtfControl.hexText);
+    return Step::Go;
+}
+
+// Control symbols: escaped markup characters in a Latin font are letters of
+// the transliteration; the others (no-break space, hyphens) are characters
+// of their own in any font.
+bool symbolJoinsTransliteration(const Conversion& c, int symbol) {
+    return inLatinFont(c) && (symbol == '{' || symbol == '}' || symbol == '\\');
 }
 
 // A hexadecimal escape is carried over as it stood; in an ALA-LC source a
@@ -242,7 +274,7 @@ StatusCode transliterationRtfToRtfLoop(Conversion& c) {
             } else if (token == kControlSymbol) {
                 if (skipFallback(s)) continue;
                 const int symbol = static_cast<unsigned char>(c.rtfControl.word[0]);
-                if (inLatinFont(c)) {
+                if (symbolJoinsTransliteration(c, symbol)) {
                     appendClusterUnit(c, symbol);
                 } else {
                     routeControlSymbol(c, s, symbol);
@@ -252,9 +284,7 @@ StatusCode transliterationRtfToRtfLoop(Conversion& c) {
                 if (skipFallback(s)) continue;
                 rtfHexEscape(c, o);
             } else if (token == kSpecialControlWord) {
-                s.fallbackToSkip = 0;
-                flushForMarkup(c, o);
-                c.targetFile.write("\\*");
+                if (rtfStarredWord(c, o) == Step::End) break;
             }
             continue;
         }
@@ -269,6 +299,7 @@ StatusCode transliterationRtfToRtfLoop(Conversion& c) {
             }
             s.escapePending = false;
             s.controlWordOpen = false;
+            c.targetWordOpen = false;
             flushForMarkup(c, o);
             if (b == '{') {
                 startGroup(c, s);
@@ -313,7 +344,21 @@ namespace {
 // ---- Unicode-text and web-page targets
 
 bool textIgnored(const Conversion& c, const LoopState& s) {
-    return s.bodyStarted == 0 || c.inDestination == 1 || s.annotationSkip == 1;
+    return s.bodyStarted == 0 || c.inDestination == 1 || s.annotationSkip == 1 || c.currentRtfGroup.hidden == 1;
+}
+
+// A tab for \tab and a table cell's end, a line end for a row's, a
+// section's or a page's end; the tab of a row's last cell gives way to the
+// line end.
+void appendLayout(Conversion& c, int ch) {
+    flushClusterIfAny(c);
+    flushUnicodeRunIfAny(c);
+    flushWideIfAny(c);
+    if (ch == '\n' && c.latinLength > 0 && c.latinBuffer[c.latinLength - 1] == '\t') {
+        c.latinBuffer[c.latinLength - 1] = '\n';
+        return;
+    }
+    appendLatin(c, ch);
 }
 
 void startDestination(Conversion& c, LoopState& s) {
@@ -321,30 +366,34 @@ void startDestination(Conversion& c, LoopState& s) {
     s.destinationDepth = s.groupDepth;
 }
 
-// Text carried over from outside a Latin font goes through the Latin buffer,
-// which escapes it for the target.
-void appendCarried(Conversion& c, int b) {
+// Text carried over from outside a Latin font is decoded by the code page in
+// force (the font's \fcharset, else the document's \ansicpg) and goes
+// through the Latin or wide buffer, which the writer encodes for the target.
+void appendCarried(Conversion& c, LoopState& s, int b) {
     flushClusterIfAny(c);
     flushUnicodeRunIfAny(c);
-    const int special = cp1252Special(b);
-    if (special != 0) {
-        flushLatinIfAny(c);
-        appendWide(c, special);
-        return;
-    }
-    flushWideIfAny(c);
-    appendLatin(c, b);
+    routeTextByte(c, s, b);
 }
 
 // A hexadecimal escape is the document's character of that code: in a Latin
 // font it joins the run (an ALA-LC diacritic is a letter; any other character
 // comes out as it stood), outside one it is carried over.
-void textHexEscape(Conversion& c) {
+void textHexEscape(Conversion& c, LoopState& s) {
     const RtfControlState& r = c.rtfControl;
     if (r.hexLength != 2) return;
     const int v = hexTextToInt(r.hexText);
-    if (inLatinFont(c) && cp1252Special(v) == 0) appendClusterUnit(c, v);
-    else appendCarried(c, v);
+    if (inLatinFont(c) && cp1252Special(v) == 0) {
+        appendClusterUnit(c, v);
+        return;
+    }
+    flushClusterIfAny(c);
+    flushUnicodeRunIfAny(c);
+    // Routed as text outside the source's fonts: a punctuation character of
+    // the code page (\'93 “) is no letter of the transliteration.
+    const int inSource = c.currentRtfGroup.inSourceFont;
+    c.currentRtfGroup.inSourceFont = 0;
+    routeHexEscape(c, s);
+    c.currentRtfGroup.inSourceFont = inSource;
 }
 
 void textControlWord(Conversion& c, LoopState& s, bool webPage) {
@@ -364,15 +413,15 @@ void textControlWord(Conversion& c, LoopState& s, bool webPage) {
         flushUnicodeRunIfAny(c);
     } else if (k == F) {
         switchFont(c, r.parameter);
-    } else if (k == Par || k == Line) {
-        if (!textIgnored(c, s)) {
-            flushUnicodeRunIfAny(c);
-            flushWideIfAny(c);
-            flushClusterIfAny(c);
-            appendLatin(c, '\n');
-        }
-    } else if (isAnyOf(k, {Filetbl, Stylesheet, Colortbl, Info, Field, Footnote, V, Annotation,
-                           Revtbl})) {
+    } else if (isAnyOf(k, {Par, Line, Row, Nestrow, Sect, Page})) {
+        if (!textIgnored(c, s)) appendLayout(c, '\n');
+    } else if (isAnyOf(k, {Tab, Cell, Nestcell})) {
+        if (!textIgnored(c, s)) appendLayout(c, '\t');
+    } else if (k == V) {
+        // \v starts hidden text, \v0 ends it.
+        flushAllPending(c);
+        c.currentRtfGroup.hidden = r.hasParameter && r.parameter == 0 ? 0 : 1;
+    } else if (isCopiedDestination(k) || isAnyOf(k, {Field, Footnote, Annotation})) {
         flushAllPending(c);
         if (c.inDestination == 0) startDestination(c, s);
     } else if (k == Fldrslt) {
@@ -384,11 +433,10 @@ void textControlWord(Conversion& c, LoopState& s, bool webPage) {
                            Lsdlockedexcept, Themedata, Colorschememapping, Datastore, Atnicn})) {
         flushAllPending(c);
         s.annotationSkip = 1;
-    } else if (k == Plain || k == Pard) {
-        if (s.groupDepth == 0) {
-            s.bodyStarted = 1;
-            c.inDestination = 0;
-        }
+    } else if (k == Plain) {
+        flushAllPending(c);
+        returnToDefaultFont(c);
+    } else if (k == Pard) {
     } else if (isAnyOf(k, {Shp, Shppict, Nonshppict})) {
         flushAllPending(c);
         s.shapeDepth = 1;
@@ -411,38 +459,63 @@ StatusCode transliterationRtfToTextLoop(Conversion& c) {
     LoopState s;
     s.rtfTarget = false;
     startLoop(c, s, 0);  // the body is converted from its first byte
+    s.bodyStarted = 1;
     const bool webPage = c.targetFormat == FileFormat::WebPage;
+    bool afterStar = false;
+    bool textSeen = false;
     int& textCount = s.uCount;  // text bytes and \u words since the last line break (web page)
 
     for (;;) {
         const int b = c.sourceFile.get();
         if (b == ByteReader::kEndOfFile) break;
 
+        if (s.leadByte != 0) {
+            if (isTrailByte(b)) {  // the second byte of a two-byte character
+                routeTextByte(c, s, b);
+                continue;
+            }
+            releaseLeadByte(c, s);
+        }
         if (b == '\r' || b == '\n') {
-            if (s.bodyStarted == 1 && webPage) c.targetFile.put('\n');
+            // The page keeps the source's line breaks from its first text on.
+            if (webPage && textSeen) c.targetFile.put('\n');
             continue;
         }
         if (b == '\\') {
             const StatusCode token = readRtfControl(c);
             if (token == kEndOfFile) break;
+            if (token != kNonLatinCharacterCode) sendLoneHexByte(c, s);
+            const bool starred = afterStar;
+            afterStar = false;
             if (token == kControlWord) {
+                // After "\*" a word opens a destination that holds no text
+                // (a field's instruction, an XML namespace table), unless it
+                // is one of the few that do.
+                if (starred && c.inDestination == 0 && !holdsText(c.rtfControl.kind)) {
+                    flushAllPending(c);
+                    startDestination(c, s);
+                    continue;
+                }
                 textControlWord(c, s, webPage);
             } else if (token == kControlSymbol) {
                 if (skipFallback(s) || textIgnored(c, s)) continue;
                 const int symbol = static_cast<unsigned char>(c.rtfControl.word[0]);
-                if (inLatinFont(c)) appendClusterUnit(c, symbol);
+                if (symbolJoinsTransliteration(c, symbol)) appendClusterUnit(c, symbol);
                 else routeControlSymbol(c, s, symbol);
             } else if (token == kNonLatinCharacterCode) {
                 if (skipFallback(s) || textIgnored(c, s) || s.xmlDepth > 0 || s.shapeDepth > 0) continue;
-                textHexEscape(c);
+                textHexEscape(c, s);
             } else {  // "\*"
                 s.fallbackToSkip = 0;
                 flushClusterIfAny(c);
                 flushWideIfAny(c);
                 flushUnicodeRunIfAny(c);
+                afterStar = true;
             }
             continue;
         }
+        afterStar = false;
+        sendLoneHexByte(c, s);
         if (b == '{') {
             if (s.xmlDepth > 0) ++s.xmlDepth;
             if (s.shapeDepth > 0) ++s.shapeDepth;
@@ -476,9 +549,12 @@ StatusCode transliterationRtfToTextLoop(Conversion& c) {
         if (webPage) ++textCount;
         if (textIgnored(c, s) || s.xmlDepth > 0 || s.shapeDepth > 0) continue;
         if (skipFallback(s)) continue;
+        textSeen = true;
         if (inLatinFont(c)) appendClusterUnit(c, b);
-        else appendCarried(c, b);
+        else appendCarried(c, s, b);
     }
+    sendLoneHexByte(c, s);
+    if (s.leadByte != 0) releaseLeadByte(c, s);
     flushClusterIfAny(c);
     flushUnicodeRunIfAny(c);
     flushLatinIfAny(c);

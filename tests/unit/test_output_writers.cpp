@@ -43,9 +43,8 @@ TEST(FlushWide, CodePointsAreEncodedForEachTarget) {
          "<font face=\"&#23435;&#20307;\" size=5>&#20013;</font>"},
         {EncodingId::Bzd, EncodingId::Unicode, FileFormat::Text, FileFormat::WebPage, 0x4E2D,
          "<font face=\"\xE5\xAE\x8B\xE4\xBD\x93\" size=5>\xE4\xB8\xAD</font>", 65001},
-        // An RTF target that copies its source's head has the document's \uc1 in force: one
-        // fallback; a Unicode target's body declares \uc0.
-        {EncodingId::Unicode, EncodingId::TMW, FileFormat::Rtf, FileFormat::Rtf, 0x4E2D, "\\u20013 ?"},
+        // Every RTF body Brellin writes declares \uc0, a copied head's too: no fallback.
+        {EncodingId::Unicode, EncodingId::TMW, FileFormat::Rtf, FileFormat::Rtf, 0x4E2D, "\\u20013 "},
         {EncodingId::Bzd, EncodingId::Unicode, FileFormat::Rtf, FileFormat::Rtf, 0x4E2D, "\\u20013 "},
         {EncodingId::Fz, EncodingId::Unicode, FileFormat::Text, FileFormat::UnicodeText, 0x4E2D, "\x2D\x4E"},
         {EncodingId::NS, EncodingId::Unicode, FileFormat::UnicodeText, FileFormat::UnicodeText, 0xD6D0, "\xD0\xD6"},
@@ -54,7 +53,7 @@ TEST(FlushWide, CodePointsAreEncodedForEachTarget) {
         {EncodingId::Unicode, EncodingId::Bzd, FileFormat::UnicodeText, FileFormat::Text, 0x0915, "?"},
         {EncodingId::Unicode, EncodingId::Wylie, FileFormat::WebPage, FileFormat::WebPage, 0x2713, "&#10003;"},
         // Beyond the 16-bit range: a surrogate pair in RTF and UTF-16.
-        {EncodingId::Unicode, EncodingId::TMW, FileFormat::Rtf, FileFormat::Rtf, 0x1F600, "\\u55357 \\u56832 ??"},
+        {EncodingId::Unicode, EncodingId::TMW, FileFormat::Rtf, FileFormat::Rtf, 0x1F600, "\\u55357 \\u56832 "},
         {EncodingId::Wylie, EncodingId::Unicode, FileFormat::Text, FileFormat::UnicodeText, 0x1F600,
          "\x3D\xD8\x00\xDE"s},
     };

@@ -71,7 +71,8 @@ TEST(RtfLoops, FrameAndHeaderOfRtfTargets) {
               "\\ApplyBrkRules \\uc0 {\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s0 Normal;}}"
               "\\pard\\plain A}");
     const std::string tmw = convertRtf(kUnicodeHead + "\\pard\\plain A}", "Unicode", "TMW", "rtf");
-    EXPECT_EQ(tmw.find("\\uc0"), std::string::npos);
+    // No fallback follows the \uN Brellin writes: the copied body declares it.
+    EXPECT_NE(tmw.find("TibetanMachineWeb9;}}\\uc0 {\\colortbl"), std::string::npos) << tmw;
     EXPECT_NE(tmw.find("{\\f12 TibetanMachineWeb;}"), std::string::npos);
     EXPECT_NE(tmw.find("{\\colortbl;\\red255\\green0\\blue0;}\\pard\\plain A}"), std::string::npos);
 }
@@ -136,7 +137,7 @@ TEST(RtfLoops, TextOfOtherKindsInAUnicodeDocument) {
     const std::string body =
         "\\pard\\plain {\\f0 Ab \\u233\\'e9 \\u20013\\'3f \\'d6\\'d0\\rquote  \\{x\\}\\~y}\\par z}";
     const std::string text = utf8Of(convertRtf(kTmwHead + body, "TMW", "Unicode", "UnicodeTXT"));
-    EXPECT_EQ(text, "Ab \xC3\xA9 \xE4\xB8\xAD \xC3\x96\xC3\x90\xE2\x80\x99 {x} y\nz");
+    EXPECT_EQ(text, "Ab \xC3\xA9 \xE4\xB8\xAD \xC3\x96\xC3\x90\xE2\x80\x99 {x}\xC2\xA0y\nz");
 
     struct Case {
         std::string head;
@@ -165,7 +166,7 @@ TEST(RtfLoops, TextLoopKeepsOnlyTheText) {
         "{\\*\\atnid R}{\\*\\annotation{\\*\\atndate 0}annotation words} three{\\v hidden}\\line four"
         "{\\shp{\\*\\shpinst shape words}} five\\bullet\\par}";
     EXPECT_EQ(utf8Of(convertRtf(kTmwHead + body, "TMW", "Unicode", "UnicodeTXT")),
-              "Onelink two three\nfour five\xE2\x80\xA2\n");
+              "before bodyOnelink two three\nfour five\xE2\x80\xA2\n");
 }
 
 TEST(RtfLoops, SingleByteGlyphEncodings) {
@@ -198,4 +199,69 @@ TEST(RtfLoops, LatinAfterConvertedTextReturnsToItsFont) {
         unicodeTmwUnicode("\\pard\\plain{\\f2 \\u3904?\\u3851? abc \\u3904?{\\b x}}{\\f0 y}\\par}");
     const std::regex expected(R"(\\pard\\plain\{\\f2 \\f[0-9]+ [^\\]+\\f2  abc \\f[0-9]+ [^\\{]+\{\\b \\f2 x\}\}\{\\f0 y\}\\par\}\})");
     EXPECT_TRUE(std::regex_match(out, expected)) << out;
+}
+
+TEST(RtfLoops, TextOfDocumentsAsWordProcessorsWriteThem) {
+    // Where the body starts, which font \plain and a missing \deff give, hidden
+    // text, layout words, parts that are no text, and glyph bytes spelt as \uN
+    // (the character of the font's code page, U+F000 + byte, or a made-up
+    // private-use character whose fallback is the byte).
+    struct Case {
+        const char* name;
+        std::string rtf;
+        const char* expected;
+    };
+    const std::string tmw = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1 TibetanMachineWeb;}}";
+    const std::string tm = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1 TibetanMachine;}}";
+    const std::string tmByte8c = utf8Of(convertRtf(tm + "\\f1 \\'8c}", "TM", "Unicode", "UnicodeTXT"));
+    const std::string tmByte8d = utf8Of(convertRtf(tm + "\\f1 \\'8d}", "TM", "Unicode", "UnicodeTXT"));
+    ASSERT_FALSE(tmByte8c.empty());
+    const Case cases[] = {
+        {"paragraphs in groups", tmw + "\n{\\pard \\f0 Hello {\\f1 !-} world\\par}\n{\\pard x\\par}}", "Hello ཀ་ world\nx\n"},
+        {"text before any \\pard", tmw + "\\f1 !-\\par}", "ཀ་\n"},
+        {"unbraced font table", "{\\rtf1\\ansi\\deff0{\\fonttbl\\f0\\fswiss Arial;\\f1\\fnil TibetanMachineWeb;}\\f1\\fs36 !-\\par}",
+         "ཀ་\n"},
+        {"\\plain returns to the default font", tmw + "\\f1 !-\\plain  abc}", "ཀ་ abc"},
+        {"default font of the source family", "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0 Arial;}{\\f1 TibetanMachineWeb;}}!-}", "ཀ་"},
+        {"\\v0 ends hidden text", tmw + "A\\v  B\\v0  C{\\v D}E}", "A CE"},
+        {"layout words", tmw + "a\\tab b\\line c\\cell d\\cell\\row e\\sect f\\page g\\~h\\-i\\_j}", "a\tb\nc\td\ne\nf\ng\xC2\xA0hi-j"},
+        {"no text in pictures, fields, objects, \\* parts", tmw +
+             "\\f1 !{\\pict\\wmetafile8 2d2d}{\\field{\\fldinst PAGE 21}{\\fldrslt -}}{\\object{\\*\\objdata 2121}}"
+             "{\\*\\bkmkstart a}{\\listtable{\\list{\\leveltext \\'01!;}}}}", "ཀ་"},
+        {"glyph bytes as \\uN", tmw + "\\f1\\uc1 \\u33\\'21\\u61485 ?}", "ཀ་"},
+        {"code page character of a byte", tm + "\\f1\\uc1 \\u338\\'8c}", tmByte8c.c_str()},
+        {"private-use stand-in of a byte", tm + "\\f1\\uc1 \\u61837\\'8d}", tmByte8d.c_str()},
+    };
+    for (const Case& k : cases) {
+        const std::string from = k.rtf.find("TibetanMachine;") != std::string::npos ? "TM" : "TMW";
+        EXPECT_EQ(utf8Of(convertRtf(k.rtf, from, "Unicode", "UnicodeTXT")), k.expected) << k.name;
+    }
+}
+
+TEST(RtfLoops, PartsThatAreNoTextReachAnRtfTargetUnchanged) {
+    const std::string kept[] = {"{\\pict\\wmetafile8 2d2d21}", "{\\*\\fldinst HYPERLINK \"http://x/y\"}",
+                                "{\\*\\bkmkstart !-}", "{\\*\\themedata 2d21}", "{\\object{\\*\\objdata 2121}}"};
+    std::string body = "\\pard\\plain\\f1 !";
+    for (const std::string& k : kept) body += k;
+    body += "-\\par}";
+    const std::string target = convertRtf(kTmwHead + body, "TMW", "Unicode", "rtf");
+    for (const std::string& k : kept) EXPECT_NE(target.find(k), std::string::npos) << k << "\n" << target;
+    // A Word-style run whose dropped words end on a line break before text.
+    const std::string word = convertRtf(kUnicodeHead + "\\pard\\plain\\ltrch\\loch\nEnglish\\hich\n\\u3904?}", "Unicode",
+                                        "TMW", "rtf");
+    EXPECT_NE(word.find("\\ltrch{}English"), std::string::npos) << word;
+}
+
+TEST(RtfLoops, EmittersUnicodeCharactersNeedNoFallback) {
+    // The NS emitter writes \uN for Tibetan without a code, then the next
+    // code: the copied body declares \uc0, so a reader keeps that code.
+    const std::string head = "{\\rtf1\\ansi\\uc1\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1 Microsoft Himalaya;}}";
+    const std::string ns = convertRtf(head + "\\pard\\plain\\f1\\u3926?\\u3904?\\u4018?\\u3851?\\u3940?\\u3954?\\u3942?\\par}",
+                                      "Unicode", "NS", "rtf");
+    EXPECT_NE(ns.find("}}\\uc0 "), std::string::npos) << ns;
+    ScratchDir dir;
+    writeFile(dir.file("ns.rtf"), ns);
+    ASSERT_EQ(runConversion(dir.file("ns.rtf"), dir.file("u"), "NS", "Unicode", "UnicodeTXT", shippedTables()),
+              kConversionDone);
+    EXPECT_EQ(utf8Of(readFile(dir.file("u"))), "བཀྲ་ཤིས\n");
 }
