@@ -13,14 +13,6 @@ namespace brellin {
 
 namespace {
 
-// HTML tag names are case-insensitive: older pages write <BODY>.
-bool isNamed(const char* name, const char* lowerCaseName) {
-    std::size_t i = 0;
-    for (; lowerCaseName[i] != '\0'; ++i)
-        if (name[i] == '\0' || (name[i] | 0x20) != lowerCaseName[i]) return false;
-    return name[i] == '\0';
-}
-
 bool isBodyTag(const char* name) { return isNamed(name, "body"); }
 
 }  // namespace
@@ -68,10 +60,10 @@ StatusCode readWebPageHead(Conversion& c) {
                     if (c.stylesheetPath != "null") loadExternalStylesheet(c);
                     return kBodyTagFound;
                 }
-                // Only a bare style tag opens a block of rules to read.
-                if (s == kSimpleTag && c.tagReader.attributeCount == 0 &&
-                    std::strcmp(c.tagReader.tagName, "style") == 0) {
-                    parseStyleBlock(c);
+                // A style tag, with attributes (type="text/css") or without,
+                // opens a block of rules to read.
+                if (isNamed(c.tagReader.tagName, "style") && !c.tagReader.selfClosing) {
+                    if (parseStyleBlock(c) == kEndOfFile) return kEndOfFile;
                 }
                 break;
             default: writeTag(c); break;

@@ -138,19 +138,17 @@ TEST(WebPageBody, SyllableSplitBySpanAndSubscripts) {
     const Page web = convertPage(split, "Unicode", "TMW", "webpage");
     EXPECT_TRUE(contains(web.output, "<span>"));
     EXPECT_TRUE(contains(web.output, "</span>"));
-    // A closing sub tag inside a syllable goes out after it; the opening one not at all.
+    // Sub tags inside a syllable are dropped, opening and closing alike.
     const Page sub = convertPage("<html><body>&#3906;<sub>&#4018;</sub>&#3851;<b>x</b></body></html>", "Unicode",
                                  "TMW", "webpage");
     const Page plain = convertPage("<html><body>&#3906;&#4018;&#3851;<b>x</b></body></html>", "Unicode", "TMW",
                                    "webpage");
-    EXPECT_FALSE(contains(sub.output, "<sub>"));
-    std::string expected = plain.output;
-    expected.replace(expected.find("<b>"), 3, "</sub><b>");
-    EXPECT_EQ(sub.output, expected);
-    // With attributes, sub and sup are dropped the same way, so they stay paired.
+    EXPECT_EQ(sub.output, plain.output) << "both sub tags dropped";
+    // Around other text, sub and sup (with attributes or without) stay.
     const Page styledSup =
-        convertPage("<html><body>a<sup class=x>2</sup>b</body></html>", "Unicode", "TMW", "webpage");
-    EXPECT_EQ(styledSup.output, "<html><meta charset=\"utf-8\"><body>a2b</body></html>");
+        convertPage("<html><body>a<sup class=x>2</sup>b H<SUB>2</SUB>O</body></html>", "Unicode", "TMW", "webpage");
+    EXPECT_EQ(styledSup.output,
+              "<html><meta charset=\"utf-8\"><body>a<sup class=x>2</sup>b H<SUB>2</SUB>O</body></html>");
 }
 
 TEST(WebPageBody, CharactersByKind) {
@@ -191,12 +189,21 @@ TEST(WebPageBody, CharactersByKind) {
     }
 }
 
-TEST(WebPageBody, LongLinesAreBroken) {
+TEST(WebPageBody, LongLinesAreBrokenOnlyInsideTags) {
+    // A long line gets its line feed inside the next tag, never inside text.
     const std::string text(250, 'a');
     const Page p = convertPage("<html><body>" + text + "</body></html>", "Unicode", "TMW", "webpage");
     ASSERT_EQ(p.status, kConversionDone);
-    // Two line feeds (after characters 101 and 202) go out ahead of the pending text.
-    EXPECT_EQ(p.output, "<html><meta charset=\"utf-8\"><body>\n\n" + text + "</body></html>");
+    EXPECT_EQ(p.output, "<html><meta charset=\"utf-8\"><body>" + text + "</body\n></html>");
+    // A long Tibetan line to a glyph font and back: every syllable whole.
+    std::string references;
+    for (int i = 0; i < 60; ++i) references += "&#3926;&#3904;&#4018;&#3851;<b>x</b>";
+    const Page tmw = convertPage("<html><body>" + references + "</body></html>", "Unicode", "TMW", "webpage");
+    const Page back = convertPage(tmw.output, "TMW", "Unicode", "webpage");
+    ASSERT_EQ(back.status, kConversionDone);
+    EXPECT_NE(back.output.find('\n'), std::string::npos);
+    for (std::size_t at = back.output.find('\n'); at != std::string::npos; at = back.output.find('\n', at + 1))
+        EXPECT_EQ(back.output.substr(at + 1, 1), ">") << "a line feed outside a tag at " << at;
 }
 
 TEST(WebPageBody, HeadsAndEnds) {
