@@ -59,7 +59,8 @@ public:
           utf8Page_(c.sourceUtf8),
           singleBytePage_(pageOf(c, false)),
           doubleBytePage_(pageOf(c, true)),
-          lastGlyphCode_(lastGlyphCodeOf(c.sourceEncoding)) {}
+          lastGlyphCode_(lastGlyphCodeOf(c.sourceEncoding)),
+          windows1252_(findCodePage(1252)) {}
 
     // The highest code that is a glyph in a font of the encoding: a font of
     // 94 glyphs has them at 33-126, and a no-break space (160) or any other
@@ -185,6 +186,13 @@ private:
     // page 936 character unless a converting style reads it as a code.
     void character(int code, bool pair = false) {
         const StyleRecord& style = c_.currentStyle;
+        // A glyph byte above 127 of a legacy font, written by an editor as
+        // the character it stands for in code page 1252 (LibreOffice writes
+        // byte 0x8C as Œ), is that byte in a run of the source's font.
+        if (glyphSource_ && style.convertRun == 1 && code >= 0x100 && !pair && windows1252_ != nullptr) {
+            unsigned char bytes[2];
+            if (windows1252_->encode(static_cast<char32_t>(code), bytes) == 1 && bytes[0] >= 0x80) code = bytes[0];
+        }
         // In a converting style, only what the emitters can convert joins the
         // run; the rest is carried over as in any other style, so that it is
         // not lost: in a page from Unicode only Tibetan converts (a blank or
@@ -391,6 +399,7 @@ private:
     const CodePage* singleBytePage_;
     const CodePage* doubleBytePage_;
     const int lastGlyphCode_;
+    const CodePage* windows1252_;
     int lead_ = 0;  // a byte above 128 waiting for its second byte; 0 = none
     int lineLength_ = 0;
     bool previousBlankFromCr_ = false;

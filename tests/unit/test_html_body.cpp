@@ -277,3 +277,62 @@ TEST(WebPageBody, BlanksAndLatinInsideAConvertingSpanStay) {
               "<html><meta charset=\"utf-8\"><body><font face=\"Microsoft Himalaya\" size=5>&#3926;&#3939;&#4004;&#3851; "
               "&#3926;&#3956;&#3851;</font></body></html>");
 }
+
+TEST(WebPageBody, PagesAsTheyAreFound) {
+    // Each page's body, converted TMW to a Unicode page: what the target's body holds.
+    const char* const kSpan = "<span style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>";
+    const struct {
+        const char* head;
+        const char* body;
+        std::string expected;
+    } cases[] = {
+        // A style element with attributes, rules and names in capitals.
+        {"<STYLE type=\"text/css\">.TIB { FONT-FAMILY: 'TibetanMachineWeb' }</STYLE>", "<P CLASS=\"tib\">!-</P>",
+         "<P style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>&#3904;&#3851;</P>"},
+        {"", "<FONT FACE=\"TibetanMachineWeb, serif\">!</FONT>",
+         "<FONT face=\"Microsoft Himalaya\" size=5>&#3904;</FONT>"},
+        // A child selector is read over with its block; the rules after it count.
+        {"<style>div > p {font-family:TibetanMachineWeb}\np {color:red}\nspan.t {font-family:TibetanMachineWeb}</style>",
+         "<p>!</p><span class=t>!</span>", std::string("<p>!</p>") + kSpan + "&#3904;</span>"},
+        // A no-break space in a TMW run is a no-break space.
+        {"", "<font face=TibetanMachineWeb>!&nbsp;!</font>",
+         "<font face=\"Microsoft Himalaya\" size=5>&#3904;\xC2\xA0&#3904;</font>"},
+        // A span holding only a blank: written as it stood, attributes and all.
+        {"", "<span style=\"font-family:TibetanMachineWeb\" lang=BO> </span>x",
+         "<span style=\"font-family:TibetanMachineWeb\" lang=BO> </span>x"},
+        // Nested styled tags: each written once, with its own attributes.
+        {"", "<span style=\"font-family:TibetanMachineWeb\" title=x><b style=\"font-size:9pt\">!</b>\"</span>",
+         "<span style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' title=x>"
+         "<b style='font-size:9pt;font-family:\"Microsoft Himalaya\"'>&#3904;</b>&#3905;</span>"},
+        // An empty styled element stays as it was.
+        {"", "<span style=\"font-family:TibetanMachineWeb\"></span>!",
+         "<span style=\"font-family:TibetanMachineWeb\"></span>!"},
+        // A plain tag at the start of a styled run waits with it.
+        {"", "<span style=\"font-family:TibetanMachineWeb\"><i>!</i></span>",
+         std::string(kSpan) + "<i>&#3904;</i></span>"},
+        // Glyph bytes a UTF-8 page holds as code page 1252 characters or as U+F000 + byte.
+        {"<meta charset=\"utf-8\">", "<font face=TibetanMachineWeb>\xEF\x80\xA1</font>",
+         "<font face=\"Microsoft Himalaya\" size=5>&#3904;</font>"},
+    };
+    for (const auto& k : cases) {
+        const std::string page = std::string("<html><head>") + k.head + "</head><body>" + k.body + "</body></html>";
+        const Page p = convertPage(page, "TMW", "Unicode", "webpage");
+        ASSERT_EQ(p.status, kConversionDone) << k.body;
+        const std::size_t body = p.output.find("<body>");
+        ASSERT_NE(body, std::string::npos) << p.output;
+        EXPECT_EQ(p.output.substr(body + 6), k.expected + "</body></html>") << k.body;
+    }
+}
+
+TEST(WebPageBody, LargeStyledTagsAreWrittenOnce) {
+    // A styled span with a hundred attributes and 40 KB of attribute text.
+    std::string attributes;
+    for (int i = 0; i < 100; ++i) attributes += " data-a" + std::to_string(i) + "=" + std::to_string(i);
+    attributes += " title=\"" + std::string(40000, 'q') + "\"";
+    const std::string page = "<html><body><span" + attributes +
+                             " style=\"font-family:TibetanMachineWeb\">!</span></body></html>";
+    const Page p = convertPage(page, "TMW", "Unicode", "webpage");
+    ASSERT_EQ(p.status, kConversionDone);
+    EXPECT_EQ(p.output, "<html><meta charset=\"utf-8\"><body><span" + attributes +
+                            " style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>&#3904;</span></body></html>");
+}
