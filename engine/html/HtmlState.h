@@ -121,6 +121,9 @@ struct HtmlState {
     char currentClassName[kClassNameBytes] = {};
     // Styled tags read since the last content, outermost first.
     std::vector<HeldStyledTag> heldStyledTags;
+    // The status of a tag the head reader read that begins the body (a page
+    // without a body tag); 0 when none waits for the body loop.
+    int pendingBodyTag = 0;
     // Sub and sup tags dropped inside Tibetan runs whose closing tag is still to come.
     int droppedSubSup = 0;
 };

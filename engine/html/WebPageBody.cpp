@@ -80,6 +80,7 @@ public:
 
     StatusCode run() {
         start();
+        if (!pendingBodyTag()) return endOfSource();
         for (;;) {
             const int b = in_.get();
             if (b == ByteReader::kEndOfFile) return endOfSource();
@@ -141,6 +142,13 @@ private:
         c_.heldStyledTags.clear();
         c_.droppedSubSup = 0;
         c_.styleKind = 0;
+    }
+
+    // A page without a body tag: the head reader stopped at the body's first tag.
+    bool pendingBodyTag() {
+        const StatusCode s = static_cast<StatusCode>(c_.pendingBodyTag);
+        c_.pendingBodyTag = 0;
+        return s == 0 || handleTag(s, false);
     }
 
     // Two bytes above 128 form one code (code page 936) except where each
@@ -333,6 +341,11 @@ private:
 
         const StatusCode s = readTag(c_, in_);
         if (s == kEndOfFile) return false;
+        return handleTag(s, inTibetanRun);
+    }
+
+    // The tag just read, of kind s.
+    bool handleTag(StatusCode s, bool inTibetanRun) {
         TagReaderState& t = c_.tagReader;
         if (s != kCommentTag && s != kDoctypeTag && isLineBreakTag(c_) == 1 && !webPage_) {
             if (c_.latinLength >= kBufferCapacity) flushLatin(c_);

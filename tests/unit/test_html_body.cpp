@@ -324,6 +324,23 @@ TEST(WebPageBody, PagesAsTheyAreFound) {
     }
 }
 
+TEST(WebPageBody, APageWithoutABodyTagIsRead) {
+    // HTML lets a page leave out its body tag: the first tag or text that
+    // does not belong to the head begins the body.
+    const Page p = convertPage(
+        "<HTML><HEAD><TITLE>!</TITLE><STYLE>.t{font-family:TibetanMachineWeb}</STYLE></HEAD>\n"
+        "<P class=t>!-</P><P>English</P></HTML>",
+        "TMW", "Unicode", "webpage");
+    ASSERT_EQ(p.status, kConversionDone);
+    EXPECT_EQ(p.output,
+              "<HTML><HEAD><meta charset=\"utf-8\"><TITLE>!</TITLE><STYLE>.t{font-family:TibetanMachineWeb}</STYLE>"
+              "</HEAD>\n<P style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>&#3904;&#3851;</P>"
+              "<P>English</P></HTML>");
+    const Page text = convertPage("<html>\n<font face=TibetanMachineWeb>!</font> x", "TMW", "Unicode", "webpage");
+    ASSERT_EQ(text.status, kConversionDone);
+    EXPECT_EQ(text.output, "<html>\n<meta charset=\"utf-8\"><font face=\"Microsoft Himalaya\" size=5>&#3904;</font> x");
+}
+
 TEST(WebPageBody, LargeStyledTagsAreWrittenOnce) {
     // A styled span with a hundred attributes and 40 KB of attribute text.
     std::string attributes;
