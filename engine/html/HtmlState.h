@@ -119,8 +119,10 @@ struct HtmlState {
     char pendingFace[kPendingFaceBytes] = {};
     char pendingSize[kPendingSizeBytes] = {};
     char currentClassName[kClassNameBytes] = {};
-    // Styled tags read since the last content, outermost first.
+    // Styled tags read since the last content, outermost first: the first
+    // heldTagCount entries (the others keep their room for later tags).
     std::vector<HeldStyledTag> heldStyledTags;
+    int heldTagCount = 0;
     // The status of a tag the head reader read that begins the body (a page
     // without a body tag); 0 when none waits for the body loop.
     int pendingBodyTag = 0;

@@ -59,11 +59,14 @@ private:
 
 // The tag's text pool: names and values, each NUL-terminated. It grows with
 // the tag; its room is kept for the next tag.
+[[gnu::noinline]] void growPool(TagReaderState& t) { t.tagText.resize(t.tagText.size() * 2 + 256); }
+
 struct PoolWriter {
     TagReaderState& t;
     void append(int b) {
-        if (t.tagTextLength >= static_cast<int>(t.tagText.size())) t.tagText.resize(t.tagText.size() * 2 + 256);
-        t.tagText[t.tagTextLength++] = static_cast<char>(b);
+        if (t.tagTextLength >= static_cast<int>(t.tagText.size())) [[unlikely]]
+            growPool(t);
+        t.tagText.data()[t.tagTextLength++] = static_cast<char>(b);
     }
     int start() const { return t.tagTextLength; }
     void terminate() { append('\0'); }
@@ -301,20 +304,32 @@ int writeTag(Conversion& c) {
     return 1;
 }
 
+namespace {
+
+// Copies at most size - 1 bytes of the text and terminates.
+void copyName(char* to, int size, const std::string& from) {
+    const std::size_t length = from.size() < static_cast<std::size_t>(size - 1) ? from.size() : size - 1;
+    std::memcpy(to, from.data(), length);
+    to[length] = '\0';
+}
+
+}  // namespace
+
 void writeHeldStyledTags(Conversion& c, bool withTargetFont) {
-    if (c.heldStyledTags.empty()) return;
+    if (c.heldTagCount == 0) return;
     if (c.targetFormat != FileFormat::WebPage) {
-        c.heldStyledTags.clear();
+        c.heldTagCount = 0;
         c.styleKind = 0;
         return;
     }
     ByteWriter& out = c.targetFile;
-    for (const HeldStyledTag& held : c.heldStyledTags) {
+    for (int i = 0; i < c.heldTagCount; ++i) {
+        const HeldStyledTag& held = c.heldStyledTags[static_cast<std::size_t>(i)];
         if (withTargetFont && held.styleKind != 0) {
             // Written by the saved-tag writer: the target's font in place of
             // the source's, the other attributes kept.
             SavedStyledTag& saved = c.savedStyledTag;
-            std::snprintf(saved.name, kTagNameBytes, "%s", held.name.c_str());
+            copyName(saved.name, kTagNameBytes, held.name);
             saved.text = held.text;
             saved.attributes.clear();
             for (const TagAttribute& a : held.attributes)
@@ -324,10 +339,10 @@ void writeHeldStyledTags(Conversion& c, bool withTargetFont) {
             c.styleKind = held.styleKind;
             // The size of the tag's own style, not of the tags inside it.
             char size[kSizeTextBytes];
-            std::snprintf(size, sizeof size, "%s", c.currentStyle.sizeText);
-            std::snprintf(c.currentStyle.sizeText, kSizeTextBytes, "%s", held.sizeText.c_str());
+            std::memcpy(size, c.currentStyle.sizeText, sizeof size);
+            copyName(c.currentStyle.sizeText, kSizeTextBytes, held.sizeText);
             writeSavedStyledTag(c);
-            std::snprintf(c.currentStyle.sizeText, kSizeTextBytes, "%s", size);
+            std::memcpy(c.currentStyle.sizeText, size, sizeof size);
             continue;
         }
         out.put('<');
@@ -344,7 +359,7 @@ void writeHeldStyledTags(Conversion& c, bool withTargetFont) {
         if (held.selfClosing) out.write(held.attributes.empty() ? "/>" : " />");
         else out.put('>');
     }
-    c.heldStyledTags.clear();
+    c.heldTagCount = 0;
     c.styleKind = 0;
 }
 
@@ -389,14 +404,6 @@ const char* attributeValue(const Conversion& c, int i) {
     return c.tagReader.tagText.data() + c.tagReader.tagAttributes[i].value;
 }
 
-bool isNamed(const char* name, const char* lowerCaseName) {
-    std::size_t i = 0;
-    for (; lowerCaseName[i] != '\0'; ++i) {
-        const int ch = static_cast<unsigned char>(name[i]);
-        if (ch == '\0' || ((ch >= 'A' && ch <= 'Z') ? ch | 0x20 : ch) != lowerCaseName[i]) return false;
-    }
-    return name[i] == '\0';
-}
 
 int findValuedAttribute(const Conversion& c, const char* name) {
     for (int i = 0; i < c.tagReader.attributeCount; ++i)

@@ -2,6 +2,8 @@
 // and comments back into a web-page target.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/core/Conversion.h"
 
 namespace brellin {
@@ -35,7 +37,14 @@ StatusCode copyComment(Conversion& c);
 
 // Whether a tag or attribute name is this lower-case name, in any case
 // (HTML names are case-insensitive: older pages write <BR> and FACE=).
-bool isNamed(const char* name, const char* lowerCaseName);
+inline bool isNamed(const char* name, const char* lowerCaseName) {
+    std::size_t i = 0;
+    for (; lowerCaseName[i] != '\0'; ++i) {
+        const int ch = static_cast<unsigned char>(name[i]);
+        if (ch != lowerCaseName[i] && (ch < 'A' || ch > 'Z' || (ch | 0x20) != lowerCaseName[i])) return false;
+    }
+    return name[i] == '\0';
+}
 
 // 1 when tagName is "br", "p", "/p" or "/div", in any case.
 int isLineBreakTag(const Conversion& c);

@@ -246,7 +246,10 @@ void applyPendingStyle(Conversion& c) {
     copyText(s.selector, kSelectorBytes, c.tagReader.tagName);
     if (c.pendingFace[0] != '\0') {
         char face[kPendingFaceBytes];
-        chooseFontFamily(face, kPendingFaceBytes, c.pendingFace);
+        // Most pages name one font of the source's family as it is spelt:
+        // taken as it stands; lists, quotes and other spellings are read.
+        if (matchFamilyFont(c.sourceEncoding, c.pendingFace) >= 0) copyText(face, kPendingFaceBytes, c.pendingFace);
+        else chooseFontFamily(face, kPendingFaceBytes, c.pendingFace);
         copyText(s.faceName, kFaceNameBytes, face);
         s.convertRun = facesConverts(c, face);
     }
@@ -275,14 +278,14 @@ void popStyle(Conversion& c) {
 
 void saveStyledTag(Conversion& c) {
     const TagReaderState& t = c.tagReader;
-    HeldStyledTag held;
+    if (c.heldTagCount >= static_cast<int>(c.heldStyledTags.size())) c.heldStyledTags.emplace_back();
+    HeldStyledTag& held = c.heldStyledTags[static_cast<std::size_t>(c.heldTagCount++)];
     held.name = t.tagName;
     held.text.assign(t.tagText.data(), static_cast<std::size_t>(t.tagTextLength));
     held.attributes.assign(t.tagAttributes.begin(), t.tagAttributes.begin() + t.attributeCount);
     held.selfClosing = t.selfClosing;
     held.styleKind = c.styleKind;
     held.sizeText = c.currentStyle.sizeText;
-    c.heldStyledTags.push_back(std::move(held));
 }
 
 }  // namespace brellin

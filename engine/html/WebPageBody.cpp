@@ -139,7 +139,7 @@ private:
         c_.pendingRtfLength = 0;
         c_.holdCluster = 0;
         c_.tagReader.heldClosingTag[0] = '\0';
-        c_.heldStyledTags.clear();
+        c_.heldTagCount = 0;
         c_.droppedSubSup = 0;
         c_.styleKind = 0;
     }
@@ -239,7 +239,7 @@ private:
             }
         } else {
             c_.holdCluster = 0;
-            if (!c_.heldStyledTags.empty()) {
+            if (c_.heldTagCount > 0) {
                 // The run of the held tags begins with text that is not
                 // converted: they are written as they stood.
                 flushClusterIfAny(c_);
@@ -299,7 +299,7 @@ private:
     // the first content of their run, an opening tag waits with them and a
     // closing tag ends the (empty) run, which writes them as they stood.
     void writeOrHold(StatusCode s) {
-        if (!c_.heldStyledTags.empty()) {
+        if (c_.heldTagCount > 0) {
             if (s != kClosingTag && !c_.tagReader.tagWrittenWhileRead) {
                 const int kind = c_.styleKind;
                 c_.styleKind = 0;

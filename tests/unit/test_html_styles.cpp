@@ -251,13 +251,13 @@ TEST(TagStyles, HeldTagsAreIndependentCopiesWrittenOnce) {
     readTag(*t.c, t.c->sourceFile);
     t.c->styleKind = 0;
     saveStyledTag(*t.c);
-    ASSERT_EQ(t.c->heldStyledTags.size(), 2u) << "kept while a syllable is held";
+    ASSERT_EQ(t.c->heldTagCount, 2) << "kept while a syllable is held";
     // The styled tag with the target font, one style attribute, the bare
     // attribute as it was; the plain tag as it stood.
     writeHeldStyledTags(*t.c, true);
     EXPECT_EQ(t.c.output(),
               "<span nowrap style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' id=\"q\"><B ID=other>");
-    EXPECT_TRUE(t.c->heldStyledTags.empty());
+    EXPECT_EQ(t.c->heldTagCount, 0);
     EXPECT_EQ(t.c->styleKind, 0);
     const std::size_t size = t.c.output().size();
     writeHeldStyledTags(*t.c, false);
