@@ -4,6 +4,9 @@
 // target font.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace brellin {
 
 inline constexpr int kSelectorBytes = 50;        // 49 characters and NUL
@@ -12,12 +15,10 @@ inline constexpr int kFaceNameBytes = 52;        // 51 characters and NUL
 inline constexpr int kTagNameBytes = 52;         // 51 characters and NUL
 
 // Attributes of one tag. Names and values of a tag share one text pool, so a
-// long value (a link, an inline style) is kept whole. A tag with more
-// attributes than slots, or more text than the pool holds, is not cut: the
-// tag reader carries its remaining text over to the target as it stands.
-inline constexpr int kTagAttributeSlots = 64;
-inline constexpr int kTagTextBytes = 16384;
-inline constexpr int kSavedAttributeSlots = kTagAttributeSlots;
+// long value (a link, an inline style, an inline image) is kept whole; the
+// pool and the attribute list grow with the tag, keeping their room from tag
+// to tag. Only a tag name longer than kTagNameBytes - 1 is carried over to
+// the target as it stands while it is read.
 inline constexpr int kHeldClosingTagBytes = 56;  // 55 characters and NUL
 
 struct StyleRecord {
@@ -38,9 +39,9 @@ struct SavedAttribute {
 
 struct SavedStyledTag {
     char name[kTagNameBytes] = {};
-    SavedAttribute attributes[kSavedAttributeSlots];
+    std::vector<SavedAttribute> attributes;
     int attributeCount = 0;
-    char text[kTagTextBytes];  // the names and values the attributes point at
+    std::string text;  // the names and values the attributes point at
 };
 
 // One attribute of the tag just read: offsets of its name and value in the
@@ -54,40 +55,53 @@ struct TagAttribute {
 
 struct TagReaderState {
     char tagName[kTagNameBytes] = {};  // a closing tag's name begins with "/"
-    TagAttribute tagAttributes[kTagAttributeSlots];
+    std::vector<TagAttribute> tagAttributes;  // attributeCount of them are the tag's
     int attributeCount = 0;
-    char tagText[kTagTextBytes];  // NUL-terminated names and values
+    std::string tagText;  // NUL-terminated names and values
     int tagTextLength = 0;
     int selfClosing = 0;  // the tag ended with "/>"
     // 1: the tag was too large to hold and went to the target while it was
     // read; writing it again would double it.
     int tagWrittenWhileRead = 0;
+    // The line feeds read inside the tag, written back before its ">".
+    std::string lineBreaks;
+    // 1: the next tag written ends a long line: a line feed goes before its ">".
+    int breakLine = 0;
     // A closing sub or sup tag postponed until the held syllable is written.
     char heldClosingTag[kHeldClosingTagBytes] = {};
     // The last two bytes the comment copier consumed.
     int commentBefore[2] = {0, 0};
 };
 
-// Font families named by the page's style rules, by selector tag and class.
-inline constexpr int kStyleNameSlots = 50;      // slot 0 is never used
-inline constexpr int kStyleNameBytes = 50;      // 49 characters and NUL
-inline constexpr int kCountedStyleNames = 48;   // further new names share slot 49
-inline constexpr int kStyleCellBytes = 30;      // 29 characters and NUL
+// Font families named by the page's style rules, by selector tag (lower
+// case; empty for rules without a tag part) and class (empty for rules
+// without a class part). Grows with the page's rules.
+struct StyleRule {
+    std::string tag;
+    std::string className;
+    std::string family;
+};
 
 struct StyleTable {
-    char selectorTags[kStyleNameSlots][kStyleNameBytes] = {};
-    int selectorTagCount = 0;
-    char classNames[kStyleNameSlots][kStyleNameBytes] = {};
-    int classNameCount = 0;
-    // Row: selector-tag slot (0: rules without a tag part); column: class
-    // slot (0: rules without a class part). Empty cell: no rule.
-    char cells[kStyleNameSlots][kStyleNameSlots][kStyleCellBytes] = {};
+    std::vector<StyleRule> rules;
 };
 
 inline constexpr int kStyleStackSlots = 99;
 inline constexpr int kPendingFaceBytes = 100;    // 99 characters and NUL
 inline constexpr int kPendingSizeBytes = 36;     // 35 characters and NUL
 inline constexpr int kClassNameBytes = 56;       // 55 characters and NUL
+
+// A styled tag read but not yet written: it waits for the first content of
+// its run, which decides whether it is written with the target's font (the
+// run holds text to convert) or as it stood.
+struct HeldStyledTag {
+    std::string name;
+    std::string text;
+    std::vector<TagAttribute> attributes;
+    int selfClosing = 0;
+    int styleKind = 0;  // as HtmlState::styleKind
+    std::string sizeText;  // the font size of the style the tag set
+};
 
 struct HtmlState {
     StyleRecord currentStyle;
@@ -105,6 +119,15 @@ struct HtmlState {
     char pendingFace[kPendingFaceBytes] = {};
     char pendingSize[kPendingSizeBytes] = {};
     char currentClassName[kClassNameBytes] = {};
+    // Styled tags read since the last content, outermost first: the first
+    // heldTagCount entries (the others keep their room for later tags).
+    std::vector<HeldStyledTag> heldStyledTags;
+    int heldTagCount = 0;
+    // The status of a tag the head reader read that begins the body (a page
+    // without a body tag); 0 when none waits for the body loop.
+    int pendingBodyTag = 0;
+    // Sub and sup tags dropped inside Tibetan runs whose closing tag is still to come.
+    int droppedSubSup = 0;
 };
 
 }  // namespace brellin

@@ -11,9 +11,11 @@
 // it had.
 #include "engine/html/HtmlTags.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/clusters/Flush.h"
+#include "engine/output/Writers.h"
 
 namespace brellin {
 
@@ -22,9 +24,9 @@ namespace {
 inline bool isSpace(int b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\f'; }
 inline bool isQuote(int b) { return b == '"' || b == '\''; }
 
-// Reads the bytes of one tag. Line breaks read from the source go to a
-// web-page target at once (ahead of the re-written tag), except while the
-// rest of an oversized tag is copied in place.
+// Reads the bytes of one tag. Line feeds read from the source are kept for
+// the re-written tag, which writes them before its ">": a line break inside
+// a tag stays inside it (outside, it would be a blank in the page's text).
 class TagInput {
 public:
     TagInput(Conversion& c, ByteReader& in)
@@ -35,7 +37,7 @@ public:
             return saved_;
         }
         const int b = in_.get();
-        if ((b == '\r' || b == '\n') && echo_) c_.targetFile.put(b);
+        if (b == '\n' && echo_) c_.tagReader.lineBreaks += '\n';
         return b;
     }
     // One byte of look-ahead, read again by the next get() (and not echoed twice).
@@ -55,43 +57,47 @@ private:
     bool hasSaved_ = false;
 };
 
-// The tag's text pool: names and values, each NUL-terminated.
+// The tag's text pool: names and values, each NUL-terminated. It grows with
+// the tag; its room is kept for the next tag.
+[[gnu::noinline]] void growPool(TagReaderState& t) { t.tagText.resize(t.tagText.size() * 2 + 256); }
+
 struct PoolWriter {
     TagReaderState& t;
-    // False when the pool is full. Two bytes stay free: the terminator of
-    // this text and the (empty) start of the next one always fit.
-    bool append(int b) {
-        if (t.tagTextLength >= kTagTextBytes - 2) return false;
-        t.tagText[t.tagTextLength++] = static_cast<char>(b);
-        return true;
+    void append(int b) {
+        if (t.tagTextLength >= static_cast<int>(t.tagText.size())) [[unlikely]]
+            growPool(t);
+        t.tagText.data()[t.tagTextLength++] = static_cast<char>(b);
     }
     int start() const { return t.tagTextLength; }
-    void terminate() { t.tagText[t.tagTextLength++] = '\0'; }
+    void terminate() { append('\0'); }
 };
+
+// The next attribute slot of the tag, emptied; the list grows as needed.
+TagAttribute& nextAttribute(TagReaderState& t) {
+    if (t.attributeCount >= static_cast<int>(t.tagAttributes.size())) t.tagAttributes.resize(t.tagAttributes.size() * 2 + 16);
+    TagAttribute& a = t.tagAttributes[t.attributeCount];
+    a = TagAttribute{};
+    return a;
+}
 
 void writeAttributes(ByteWriter& out, const TagReaderState& t, int count) {
     for (int i = 0; i < count; ++i) {
         const TagAttribute& a = t.tagAttributes[i];
         out.put(' ');
-        out.write(t.tagText + a.name);
+        out.write(t.tagText.data() + a.name);
         if (a.bare) continue;
         out.put('=');
         if (isQuote(a.quote)) out.put(a.quote);
-        out.write(t.tagText + a.value);
+        out.write(t.tagText.data() + a.value);
         if (isQuote(a.quote)) out.put(a.quote);
     }
 }
 
-// What was taken of the attribute in progress when the tag ran out of room.
-// None: the name of the tag is being read; NextAttribute: the blank before
-// the next attribute was read.
-enum class Partial { None, NextAttribute, Name, Value };
-
-// The part of a tag that did not fit: written (to a web-page target, when
-// reading the source) as it stands, from the first byte that did not fit
-// through the ">" that ends the tag, after the part that was read. Returns
-// false at the end of the stream.
-bool carryOverRestOfTag(Conversion& c, TagInput& in, int first, Partial partial = Partial::None) {
+// A tag name longer than the name field: the tag is written (to a web-page
+// target, when reading the source) as it stands, from the part of the name
+// that was read through the ">" that ends the tag. Returns false at the end
+// of the stream.
+bool carryOverRestOfTag(Conversion& c, TagInput& in, int first) {
     TagReaderState& t = c.tagReader;
     const bool write = in.writesToTarget();
     ByteWriter& out = c.targetFile;
@@ -100,24 +106,9 @@ bool carryOverRestOfTag(Conversion& c, TagInput& in, int first, Partial partial 
         releaseHeldCluster(c);
         out.put('<');
         out.write(t.tagName);
-        writeAttributes(out, t, t.attributeCount);
-        if (partial == Partial::NextAttribute) out.put(' ');
-        if (partial == Partial::Name || partial == Partial::Value) {
-            // The pool is full; its last byte is free for the terminator.
-            const TagAttribute& a = t.tagAttributes[t.attributeCount];
-            t.tagText[t.tagTextLength < kTagTextBytes ? t.tagTextLength : kTagTextBytes - 1] = '\0';
-            out.put(' ');
-            out.write(t.tagText + a.name);
-            if (partial == Partial::Value) {
-                out.put('=');
-                if (isQuote(a.quote)) out.put(a.quote);
-                out.write(t.tagText + a.value);
-            }
-        }
     }
-    if (partial == Partial::Value) quote = t.tagAttributes[t.attributeCount].quote;
     t.tagWrittenWhileRead = 1;
-    enum class State { Normal, AfterEquals, Quoted } state = isQuote(quote) ? State::Quoted : State::Normal;
+    enum class State { Normal, AfterEquals, Quoted } state = State::Normal;
     for (int b = first;; b = in.raw()) {
         if (b == ByteReader::kEndOfFile) return false;
         if (write) out.put(b);
@@ -157,6 +148,7 @@ StatusCode readTag(Conversion& c, ByteReader& stream) {
     t.tagTextLength = 0;
     t.selfClosing = 0;
     t.tagWrittenWhileRead = 0;
+    t.lineBreaks.clear();
     StatusCode result = kSimpleTag;
 
     // Before the name.
@@ -231,12 +223,7 @@ StatusCode readTag(Conversion& c, ByteReader& stream) {
             if (next == ByteReader::kEndOfFile) return kEndOfFile;
             in.unget(next);
         }
-        if (t.attributeCount >= kTagAttributeSlots) {
-            if (b == '=') result = kTagWithAttributes;
-            return carryOverRestOfTag(c, in, b, Partial::NextAttribute) ? result : kEndOfFile;
-        }
-        TagAttribute& a = t.tagAttributes[t.attributeCount];
-        a = TagAttribute{};
+        TagAttribute& a = nextAttribute(t);
         a.name = pool.start();
 
         // The name, up to "=", a blank or ">".
@@ -247,7 +234,7 @@ StatusCode readTag(Conversion& c, ByteReader& stream) {
                 in.unget(next);
                 if (next == '>') break;
             }
-            if (!pool.append(b)) return carryOverRestOfTag(c, in, b, Partial::Name) ? result : kEndOfFile;
+            pool.append(b);
         }
         pool.terminate();
         while (isSpace(b)) b = in.get();
@@ -255,7 +242,7 @@ StatusCode readTag(Conversion& c, ByteReader& stream) {
         if (b != '=') {
             // An attribute without a value; the byte begins the next one or ends the tag.
             a.bare = 1;
-            a.value = a.name + static_cast<int>(std::strlen(t.tagText + a.name));
+            a.value = a.name + static_cast<int>(std::strlen(t.tagText.data() + a.name));
             ++t.attributeCount;
             in.unget(b);
             continue;
@@ -277,13 +264,13 @@ StatusCode readTag(Conversion& c, ByteReader& stream) {
             a.quote = b;
             for (b = in.get(); b != a.quote; b = in.get()) {
                 if (b == ByteReader::kEndOfFile) return kEndOfFile;
-                if (b == '\n') continue;  // written ahead of the tag
-                if (!pool.append(b)) return carryOverRestOfTag(c, in, b, Partial::Value) ? result : kEndOfFile;
+                if (b == '\n') continue;  // written before the tag's ">"
+                pool.append(b);
             }
         } else {
             for (; !isSpace(b) && b != '>'; b = in.get()) {
                 if (b == ByteReader::kEndOfFile) return kEndOfFile;
-                if (!pool.append(b)) return carryOverRestOfTag(c, in, b, Partial::Value) ? result : kEndOfFile;
+                pool.append(b);
             }
             endsTag = b == '>';
         }
@@ -309,9 +296,71 @@ int writeTag(Conversion& c) {
     out.put('<');
     out.write(t.tagName);
     writeAttributes(out, t, t.attributeCount);
+    out.write(t.lineBreaks.c_str());
+    if (t.breakLine && t.lineBreaks.empty()) out.put('\n');
+    t.breakLine = 0;
     if (t.selfClosing) out.write(t.attributeCount > 0 ? " />" : "/>");
     else out.put('>');
     return 1;
+}
+
+namespace {
+
+// Copies at most size - 1 bytes of the text and terminates.
+void copyName(char* to, int size, const std::string& from) {
+    const std::size_t length = from.size() < static_cast<std::size_t>(size - 1) ? from.size() : size - 1;
+    std::memcpy(to, from.data(), length);
+    to[length] = '\0';
+}
+
+}  // namespace
+
+void writeHeldStyledTags(Conversion& c, bool withTargetFont) {
+    if (c.heldTagCount == 0) return;
+    if (c.targetFormat != FileFormat::WebPage) {
+        c.heldTagCount = 0;
+        c.styleKind = 0;
+        return;
+    }
+    ByteWriter& out = c.targetFile;
+    for (int i = 0; i < c.heldTagCount; ++i) {
+        const HeldStyledTag& held = c.heldStyledTags[static_cast<std::size_t>(i)];
+        if (withTargetFont && held.styleKind != 0) {
+            // Written by the saved-tag writer: the target's font in place of
+            // the source's, the other attributes kept.
+            SavedStyledTag& saved = c.savedStyledTag;
+            copyName(saved.name, kTagNameBytes, held.name);
+            saved.text = held.text;
+            saved.attributes.clear();
+            for (const TagAttribute& a : held.attributes)
+                saved.attributes.push_back(
+                    SavedAttribute{saved.text.data() + a.name, saved.text.data() + a.value, a.quote, a.bare});
+            saved.attributeCount = static_cast<int>(saved.attributes.size());
+            c.styleKind = held.styleKind;
+            // The size of the tag's own style, not of the tags inside it.
+            char size[kSizeTextBytes];
+            std::memcpy(size, c.currentStyle.sizeText, sizeof size);
+            copyName(c.currentStyle.sizeText, kSizeTextBytes, held.sizeText);
+            writeSavedStyledTag(c);
+            std::memcpy(c.currentStyle.sizeText, size, sizeof size);
+            continue;
+        }
+        out.put('<');
+        out.write(held.name.c_str());
+        for (const TagAttribute& a : held.attributes) {
+            out.put(' ');
+            out.write(held.text.data() + a.name);
+            if (a.bare) continue;
+            out.put('=');
+            if (isQuote(a.quote)) out.put(a.quote);
+            out.write(held.text.data() + a.value);
+            if (isQuote(a.quote)) out.put(a.quote);
+        }
+        if (held.selfClosing) out.write(held.attributes.empty() ? "/>" : " />");
+        else out.put('>');
+    }
+    c.heldTagCount = 0;
+    c.styleKind = 0;
 }
 
 StatusCode copyDeclaration(Conversion& c) {
@@ -345,20 +394,20 @@ StatusCode copyComment(Conversion& c) {
 
 int isLineBreakTag(const Conversion& c) {
     const char* n = c.tagReader.tagName;
-    return std::strcmp(n, "br") == 0 || std::strcmp(n, "p") == 0 || std::strcmp(n, "/p") == 0 ||
-                   std::strcmp(n, "/div") == 0
-               ? 1
-               : 0;
+    return isNamed(n, "br") || isNamed(n, "p") || isNamed(n, "/p") || isNamed(n, "/div") ? 1 : 0;
 }
 
-const char* attributeName(const Conversion& c, int i) { return c.tagReader.tagText + c.tagReader.tagAttributes[i].name; }
-const char* attributeValue(const Conversion& c, int i) {
-    return c.tagReader.tagText + c.tagReader.tagAttributes[i].value;
+const char* attributeName(const Conversion& c, int i) {
+    return c.tagReader.tagText.data() + c.tagReader.tagAttributes[i].name;
 }
+const char* attributeValue(const Conversion& c, int i) {
+    return c.tagReader.tagText.data() + c.tagReader.tagAttributes[i].value;
+}
+
 
 int findValuedAttribute(const Conversion& c, const char* name) {
     for (int i = 0; i < c.tagReader.attributeCount; ++i)
-        if (!c.tagReader.tagAttributes[i].bare && std::strcmp(attributeName(c, i), name) == 0) return i;
+        if (!c.tagReader.tagAttributes[i].bare && isNamed(attributeName(c, i), name)) return i;
     return -1;
 }
 

@@ -1,14 +1,18 @@
 // The style-rule parser shared by style blocks and external stylesheets, the
 // style table it fills and the look-ups of the body loop.
 //
-// The parser reads a byte at a time and keeps only font-family declarations.
-// It is deliberately small: comments, selector lists and declarations are
-// understood; at-rules, child selectors and other CSS are read over (a ">"
-// outside a tag ends the parse, which is where the comment wrapping a page's
-// rules closes).
+// The parser reads a byte at a time and keeps only font-family declarations
+// of rules whose selector the table can hold: a tag, a class, or a tag with a
+// class. A rule with any other selector (child, sibling, descendant,
+// attribute, id selectors) is read over with its block, and reading goes on.
+// Property names match in any case; the value of font-family is kept as
+// written (quotes and lists are read where a style is applied). Blocks of
+// @media and @supports hold rules; other at-rules are read over.
 #include "engine/html/StyleSheets.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/html/HtmlTags.h"
 
@@ -16,47 +20,52 @@ namespace brellin {
 
 namespace {
 
-inline constexpr int kRuleSelectorSlots = 10;   // the tenth is overwritten and never stored
-inline constexpr int kCountedSelectors = 9;
-inline constexpr int kSelectorTextBytes = 90;   // 89 characters and NUL
-inline constexpr int kDeclarationBytes = 29;    // property or value: 28 characters and NUL
-
-// Copies at most size - 1 bytes of [from, from + length) and terminates.
-void copyBounded(char* to, int size, const char* from, int length) {
-    if (length > size - 1) length = size - 1;
-    std::memcpy(to, from, static_cast<std::size_t>(length));
-    to[length] = '\0';
+bool equalIgnoringCase(const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i) {
+        int x = static_cast<unsigned char>(a[i]);
+        int y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x |= 0x20;
+        if (y >= 'A' && y <= 'Z') y |= 0x20;
+        if (x != y) return false;
+    }
+    return i == a.size() && b[i] == '\0';
 }
 
-// Slot of `name` among names 1..count, or 0.
-int findName(const char (*names)[kStyleNameBytes], int count, const char* name) {
-    for (int i = 1; i <= count; ++i)
-        if (std::strcmp(names[i], name) == 0) return i;
-    return 0;
+bool isNameByte(int b) {
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' || b == '_' ||
+           b >= 0x80;
 }
 
-// Slot of a name, written into the next free slot when new. Beyond the
-// counted slots every new name lands in the last slot, which no look-up reaches.
-int findOrAddName(char (*names)[kStyleNameBytes], int& count, const char* name) {
-    const int found = findName(names, count, name);
-    if (found != 0) return found;
-    const int slot = count + 1;
-    copyBounded(names[slot], kStyleNameBytes, name, static_cast<int>(std::strlen(name)));
-    if (count < kCountedStyleNames) ++count;
-    return slot;
+bool isBlank(int b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\f'; }
+
+std::string trimmed(const std::string& text) {
+    std::size_t from = 0;
+    std::size_t to = text.size();
+    while (from < to && isBlank(static_cast<unsigned char>(text[from]))) ++from;
+    while (to > from && isBlank(static_cast<unsigned char>(text[to - 1]))) --to;
+    return text.substr(from, to - from);
 }
 
-void storeFontFamily(StyleTable& table, const char* selector, const char* family) {
-    const char* dot = std::strchr(selector, '.');
-    const int tagLength = dot != nullptr ? static_cast<int>(dot - selector) : static_cast<int>(std::strlen(selector));
-    char tag[kStyleNameBytes];
-    copyBounded(tag, kStyleNameBytes, selector, tagLength);
-    char className[kStyleNameBytes] = "";
-    if (dot != nullptr) copyBounded(className, kStyleNameBytes, dot + 1, static_cast<int>(std::strlen(dot + 1)));
+std::string lowerCase(std::string text) {
+    for (char& ch : text)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch | 0x20);
+    return text;
+}
 
-    const int row = tag[0] == '\0' ? 0 : findOrAddName(table.selectorTags, table.selectorTagCount, tag);
-    const int column = className[0] == '\0' ? 0 : findOrAddName(table.classNames, table.classNameCount, className);
-    copyBounded(table.cells[row][column], kStyleCellBytes, family, static_cast<int>(std::strlen(family)));
+// Splits a selector the table can hold into its tag (lower case) and class.
+// False for any other selector.
+bool splitSelector(const std::string& selector, std::string& tag, std::string& className) {
+    const std::size_t dot = selector.find('.');
+    tag = lowerCase(selector.substr(0, dot));
+    className = dot == std::string::npos ? std::string() : selector.substr(dot + 1);
+    if (tag.empty() && className.empty()) return false;
+    if (dot != std::string::npos && className.empty()) return false;
+    for (const char ch : tag)
+        if (!isNameByte(static_cast<unsigned char>(ch))) return false;
+    for (const char ch : className)
+        if (!isNameByte(static_cast<unsigned char>(ch))) return false;
+    return true;
 }
 
 // One rule parser over a stream. A style block of the source copies every
@@ -71,35 +80,25 @@ public:
         for (;;) {
             const int b = in_.get();
             if (b == ByteReader::kEndOfFile) return kEndOfFile;
-            if (b == '*') {
+            if (inComment_) {
                 put(b);
-                const int next = in_.get();
-                if (next == '/') {
-                    put(next);
-                    inComment_ = false;
-                } else {
-                    in_.unget(next);
+                if (b == '*') {
+                    const int next = in_.get();
+                    if (next == '/') {
+                        put(next);
+                        inComment_ = false;
+                    } else {
+                        in_.unget(next);
+                    }
                 }
                 continue;
             }
-            if (inComment_) {
-                put(b);
-                continue;
-            }
-            if (b == '<') {
+            if (b == '<' && quote_ == 0) {
                 const StatusCode s = tag();
                 if (s != kTagCopied) return s;
                 continue;
             }
-            if (b == '>') {
-                put(b);
-                return kTagCopied;
-            }
-            if (b < 32) {
-                put(b);
-                continue;
-            }
-            if (b == '/') {
+            if (b == '/' && quote_ == 0) {
                 put(b);
                 const int next = in_.get();
                 if (next == '*') {
@@ -107,22 +106,23 @@ public:
                     inComment_ = true;
                 } else {
                     in_.unget(next);
+                    byte(b);
                 }
                 continue;
             }
             put(b);
-            if (inSelector_) selectorByte(b);
-            else if (inValue_) valueByte(b);
-            else propertyByte(b);
+            byte(b);
         }
     }
 
 private:
+    enum class Mode { Selector, Property, Value, Skip };
+
     void put(int b) {
         if (copy_) c_.targetFile.put(b);
     }
 
-    // After "<": an opening comment mark that wraps the rules, or a tag.
+    // After "<": the comment marks that wrap the rules, or a tag.
     // kTagCopied to go on, or the parse's result.
     StatusCode tag() {
         const int next = in_.get();
@@ -130,7 +130,7 @@ private:
             put('<');
             put('!');
             int b = in_.get();
-            while (b == '-' || b == ' ' || b == '\n') {
+            while (b == '-' || b == ' ' || b == '\n' || b == '\r') {
                 put(b);
                 b = in_.get();
             }
@@ -146,73 +146,116 @@ private:
             return kTagCopied;
         }
         if (styleBlock_) writeTag(c_);
-        if (s == kClosingTag && std::strcmp(c_.tagReader.tagName, "/style") == 0) return kClosingTag;
+        if (s == kClosingTag && isNamed(c_.tagReader.tagName, "/style")) return kClosingTag;
         return kTagCopied;
     }
 
+    void byte(int b) {
+        switch (mode_) {
+            case Mode::Selector: selectorByte(b); break;
+            case Mode::Property: propertyByte(b); break;
+            case Mode::Value: valueByte(b); break;
+            case Mode::Skip: skipByte(b); break;
+        }
+    }
+
     void endSelector() {
-        selectors_[selectorCount_][selectorLength_] = '\0';
-        selectorLength_ = 0;
-        if (selectorCount_ < kCountedSelectors) ++selectorCount_;
+        const std::string selector = trimmed(selector_);
+        selector_.clear();
+        std::string tag;
+        std::string className;
+        if (splitSelector(selector, tag, className)) {
+            selectors_.push_back(StyleRule{tag, className, std::string()});
+        } else if (!selector.empty() && selector != "-->" && selector != "<!--") {
+            unholdable_ = true;
+        }
     }
 
     void endRule() {
-        inSelector_ = true;
-        inValue_ = false;
-        fontFamily_ = false;
-        selectorCount_ = 0;
-        selectorLength_ = 0;
-        propertyLength_ = 0;
-    }
-
-    void endDeclaration() {
-        value_[valueLength_] = '\0';
-        inValue_ = false;
-        if (fontFamily_) {
-            for (int i = 0; i < selectorCount_; ++i) storeFontFamily(c_.styleTable, selectors_[i], value_);
-        }
-        fontFamily_ = false;
-        propertyLength_ = 0;
+        mode_ = Mode::Selector;
+        selectors_.clear();
+        selector_.clear();
+        unholdable_ = false;
+        property_.clear();
+        value_.clear();
+        quote_ = 0;
     }
 
     void selectorByte(int b) {
         if (b == '{') {
+            const std::string text = trimmed(selector_);
+            if (!text.empty() && text[0] == '@') {
+                const std::string at = lowerCase(text);
+                selector_.clear();
+                // Rules inside @media and @supports count; the blocks of
+                // other at-rules (@font-face, @page) are read over.
+                if (at.rfind("@media", 0) != 0 && at.rfind("@supports", 0) != 0) {
+                    mode_ = Mode::Skip;
+                    skipDepth_ = 1;
+                }
+                return;
+            }
             endSelector();
-            inSelector_ = false;
-            propertyLength_ = 0;
-        } else if (b == ' ') {
+            mode_ = selectors_.empty() ? Mode::Skip : Mode::Property;
+            skipDepth_ = 1;
+            property_.clear();
         } else if (b == ',') {
             endSelector();
-        } else if (selectorLength_ >= kSelectorTextBytes - 1) {
-            endSelector();
+        } else if (b == ';' && !trimmed(selector_).empty() && trimmed(selector_)[0] == '@') {
+            selector_.clear();  // @import, @charset
+        } else if (b == '}') {
+            selector_.clear();  // the end of an @media block
         } else {
-            selectors_[selectorCount_][selectorLength_++] = static_cast<char>(b);
+            selector_ += static_cast<char>(b);
         }
     }
 
-    void valueByte(int b) {
-        if (b == '"') return;
-        if (b == ';' || b == '}') {
-            endDeclaration();
-            if (b == '}') endRule();
+    void skipByte(int b) {
+        if (quote_ != 0) {
+            if (b == quote_) quote_ = 0;
             return;
         }
-        if (b == ' ' && valueLength_ == 0) return;
-        if (valueLength_ < kDeclarationBytes - 1) value_[valueLength_++] = static_cast<char>(b);
+        if (b == '"' || b == '\'') quote_ = b;
+        else if (b == '{') ++skipDepth_;
+        else if (b == '}' && --skipDepth_ == 0) endRule();
     }
 
     void propertyByte(int b) {
         if (b == ':') {
-            property_[propertyLength_] = '\0';
-            inValue_ = true;
-            valueLength_ = 0;
-            fontFamily_ = std::strcmp(property_, "font-family") == 0;
-        } else if (b <= 32) {
+            mode_ = Mode::Value;
+            value_.clear();
+            quote_ = 0;
         } else if (b == '}') {
             endRule();
-        } else if (propertyLength_ < kDeclarationBytes - 1) {
-            property_[propertyLength_++] = static_cast<char>(b);
+        } else if (b == ';') {
+            property_.clear();
+        } else if (!isBlank(b)) {
+            property_ += static_cast<char>(b);
         }
+    }
+
+    void valueByte(int b) {
+        if (quote_ != 0) {
+            if (b == quote_) quote_ = 0;
+            value_ += static_cast<char>(b);
+            return;
+        }
+        if (b == '"' || b == '\'') quote_ = b;
+        if (b == ';' || b == '}') {
+            if (equalIgnoringCase(property_, "font-family")) {
+                const std::string family = trimmed(value_);
+                for (StyleRule rule : selectors_) {
+                    rule.family = family;
+                    c_.styleTable.rules.push_back(std::move(rule));
+                }
+            }
+            property_.clear();
+            value_.clear();
+            mode_ = Mode::Property;
+            if (b == '}') endRule();
+            return;
+        }
+        value_ += static_cast<char>(b);
     }
 
     Conversion& c_;
@@ -220,27 +263,19 @@ private:
     const bool styleBlock_;
     const bool copy_;
     bool inComment_ = false;
-    bool inSelector_ = true;
-    bool inValue_ = false;
-    bool fontFamily_ = false;
-    char selectors_[kRuleSelectorSlots][kSelectorTextBytes] = {};
-    int selectorCount_ = 0;
-    int selectorLength_ = 0;
-    char property_[kDeclarationBytes] = {};
-    int propertyLength_ = 0;
-    char value_[kDeclarationBytes] = {};
-    int valueLength_ = 0;
+    Mode mode_ = Mode::Selector;
+    int quote_ = 0;
+    int skipDepth_ = 0;
+    bool unholdable_ = false;
+    std::string selector_;
+    std::vector<StyleRule> selectors_;
+    std::string property_;
+    std::string value_;
 };
 
 }  // namespace
 
-void clearStyleTable(Conversion& c) {
-    StyleTable& t = c.styleTable;
-    for (auto& row : t.cells)
-        for (auto& cell : row) cell[0] = '\0';
-    t.selectorTagCount = 0;
-    t.classNameCount = 0;
-}
+void clearStyleTable(Conversion& c) { c.styleTable.rules.clear(); }
 
 StatusCode parseStyleBlock(Conversion& c) { return RuleParser(c, c.sourceFile, true).run(); }
 
@@ -249,35 +284,51 @@ StatusCode parseStylesheetFile(Conversion& c, ByteReader& file) { return RulePar
 StatusCode loadExternalStylesheet(Conversion& c) {
     ByteReader file;
     if (!file.open(c.stylesheetPath.c_str())) return kNoStyleSheetFile;
-    // The whole file. A ">" (a child selector) ends one parse; the rule it
-    // stands in is read over through its "}" and the parse begins again, so
-    // the rules after it still count and its declarations go to no selector.
+    // The whole file; a closing style tag in it ends one parse only.
     while (parseStylesheetFile(c, file) != kEndOfFile) {
-        int b = file.get();
-        while (b != '}' && b != ByteReader::kEndOfFile) b = file.get();
-        if (b == ByteReader::kEndOfFile) break;
     }
     file.close();
     return kTagCopied;
 }
 
 int isStyleSelector(const Conversion& c, const char* tag) {
-    const StyleTable& t = c.styleTable;
-    return findName(t.selectorTags, t.selectorTagCount, tag) != 0 ? 1 : 0;
+    for (const StyleRule& rule : c.styleTable.rules)
+        if (rule.className.empty() && !rule.tag.empty() && equalIgnoringCase(rule.tag, tag)) return 1;
+    return 0;
 }
 
 int lookupStyleFace(Conversion& c, const char* tag, const char* className) {
-    const StyleTable& t = c.styleTable;
     if (tag == nullptr || tag[0] == '\0') return 0;
-    const int row = findName(t.selectorTags, t.selectorTagCount, tag);
-    int column = 0;
-    if (className != nullptr && className[0] != '\0') {
-        column = findName(t.classNames, t.classNameCount, className);
-        if (column == 0) return 0;
+    if (className == nullptr) className = "";
+    // The classes of the class attribute, separated by blanks.
+    auto hasClass = [&](const std::string& name) {
+        const char* p = className;
+        for (;;) {
+            while (isBlank(static_cast<unsigned char>(*p))) ++p;
+            if (*p == '\0') return false;
+            const char* end = p;
+            while (*end != '\0' && !isBlank(static_cast<unsigned char>(*end))) ++end;
+            if (static_cast<std::size_t>(end - p) == name.size() &&
+                equalIgnoringCase(name, std::string(p, end).c_str()))
+                return true;
+            p = end;
+        }
+    };
+    // As a browser decides: of the rules that apply, a class outweighs a
+    // tag, and of equal weight the later rule wins.
+    const StyleRule* best = nullptr;
+    int bestWeight = -1;
+    for (const StyleRule& rule : c.styleTable.rules) {
+        if (!rule.tag.empty() && !equalIgnoringCase(rule.tag, tag)) continue;
+        if (!rule.className.empty() && !hasClass(rule.className)) continue;
+        const int weight = (rule.className.empty() ? 0 : 10) + (rule.tag.empty() ? 0 : 1);
+        if (weight >= bestWeight) {
+            best = &rule;
+            bestWeight = weight;
+        }
     }
-    const char* cell = t.cells[row][column];
-    if (cell[0] == '\0') return 0;
-    copyBounded(c.pendingFace, kPendingFaceBytes, cell, static_cast<int>(std::strlen(cell)));
+    if (best == nullptr) return 0;
+    std::snprintf(c.pendingFace, kPendingFaceBytes, "%s", best->family.c_str());
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/html/TagStyles.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/html/HtmlTags.h"
 #include "engine/html/StyleSheets.h"
@@ -29,17 +30,82 @@ void copyText(char* to, int size, const char* from) {
     to[n] = '\0';
 }
 
-// The first family of a face list, without the blanks around it.
-void firstFamily(char* to, int size, const char* list) {
-    while (*list == ' ') ++list;
-    int n = 0;
-    while (n < size - 1 && list[n] != '\0' && list[n] != ',') {
-        to[n] = list[n];
-        ++n;
+bool equalIgnoringCase(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        int x = static_cast<unsigned char>(*a);
+        int y = static_cast<unsigned char>(*b);
+        if (x >= 'A' && x <= 'Z') x |= 0x20;
+        if (y >= 'A' && y <= 'Z') y |= 0x20;
+        if (x != y) return false;
     }
-    while (n > 0 && to[n - 1] == ' ') --n;
-    to[n] = '\0';
+    return *a == *b;
 }
+
+// The known font this family names, in its own spelling (font family names
+// match in any case, as browsers match them), or nullptr.
+const char* knownFont(const char* family) {
+    for (const char* name : tibetanFontNames)
+        if (equalIgnoringCase(name, family)) return name;
+    for (const char* name : fontFamilyNames)
+        if (equalIgnoringCase(name, family)) return name;
+    return nullptr;
+}
+
+}  // namespace
+
+void chooseFontFamily(char* to, int size, const char* list) {
+    // Families of the list: separated by commas outside quotes, each without
+    // the blanks around it and without its quotes ('...', "..." or &quot;...&quot;).
+    std::string first;
+    std::string family;
+    bool firstTaken = false;
+    auto endFamily = [&]() -> bool {
+        std::size_t from = 0;
+        std::size_t to_ = family.size();
+        while (from < to_ && isSpace(static_cast<unsigned char>(family[from]))) ++from;
+        while (to_ > from && isSpace(static_cast<unsigned char>(family[to_ - 1]))) --to_;
+        std::string name = family.substr(from, to_ - from);
+        family.clear();
+        const std::size_t important = name.find('!');
+        if (important != std::string::npos) {
+            name.erase(important);
+            while (!name.empty() && isSpace(static_cast<unsigned char>(name.back()))) name.pop_back();
+        }
+        if (name.empty()) return false;
+        if (const char* known = knownFont(name.c_str())) {
+            copyText(to, size, known);
+            return true;
+        }
+        if (!firstTaken) {
+            first = name;
+            firstTaken = true;
+        }
+        return false;
+    };
+    int quote = 0;
+    for (const char* p = list; *p != '\0'; ++p) {
+        int ch = static_cast<unsigned char>(*p);
+        if (std::strncmp(p, "&quot;", 6) == 0) {  // a quote of an attribute value
+            ch = '"';
+            p += 5;
+        }
+        if (ch == '"' || ch == '\'') {
+            if (quote == 0) quote = ch;
+            else if (quote == ch) quote = 0;
+            else family += static_cast<char>(ch);
+            continue;
+        }
+        if (ch == ',' && quote == 0) {
+            if (endFamily()) return;
+            continue;
+        }
+        family += static_cast<char>(ch);
+    }
+    if (endFamily()) return;
+    copyText(to, size, first.c_str());
+}
+
+namespace {
 
 bool isTransliterationSource(const Conversion& c) { return isTransliteration(c.sourceEncoding); }
 
@@ -58,20 +124,22 @@ int readInlineStyle(Conversion& c, const char* text) {
     char value[kPendingFaceBytes];
     int valueLength = 0;
     bool inValue = false;
+    int quote = 0;
     int found = 0;
     auto endDeclaration = [&]() {
         property[propertyLength] = '\0';
         value[valueLength] = '\0';
-        if (std::strcmp(property, "font-size") == 0) {
+        if (isNamed(property, "font-size")) {
             copyText(c.pendingSize, kPendingSizeBytes, value);
             found = 1;
-        } else if (std::strcmp(property, "font-family") == 0) {
+        } else if (isNamed(property, "font-family")) {
             copyText(c.pendingFace, kPendingFaceBytes, value);
             found = 1;
         }
         propertyLength = 0;
         valueLength = 0;
         inValue = false;
+        quote = 0;
     };
     for (const char* p = text; *p != '\0'; ++p) {
         int ch = static_cast<unsigned char>(*p);
@@ -87,9 +155,11 @@ int readInlineStyle(Conversion& c, const char* text) {
             continue;
         }
         if (isSpace(ch)) ch = ' ';
-        if (valueLength == 0 && (ch == ' ' || ch == '\'')) continue;
-        if (ch == '"') continue;
-        if (ch == ';' || ch == '\'') {
+        if (valueLength == 0 && ch == ' ') continue;
+        // A quoted family name may hold ";" (never in practice); the value
+        // ends at the first ";" outside quotes.
+        if (ch == '"' || ch == '\'') quote = quote == 0 ? ch : (quote == ch ? 0 : quote);
+        if (ch == ';' && quote == 0) {
             endDeclaration();
             continue;
         }
@@ -125,15 +195,15 @@ void resetTagStyles(Conversion& c) {
 int resolveTagStyle(Conversion& c) {
     const TagReaderState& t = c.tagReader;
     // A font tag's face and size attributes.
-    if (std::strcmp(t.tagName, "font") == 0 && t.attributeCount > 0) {
+    if (isNamed(t.tagName, "font") && t.attributeCount > 0) {
         bool named = false;
         for (int i = 0; i < t.attributeCount; ++i) {
             if (t.tagAttributes[i].bare) continue;
             const char* name = attributeName(c, i);
-            if (std::strcmp(name, "face") == 0) {
+            if (isNamed(name, "face")) {
                 copyText(c.pendingFace, kPendingFaceBytes, attributeValue(c, i));
                 named = true;
-            } else if (std::strcmp(name, "size") == 0) {
+            } else if (isNamed(name, "size")) {
                 copyText(c.pendingSize, kPendingSizeBytes, attributeValue(c, i));
                 named = true;
             }
@@ -176,7 +246,10 @@ void applyPendingStyle(Conversion& c) {
     copyText(s.selector, kSelectorBytes, c.tagReader.tagName);
     if (c.pendingFace[0] != '\0') {
         char face[kPendingFaceBytes];
-        firstFamily(face, kPendingFaceBytes, c.pendingFace);
+        // Most pages name one font of the source's family as it is spelt:
+        // taken as it stands; lists, quotes and other spellings are read.
+        if (matchFamilyFont(c.sourceEncoding, c.pendingFace) >= 0) copyText(face, kPendingFaceBytes, c.pendingFace);
+        else chooseFontFamily(face, kPendingFaceBytes, c.pendingFace);
         copyText(s.faceName, kFaceNameBytes, face);
         s.convertRun = facesConverts(c, face);
     }
@@ -189,13 +262,13 @@ void popStyle(Conversion& c) {
     char name[kSelectorBytes];
     const char* tag = c.tagReader.tagName;
     copyText(name, kSelectorBytes, tag[0] == '/' ? tag + 1 : tag);
-    if (std::strcmp(c.currentStyle.selector, name) == 0) {
+    if (equalIgnoringCase(c.currentStyle.selector, name)) {
         if (c.styleDepth > 0) --c.styleDepth;
         c.currentStyle = c.styleStack[c.styleDepth];
         return;
     }
     for (int i = c.styleDepth - 1; i >= 0; --i) {
-        if (std::strcmp(c.styleStack[i].selector, name) == 0) {
+        if (equalIgnoringCase(c.styleStack[i].selector, name)) {
             c.styleDepth = i;
             c.currentStyle = c.styleStack[i];
             return;
@@ -204,18 +277,15 @@ void popStyle(Conversion& c) {
 }
 
 void saveStyledTag(Conversion& c) {
-    if (c.holdCluster == 1) return;
     const TagReaderState& t = c.tagReader;
-    SavedStyledTag& saved = c.savedStyledTag;
-    copyText(saved.name, kTagNameBytes, t.tagName);
-    const int length = t.tagTextLength < kTagTextBytes ? t.tagTextLength : kTagTextBytes;
-    std::memcpy(saved.text, t.tagText, static_cast<std::size_t>(length));
-    const int count = t.attributeCount < kSavedAttributeSlots ? t.attributeCount : kSavedAttributeSlots;
-    for (int i = 0; i < count; ++i) {
-        const TagAttribute& a = t.tagAttributes[i];
-        saved.attributes[i] = SavedAttribute{saved.text + a.name, saved.text + a.value, a.quote, a.bare};
-    }
-    saved.attributeCount = count;
+    if (c.heldTagCount >= static_cast<int>(c.heldStyledTags.size())) c.heldStyledTags.emplace_back();
+    HeldStyledTag& held = c.heldStyledTags[static_cast<std::size_t>(c.heldTagCount++)];
+    held.name = t.tagName;
+    held.text.assign(t.tagText.data(), static_cast<std::size_t>(t.tagTextLength));
+    held.attributes.assign(t.tagAttributes.begin(), t.tagAttributes.begin() + t.attributeCount);
+    held.selfClosing = t.selfClosing;
+    held.styleKind = c.styleKind;
+    held.sizeText = c.currentStyle.sizeText;
 }
 
 }  // namespace brellin

@@ -16,13 +16,20 @@ void resetTagStyles(Conversion& c);
 // pendingSize, currentClassName and styleKind. 1 when it names a style.
 int resolveTagStyle(Conversion& c);
 
+// The family of a font-family value or face attribute that decides the
+// style: the first family of the list that names a known font (in that
+// font's spelling), else the first family. Quotes ('...', "...", &quot;)
+// are not part of a name.
+void chooseFontFamily(char* to, int size, const char* list);
+
 // Makes the pending face and size the current style, pushing the old one.
 void applyPendingStyle(Conversion& c);
 
 // Restores the style in force before the closing tag just read.
 void popStyle(Conversion& c);
 
-// Copies the tag just read into savedStyledTag, unless a syllable is held.
+// Holds the tag just read back (heldStyledTags) until the first content of
+// its run decides how it is written, unless a syllable is held.
 void saveStyledTag(Conversion& c);
 
 // 1 when the face is a font of the source encoding's family.

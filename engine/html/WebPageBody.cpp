@@ -26,7 +26,9 @@ namespace brellin {
 namespace {
 
 inline constexpr int kShad = 0x0F0D;
-// A line feed goes to an RTF or web-page target after this many characters.
+// After this many characters on a line, a line feed goes to an RTF target
+// at once, and to a web-page target inside the next tag it writes (before
+// its ">", where a line break changes nothing a browser shows).
 inline constexpr int kLineLength = 100;
 
 bool isTibetan(int code) { return code >= 0x0F00 && code <= 0x0FCF; }
@@ -56,7 +58,17 @@ public:
           glyphSource_(encodingClass(c.sourceEncoding) == EncodingClass::GlyphFont),
           utf8Page_(c.sourceUtf8),
           singleBytePage_(pageOf(c, false)),
-          doubleBytePage_(pageOf(c, true)) {}
+          doubleBytePage_(pageOf(c, true)),
+          lastGlyphCode_(lastGlyphCodeOf(c.sourceEncoding)),
+          windows1252_(findCodePage(1252)) {}
+
+    // The highest code that is a glyph in a font of the encoding: a font of
+    // 94 glyphs has them at 33-126, and a no-break space (160) or any other
+    // character in its run stays what it is.
+    static int lastGlyphCodeOf(EncodingId e) {
+        const int glyphs = encodingInfo(e).glyphSlots.glyphsPerFont;
+        return glyphs > 0 ? 32 + glyphs : 0xFFFF;
+    }
 
     // The page's declared code page, when it is of the kind asked for (code
     // page 936 is read through the table the Chinese-system encodings use).
@@ -68,6 +80,7 @@ public:
 
     StatusCode run() {
         start();
+        if (!pendingBodyTag()) return endOfSource();
         for (;;) {
             const int b = in_.get();
             if (b == ByteReader::kEndOfFile) return endOfSource();
@@ -126,6 +139,16 @@ private:
         c_.pendingRtfLength = 0;
         c_.holdCluster = 0;
         c_.tagReader.heldClosingTag[0] = '\0';
+        c_.heldTagCount = 0;
+        c_.droppedSubSup = 0;
+        c_.styleKind = 0;
+    }
+
+    // A page without a body tag: the head reader stopped at the body's first tag.
+    bool pendingBodyTag() {
+        const StatusCode s = static_cast<StatusCode>(c_.pendingBodyTag);
+        c_.pendingBodyTag = 0;
+        return s == 0 || handleTag(s, false);
     }
 
     // Two bytes above 128 form one code (code page 936) except where each
@@ -148,6 +171,7 @@ private:
         previousBlankFromCr_ = false;
         if (!pending()) {
             if (documentTarget_) c_.targetFile.put(b);
+            lineLength_ = 0;
             return;
         }
         character(' ');
@@ -170,6 +194,13 @@ private:
     // page 936 character unless a converting style reads it as a code.
     void character(int code, bool pair = false) {
         const StyleRecord& style = c_.currentStyle;
+        // A glyph byte above 127 of a legacy font, written by an editor as
+        // the character it stands for in code page 1252 (LibreOffice writes
+        // byte 0x8C as Œ), is that byte in a run of the source's font.
+        if (glyphSource_ && style.convertRun == 1 && code >= 0x100 && !pair && windows1252_ != nullptr) {
+            unsigned char bytes[2];
+            if (windows1252_->encode(static_cast<char32_t>(code), bytes) == 1 && bytes[0] >= 0x80) code = bytes[0];
+        }
         // In a converting style, only what the emitters can convert joins the
         // run; the rest is carried over as in any other style, so that it is
         // not lost: in a page from Unicode only Tibetan converts (a blank or
@@ -180,11 +211,12 @@ private:
         bool converts = style.convertRun == 1;
         if (unicodeSource_) converts = converts && isTibetan(code);
         else if (transliterationSource_) converts = converts && code <= 255;
-        else converts = converts && code > ' ';
+        else converts = converts && code > ' ' && code <= lastGlyphCode_;
         if (converts) {
             flushUnicodeRunIfAny(c_);
             flushLatinIfAny(c_);
             flushWideIfAny(c_);
+            writeHeldStyledTags(c_, true);
             appendCluster(code, style.sizeText, style.faceName);
             if (transliterationSource_ && isTransliterationBreak(c_, code) == 1) flushClusterIfAny(c_);
             holdRule(code);
@@ -194,17 +226,25 @@ private:
                 flushClusterIfAny(c_);
                 flushLatinIfAny(c_);
                 flushWideIfAny(c_);
+                writeHeldStyledTags(c_, false);
                 if (c_.unicodeRunLength >= kBufferCapacity) flushUnicodeRun(c_);
                 c_.unicodeRunBuffer[c_.unicodeRunLength++] = code;
             } else {
                 flushLatinIfAny(c_);
                 flushWideIfAny(c_);
                 flushUnicodeRunIfAny(c_);
+                writeHeldStyledTags(c_, true);
                 appendCluster(code, "", "");
                 holdRule(code);
             }
         } else {
             c_.holdCluster = 0;
+            if (c_.heldTagCount > 0) {
+                // The run of the held tags begins with text that is not
+                // converted: they are written as they stood.
+                flushClusterIfAny(c_);
+                writeHeldStyledTags(c_, false);
+            }
             if (code <= 127) {
                 flushUnicodeRunIfAny(c_);
                 flushWideIfAny(c_);
@@ -242,32 +282,57 @@ private:
             }
         }
         // Line length: a line feed after every hundred-odd characters keeps
-        // the lines of RTF and web-page targets short.
-        if (documentTarget_ && ++lineLength_ > kLineLength) {
+        // the lines of RTF targets short; a web-page target gets its line
+        // feed inside the next tag (never inside a syllable or a word).
+        ++lineLength_;
+        if (documentTarget_ && !webPage_ && lineLength_ > kLineLength) {
             lineLength_ = 0;
             c_.targetFile.put('\n');
         }
     }
 
     static bool isSubOrSup(const char* name) {
-        return std::strcmp(name, "sub") == 0 || std::strcmp(name, "/sub") == 0 || std::strcmp(name, "sup") == 0 ||
-               std::strcmp(name, "/sup") == 0;
+        return isNamed(name, "sub") || isNamed(name, "/sub") || isNamed(name, "sup") || isNamed(name, "/sup");
     }
 
-    // The new style converts: the tag is re-written with the target's font
-    // in front of the converted run; otherwise it is written now, and there
-    // is no saved tag for a later run to re-write.
-    void saveOrWrite() {
-        if (c_.currentStyle.convertRun == 1) {
+    // A tag that is not a converting styled tag: while styled tags wait for
+    // the first content of their run, an opening tag waits with them and a
+    // closing tag ends the (empty) run, which writes them as they stood.
+    void writeOrHold(StatusCode s) {
+        if (c_.heldTagCount > 0) {
+            if (s != kClosingTag && !c_.tagReader.tagWrittenWhileRead) {
+                const int kind = c_.styleKind;
+                c_.styleKind = 0;
+                saveStyledTag(c_);
+                c_.styleKind = kind;
+                return;
+            }
+            writeHeldStyledTags(c_, false);
+        }
+        if (webPage_ && lineLength_ > kLineLength) {
+            c_.tagReader.breakLine = 1;
+            lineLength_ = 0;
+        }
+        writeTag(c_);
+    }
+
+    // The new style converts: the tag waits for the first content of its
+    // run, which decides whether it is written with the target's font;
+    // otherwise it is written now.
+    void saveOrWrite(StatusCode s) {
+        if (c_.currentStyle.convertRun == 1 && webPage_ && !c_.tagReader.tagWrittenWhileRead) {
             saveStyledTag(c_);
         } else {
-            writeTag(c_);
             c_.styleKind = 0;
+            writeOrHold(s);
         }
     }
 
     // A tag after its "<". False at the end of the source.
     bool tag() {
+        // Sub and sup marks inside a Tibetan run are dropped (their closing
+        // tags with them); around other text they stay.
+        const bool inTibetanRun = c_.clusterLength > 0 || c_.holdCluster == 1;
         flushClusterIfAny(c_);  // a held syllable stays
         flushUnicodeRunIfAny(c_);
         flushLatinIfAny(c_);
@@ -276,6 +341,11 @@ private:
 
         const StatusCode s = readTag(c_, in_);
         if (s == kEndOfFile) return false;
+        return handleTag(s, inTibetanRun);
+    }
+
+    // The tag just read, of kind s.
+    bool handleTag(StatusCode s, bool inTibetanRun) {
         TagReaderState& t = c_.tagReader;
         if (s != kCommentTag && s != kDoctypeTag && isLineBreakTag(c_) == 1 && !webPage_) {
             if (c_.latinLength >= kBufferCapacity) flushLatin(c_);
@@ -283,34 +353,36 @@ private:
         }
 
         bool more = true;
-        if (s == kCommentTag) {
-            more = copyComment(c_) != kEndOfFile;
-        } else if (s == kDoctypeTag) {
-            more = copyDeclaration(c_) != kEndOfFile;
-        } else if (isSubOrSup(t.tagName)) {
-            // Sub and sup marks inside Tibetan text are dropped, whatever
-            // their attributes, so that opening and closing stay paired.
+        if (s == kCommentTag || s == kDoctypeTag) {
+            writeHeldStyledTags(c_, false);
+            more = (s == kCommentTag ? copyComment(c_) : copyDeclaration(c_)) != kEndOfFile;
+        } else if (isSubOrSup(t.tagName) && s != kClosingTag && inTibetanRun) {
+            ++c_.droppedSubSup;
+        } else if (isSubOrSup(t.tagName) && s == kClosingTag && c_.droppedSubSup > 0) {
+            --c_.droppedSubSup;
+        } else if (t.tagWrittenWhileRead) {
+            // A tag too long to hold went to the target as it was read.
+            writeHeldStyledTags(c_, false);
         } else if (s == kTagWithAttributes) {
             if (resolveTagStyle(c_) == 1) {
                 applyPendingStyle(c_);
-                saveOrWrite();
+                saveOrWrite(s);
             } else {
-                writeTag(c_);
+                writeOrHold(s);
             }
         } else if (s == kClosingTag) {
-            writeTag(c_);
+            writeOrHold(s);
             popStyle(c_);
-        } else if (isStyleSelector(c_, t.tagName) == 1) {
-            lookupStyleFace(c_, t.tagName, "");
+        } else if (isStyleSelector(c_, t.tagName) == 1 && lookupStyleFace(c_, t.tagName, "") == 1) {
             c_.styleKind = 2;
             applyPendingStyle(c_);
-            saveOrWrite();
+            saveOrWrite(s);
         } else {
-            writeTag(c_);
+            writeOrHold(s);
         }
 
-        if (s == kClosingTag && c_.holdCluster == 1) copyBounded(t.heldClosingTag, kHeldClosingTagBytes, t.tagName);
-        else t.heldClosingTag[0] = '\0';
+        // Every closing tag was written or dropped with its opening: none waits.
+        t.heldClosingTag[0] = '\0';
         return more;
     }
 
@@ -325,6 +397,7 @@ private:
         flushWideIfAny(c_);
         flushClusterIfAny(c_);
         flushLatinIfAny(c_);
+        writeHeldStyledTags(c_, false);
         return kEndOfFile;
     }
 
@@ -338,6 +411,8 @@ private:
     const bool utf8Page_;
     const CodePage* singleBytePage_;
     const CodePage* doubleBytePage_;
+    const int lastGlyphCode_;
+    const CodePage* windows1252_;
     int lead_ = 0;  // a byte above 128 waiting for its second byte; 0 = none
     int lineLength_ = 0;
     bool previousBlankFromCr_ = false;

@@ -13,15 +13,20 @@ namespace brellin {
 
 namespace {
 
-// HTML tag names are case-insensitive: older pages write <BODY>.
-bool isNamed(const char* name, const char* lowerCaseName) {
-    std::size_t i = 0;
-    for (; lowerCaseName[i] != '\0'; ++i)
-        if (name[i] == '\0' || (name[i] | 0x20) != lowerCaseName[i]) return false;
-    return name[i] == '\0';
+bool isBodyTag(const char* name) { return isNamed(name, "body"); }
+
+// Elements of a page's head (and its prolog). Any other element begins the
+// body, whether or not a body tag was written (HTML lets a page leave it out).
+bool isHeadElement(const char* name) {
+    static const char* const kHeadElements[] = {"html", "head", "title", "meta", "link", "style", "script",
+                                                "base", "noscript", "basefont", "bgsound", "object", "param"};
+    if (name[0] == '?' || name[0] == '\0') return true;  // <?xml ...?>
+    for (const char* element : kHeadElements)
+        if (isNamed(name, element)) return true;
+    return false;
 }
 
-bool isBodyTag(const char* name) { return isNamed(name, "body"); }
+bool isBlank(int b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\f'; }
 
 }  // namespace
 
@@ -42,11 +47,24 @@ StatusCode readWebPageHead(Conversion& c) {
         c.targetFile.write("<meta charset=\"utf-8\">");
         declarationNeeded = false;
     };
+    // Where the body begins: the external stylesheet's rules are read.
+    auto bodyBegins = [&]() {
+        if (c.stylesheetPath != "null") loadExternalStylesheet(c);
+        return kBodyTagFound;
+    };
+    c.pendingBodyTag = 0;
+    bool inTitle = false;  // the text of a title or script element belongs to the head
     ByteReader& in = c.sourceFile;
     for (;;) {
         const int b = in.get();
         if (b == ByteReader::kEndOfFile) return kEndOfFile;
         if (b != '<') {
+            if (!inTitle && !isBlank(b)) {
+                // Text outside the head's elements: the body has begun.
+                in.unget(b);
+                declare();
+                return bodyBegins();
+            }
             if (webPage) c.targetFile.put(b);
             continue;
         }
@@ -61,20 +79,29 @@ StatusCode readWebPageHead(Conversion& c) {
                 break;
             case kSimpleTag:
             case kTagWithAttributes:
+                if (!isBodyTag(c.tagReader.tagName) && !isHeadElement(c.tagReader.tagName) &&
+                    !c.tagReader.tagWrittenWhileRead) {
+                    // A page without a body tag: this tag is the body's first,
+                    // handled by the body loop.
+                    declare();
+                    c.pendingBodyTag = s;
+                    return bodyBegins();
+                }
                 if (isBodyTag(c.tagReader.tagName)) declare();  // a page without a head
                 writeTag(c);
                 if (isNamed(c.tagReader.tagName, "head")) declare();
-                if (isBodyTag(c.tagReader.tagName)) {
-                    if (c.stylesheetPath != "null") loadExternalStylesheet(c);
-                    return kBodyTagFound;
-                }
-                // Only a bare style tag opens a block of rules to read.
-                if (s == kSimpleTag && c.tagReader.attributeCount == 0 &&
-                    std::strcmp(c.tagReader.tagName, "style") == 0) {
-                    parseStyleBlock(c);
+                if (isBodyTag(c.tagReader.tagName)) return bodyBegins();
+                if (isNamed(c.tagReader.tagName, "title") || isNamed(c.tagReader.tagName, "script")) inTitle = true;
+                // A style tag, with attributes (type="text/css") or without,
+                // opens a block of rules to read.
+                if (isNamed(c.tagReader.tagName, "style") && !c.tagReader.selfClosing) {
+                    if (parseStyleBlock(c) == kEndOfFile) return kEndOfFile;
                 }
                 break;
-            default: writeTag(c); break;
+            default:
+                writeTag(c);
+                if (isNamed(c.tagReader.tagName, "/title") || isNamed(c.tagReader.tagName, "/script")) inTitle = false;
+                break;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "engine/output/CanonicalTibetan.h"
 
 #include <cstring>
+#include <strings.h>
 
 #include "engine/clusters/Flush.h"
 #include "engine/output/CarriedText.h"
@@ -97,28 +98,36 @@ int writeSavedStyledTag(Conversion& c) {
         writePageFontName(c, face);
         out.write("\" size=5>");
     } else if (c.styleKind == 2) {
-        const int count = tag.attributeCount < kSavedAttributeSlots ? tag.attributeCount : kSavedAttributeSlots;
-        if (count <= 0) {
-            out.put(' ');
-            writeStyleAttribute();
-        }
+        const int count = tag.attributeCount;
+        // The class and style attributes (in any case) give way to one
+        // style attribute naming the target's font.
+        bool styleWritten = false;
         for (int i = 0; i < count; ++i) {
             const SavedAttribute& a = tag.attributes[i];
-            out.put(' ');
             if (a.bare) {  // an attribute written without a value (<td nowrap>)
+                out.put(' ');
                 out.write(a.name);
                 continue;
             }
-            if (std::strcmp(a.name, "class") == 0 || std::strcmp(a.name, "style") == 0) {
-                writeStyleAttribute();
+            if (strcasecmp(a.name, "class") == 0 || strcasecmp(a.name, "style") == 0) {
+                if (!styleWritten) {
+                    out.put(' ');
+                    writeStyleAttribute();
+                }
+                styleWritten = true;
                 continue;
             }
+            out.put(' ');
             out.write(a.name);
             out.put('=');
             const bool quoted = a.quote == '\'' || a.quote == '"';
             if (quoted) out.put(a.quote);
             out.write(a.value);
             if (quoted) out.put(a.quote);
+        }
+        if (!styleWritten) {
+            out.put(' ');
+            writeStyleAttribute();
         }
         out.put('>');
     } else {

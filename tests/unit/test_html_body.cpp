@@ -138,19 +138,17 @@ TEST(WebPageBody, SyllableSplitBySpanAndSubscripts) {
     const Page web = convertPage(split, "Unicode", "TMW", "webpage");
     EXPECT_TRUE(contains(web.output, "<span>"));
     EXPECT_TRUE(contains(web.output, "</span>"));
-    // A closing sub tag inside a syllable goes out after it; the opening one not at all.
+    // Sub tags inside a syllable are dropped, opening and closing alike.
     const Page sub = convertPage("<html><body>&#3906;<sub>&#4018;</sub>&#3851;<b>x</b></body></html>", "Unicode",
                                  "TMW", "webpage");
     const Page plain = convertPage("<html><body>&#3906;&#4018;&#3851;<b>x</b></body></html>", "Unicode", "TMW",
                                    "webpage");
-    EXPECT_FALSE(contains(sub.output, "<sub>"));
-    std::string expected = plain.output;
-    expected.replace(expected.find("<b>"), 3, "</sub><b>");
-    EXPECT_EQ(sub.output, expected);
-    // With attributes, sub and sup are dropped the same way, so they stay paired.
+    EXPECT_EQ(sub.output, plain.output) << "both sub tags dropped";
+    // Around other text, sub and sup (with attributes or without) stay.
     const Page styledSup =
-        convertPage("<html><body>a<sup class=x>2</sup>b</body></html>", "Unicode", "TMW", "webpage");
-    EXPECT_EQ(styledSup.output, "<html><meta charset=\"utf-8\"><body>a2b</body></html>");
+        convertPage("<html><body>a<sup class=x>2</sup>b H<SUB>2</SUB>O</body></html>", "Unicode", "TMW", "webpage");
+    EXPECT_EQ(styledSup.output,
+              "<html><meta charset=\"utf-8\"><body>a<sup class=x>2</sup>b H<SUB>2</SUB>O</body></html>");
 }
 
 TEST(WebPageBody, CharactersByKind) {
@@ -191,12 +189,21 @@ TEST(WebPageBody, CharactersByKind) {
     }
 }
 
-TEST(WebPageBody, LongLinesAreBroken) {
+TEST(WebPageBody, LongLinesAreBrokenOnlyInsideTags) {
+    // A long line gets its line feed inside the next tag, never inside text.
     const std::string text(250, 'a');
     const Page p = convertPage("<html><body>" + text + "</body></html>", "Unicode", "TMW", "webpage");
     ASSERT_EQ(p.status, kConversionDone);
-    // Two line feeds (after characters 101 and 202) go out ahead of the pending text.
-    EXPECT_EQ(p.output, "<html><meta charset=\"utf-8\"><body>\n\n" + text + "</body></html>");
+    EXPECT_EQ(p.output, "<html><meta charset=\"utf-8\"><body>" + text + "</body\n></html>");
+    // A long Tibetan line to a glyph font and back: every syllable whole.
+    std::string references;
+    for (int i = 0; i < 60; ++i) references += "&#3926;&#3904;&#4018;&#3851;<b>x</b>";
+    const Page tmw = convertPage("<html><body>" + references + "</body></html>", "Unicode", "TMW", "webpage");
+    const Page back = convertPage(tmw.output, "TMW", "Unicode", "webpage");
+    ASSERT_EQ(back.status, kConversionDone);
+    EXPECT_NE(back.output.find('\n'), std::string::npos);
+    for (std::size_t at = back.output.find('\n'); at != std::string::npos; at = back.output.find('\n', at + 1))
+        EXPECT_EQ(back.output.substr(at + 1, 1), ">") << "a line feed outside a tag at " << at;
 }
 
 TEST(WebPageBody, HeadsAndEnds) {
@@ -270,4 +277,80 @@ TEST(WebPageBody, BlanksAndLatinInsideAConvertingSpanStay) {
     EXPECT_EQ(toUnicode.output,
               "<html><meta charset=\"utf-8\"><body><font face=\"Microsoft Himalaya\" size=5>&#3926;&#3939;&#4004;&#3851; "
               "&#3926;&#3956;&#3851;</font></body></html>");
+}
+
+TEST(WebPageBody, PagesAsTheyAreFound) {
+    // Each page's body, converted TMW to a Unicode page: what the target's body holds.
+    const char* const kSpan = "<span style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>";
+    const struct {
+        const char* head;
+        const char* body;
+        std::string expected;
+    } cases[] = {
+        // A style element with attributes, rules and names in capitals.
+        {"<STYLE type=\"text/css\">.TIB { FONT-FAMILY: 'TibetanMachineWeb' }</STYLE>", "<P CLASS=\"tib\">!-</P>",
+         "<P style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>&#3904;&#3851;</P>"},
+        {"", "<FONT FACE=\"TibetanMachineWeb, serif\">!</FONT>",
+         "<FONT face=\"Microsoft Himalaya\" size=5>&#3904;</FONT>"},
+        // A child selector is read over with its block; the rules after it count.
+        {"<style>div > p {font-family:TibetanMachineWeb}\np {color:red}\nspan.t {font-family:TibetanMachineWeb}</style>",
+         "<p>!</p><span class=t>!</span>", std::string("<p>!</p>") + kSpan + "&#3904;</span>"},
+        // A no-break space in a TMW run is a no-break space.
+        {"", "<font face=TibetanMachineWeb>!&nbsp;!</font>",
+         "<font face=\"Microsoft Himalaya\" size=5>&#3904;\xC2\xA0&#3904;</font>"},
+        // A span holding only a blank: written as it stood, attributes and all.
+        {"", "<span style=\"font-family:TibetanMachineWeb\" lang=BO> </span>x",
+         "<span style=\"font-family:TibetanMachineWeb\" lang=BO> </span>x"},
+        // Nested styled tags: each written once, with its own attributes.
+        {"", "<span style=\"font-family:TibetanMachineWeb\" title=x><b style=\"font-size:9pt\">!</b>\"</span>",
+         "<span style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' title=x>"
+         "<b style='font-size:9pt;font-family:\"Microsoft Himalaya\"'>&#3904;</b>&#3905;</span>"},
+        // An empty styled element stays as it was.
+        {"", "<span style=\"font-family:TibetanMachineWeb\"></span>!",
+         "<span style=\"font-family:TibetanMachineWeb\"></span>!"},
+        // A plain tag at the start of a styled run waits with it.
+        {"", "<span style=\"font-family:TibetanMachineWeb\"><i>!</i></span>",
+         std::string(kSpan) + "<i>&#3904;</i></span>"},
+        // Glyph bytes a UTF-8 page holds as code page 1252 characters or as U+F000 + byte.
+        {"<meta charset=\"utf-8\">", "<font face=TibetanMachineWeb>\xEF\x80\xA1</font>",
+         "<font face=\"Microsoft Himalaya\" size=5>&#3904;</font>"},
+    };
+    for (const auto& k : cases) {
+        const std::string page = std::string("<html><head>") + k.head + "</head><body>" + k.body + "</body></html>";
+        const Page p = convertPage(page, "TMW", "Unicode", "webpage");
+        ASSERT_EQ(p.status, kConversionDone) << k.body;
+        const std::size_t body = p.output.find("<body>");
+        ASSERT_NE(body, std::string::npos) << p.output;
+        EXPECT_EQ(p.output.substr(body + 6), k.expected + "</body></html>") << k.body;
+    }
+}
+
+TEST(WebPageBody, APageWithoutABodyTagIsRead) {
+    // HTML lets a page leave out its body tag: the first tag or text that
+    // does not belong to the head begins the body.
+    const Page p = convertPage(
+        "<HTML><HEAD><TITLE>!</TITLE><STYLE>.t{font-family:TibetanMachineWeb}</STYLE></HEAD>\n"
+        "<P class=t>!-</P><P>English</P></HTML>",
+        "TMW", "Unicode", "webpage");
+    ASSERT_EQ(p.status, kConversionDone);
+    EXPECT_EQ(p.output,
+              "<HTML><HEAD><meta charset=\"utf-8\"><TITLE>!</TITLE><STYLE>.t{font-family:TibetanMachineWeb}</STYLE>"
+              "</HEAD>\n<P style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>&#3904;&#3851;</P>"
+              "<P>English</P></HTML>");
+    const Page text = convertPage("<html>\n<font face=TibetanMachineWeb>!</font> x", "TMW", "Unicode", "webpage");
+    ASSERT_EQ(text.status, kConversionDone);
+    EXPECT_EQ(text.output, "<html>\n<meta charset=\"utf-8\"><font face=\"Microsoft Himalaya\" size=5>&#3904;</font> x");
+}
+
+TEST(WebPageBody, LargeStyledTagsAreWrittenOnce) {
+    // A styled span with a hundred attributes and 40 KB of attribute text.
+    std::string attributes;
+    for (int i = 0; i < 100; ++i) attributes += " data-a" + std::to_string(i) + "=" + std::to_string(i);
+    attributes += " title=\"" + std::string(40000, 'q') + "\"";
+    const std::string page = "<html><body><span" + attributes +
+                             " style=\"font-family:TibetanMachineWeb\">!</span></body></html>";
+    const Page p = convertPage(page, "TMW", "Unicode", "webpage");
+    ASSERT_EQ(p.status, kConversionDone);
+    EXPECT_EQ(p.output, "<html><meta charset=\"utf-8\"><body><span" + attributes +
+                            " style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>&#3904;</span></body></html>");
 }

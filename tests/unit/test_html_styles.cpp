@@ -39,33 +39,40 @@ std::string face(Conversion& c, const char* tag, const char* className) {
 
 }  // namespace
 
-TEST(StyleRules, SelectorsClassesAndCells) {
+TEST(StyleRules, SelectorsClassesAndRules) {
     ConversionContext c(EncodingId::TMW, EncodingId::Unicode, FileFormat::WebPage, FileFormat::WebPage);
     c.source(
         "<!--\n"
         "/* Word's rules */\n"
-        "p.MsoNormal, li.MsoNormal, div.MsoNormal\n\t{margin:0cm;\n\tfont-size:12.0pt;\n"
-        "\tfont-family:\"Times New Roman\";}\n"
+        "@font-face {font-family:Foo; src:url(x)}\n"
+        "@import url(other.css);\n"
+        "P.MsoNormal, li.MsoNormal, div.MsoNormal\n\t{margin:0cm;\n\tfont-size:12.0pt;\n"
+        "\tFONT-FAMILY:\"Times New Roman\";}\n"
         ".tib {color:red; font-family:TibetanMachineWeb}\n"
+        "div > p, td + td, a[href], #top, ul li {font-family:TibetanMachineWeb9}\n"
         "span.a {font-family:TibetanMachineWeb3;}\n"
         "h1 {font-size:20pt}\n"
+        "@media screen { h2 {font-family:'TibetanMachineWeb7'} }\n"
         "b {font-family: \"Microsoft Himalaya\", serif}\n"
-        "-->\nrest");
+        "-->\n</style>rest");
     clearStyleTable(*c);
-    EXPECT_EQ(parseStyleBlock(*c), kTagCopied) << "the > of the closing comment mark ends the rules";
-    EXPECT_EQ(face(*c, "p", "MsoNormal"), "Times New Roman");
-    EXPECT_EQ(face(*c, "li", "MsoNormal"), "Times New Roman");
-    EXPECT_EQ(face(*c, "div", "MsoNormal"), "Times New Roman");
-    EXPECT_EQ(face(*c, "span", "MsoNormal"), "(none)") << "span has rules of its own";
+    EXPECT_EQ(parseStyleBlock(*c), kClosingTag) << "the closing style tag ends the rules";
+    EXPECT_EQ(face(*c, "p", "MsoNormal"), "\"Times New Roman\"") << "property names in any case";
+    EXPECT_EQ(face(*c, "LI", "msonormal"), "\"Times New Roman\"") << "tag and class names in any case";
+    EXPECT_EQ(face(*c, "span", "MsoNormal"), "(none)");
     EXPECT_EQ(face(*c, "em", "tib"), "TibetanMachineWeb") << "a class rule without a tag part";
-    EXPECT_EQ(face(*c, "span", "tib"), "(none)") << "no fallback from (tag, class) to (class)";
-    EXPECT_EQ(face(*c, "span", "a"), "TibetanMachineWeb3");
+    EXPECT_EQ(face(*c, "span", "tib"), "TibetanMachineWeb") << "a class rule applies to every tag";
+    EXPECT_EQ(face(*c, "span", "x a"), "TibetanMachineWeb3") << "one class of a list";
+    EXPECT_EQ(face(*c, "p", ""), "(none)") << "selectors the table cannot hold are read over";
+    EXPECT_EQ(face(*c, "td", ""), "(none)");
+    EXPECT_EQ(face(*c, "li", ""), "(none)");
     EXPECT_EQ(face(*c, "h1", ""), "(none)") << "font-size alone stores nothing";
-    EXPECT_EQ(face(*c, "b", ""), "Microsoft Himalaya, serif");
+    EXPECT_EQ(face(*c, "h2", ""), "'TibetanMachineWeb7'") << "rules inside @media count";
+    EXPECT_EQ(face(*c, "b", ""), "\"Microsoft Himalaya\", serif") << "kept as written";
     EXPECT_EQ(face(*c, "", "tib"), "(none)");
-    EXPECT_EQ(isStyleSelector(*c, "span"), 1);
-    EXPECT_EQ(isStyleSelector(*c, "em"), 0);
-    EXPECT_EQ(c->sourceFile.get(), '\n') << "the parse stops at the >";
+    EXPECT_EQ(isStyleSelector(*c, "span"), 0);
+    EXPECT_EQ(isStyleSelector(*c, "B"), 1);
+    EXPECT_EQ(c->sourceFile.get(), 'r');
 }
 
 TEST(StyleRules, AStyleBlockIsCopiedWholeToAWebPage) {
@@ -107,25 +114,20 @@ TEST(StyleRules, ExternalStylesheetWinsAndAMissingOneIsNoError) {
     EXPECT_EQ(loadExternalStylesheet(*c), kNoStyleSheetFile);
 }
 
-TEST(StyleRules, TableCapacities) {
+TEST(StyleRules, TheTableGrowsWithThePage) {
     ConversionContext c(EncodingId::TMW, EncodingId::Unicode, FileFormat::WebPage, FileFormat::Rtf);
     std::string rules;
-    for (int i = 0; i < 60; ++i) rules += "t" + std::to_string(i) + ".c" + std::to_string(i) + " {font-family:F}\n";
-    // Twelve selectors in one rule: the tenth and later share an unused slot.
+    for (int i = 0; i < 300; ++i) rules += "t" + std::to_string(i) + ".c" + std::to_string(i) + " {font-family:F}\n";
     rules += "a,b,c,d,e,f,g,h,i,j,k,l {font-family:G}\n";
-    rules += std::string(120, 's') + " {font-family:H}\n";
+    rules += std::string(120, 's') + " {font-family:" + std::string(200, 'H') + "}\n";
     c.source(rules);
     clearStyleTable(*c);
     parseStyleBlock(*c);
-    EXPECT_EQ(c->styleTable.selectorTagCount, kCountedStyleNames);
     EXPECT_EQ(face(*c, "t47", "c47"), "F");
-    EXPECT_EQ(face(*c, "t48", "c48"), "(none)") << "beyond 48 names, nothing is found";
-    clearStyleTable(*c);
-    c.source("a,b,c,d,e,f,g,h,i,j,k,l {font-family:G}\n");
-    parseStyleBlock(*c);
-    EXPECT_EQ(face(*c, "i", ""), "G");
-    EXPECT_EQ(face(*c, "j", ""), "(none)");
-    EXPECT_EQ(face(*c, "l", ""), "(none)");
+    EXPECT_EQ(face(*c, "t299", "c299"), "F");
+    EXPECT_EQ(face(*c, "l", ""), "G");
+    EXPECT_EQ(face(*c, std::string(120, 's').c_str(), ""), std::string(kPendingFaceBytes - 1, 'H'))
+        << "a long family is cut to the pending field, never written past it";
 }
 
 TEST(TagStyles, WhatATagNames) {
@@ -150,7 +152,8 @@ TEST(TagStyles, WhatATagNames) {
         {EncodingId::Unicode, "", "span style='font-size:20.0pt;\r\nfont-family:\"Microsoft\r\nHimalaya\"'>", 1, 2,
          "Microsoft Himalaya", "20.0pt", 1},
         {EncodingId::TMW, "", "span style='color:red'>", 0, 0, "Times New Roman", "20.0pt", 0},
-        {EncodingId::TMW, "", "span style='Font-Family:TibetanMachineWeb'>", 0, 0, "Times New Roman", "20.0pt", 0},
+        {EncodingId::TMW, "", "SPAN STYLE='Font-Family:tibetanmachineweb'>", 1, 2, "TibetanMachineWeb", "20.0pt", 1},
+        {EncodingId::TMW, "", "FONT FACE=\"&quot;TibetanMachineWeb2&quot;\">", 1, 1, "TibetanMachineWeb2", "20.0pt", 1},
         {EncodingId::TMW, "p.MsoNormal {font-family:TibetanMachineWeb}", "p class=MsoNormal>", 1, 2,
          "TibetanMachineWeb", "20.0pt", 1},
         {EncodingId::TMW, "p.MsoNormal {font-family:TibetanMachineWeb}", "span class=MsoNormal>", 0, 0,
@@ -158,8 +161,8 @@ TEST(TagStyles, WhatATagNames) {
         {EncodingId::TMW, ".x {font-family:TibetanMachineWeb4}", "span class=x>", 1, 2, "TibetanMachineWeb4",
          "20.0pt", 1},
         {EncodingId::TMW, "h2 {font-family:TibetanMachineWeb}", "h2 id=a>", 1, 2, "TibetanMachineWeb", "20.0pt", 1},
-        {EncodingId::TMW, "h2 {font-family:TibetanMachineWeb}", "h2 class=y>", 0, 0, "Times New Roman", "20.0pt",
-         0},
+        {EncodingId::TMW, "h2 {font-family:TibetanMachineWeb}", "h2 class=y>", 1, 2, "TibetanMachineWeb", "20.0pt",
+         1},
         // For a transliteration source, Latin faces convert and Tibetan ones do not.
         {EncodingId::Wylie, "", "span style='font-family:\"Times New Roman\"'>", 1, 2, "Times New Roman", "20.0pt",
          1},
@@ -239,24 +242,47 @@ TEST(TagStyles, TheStackRestoresAndSurvivesDeepNesting) {
     EXPECT_EQ(c->styleDepth, 96);
 }
 
-TEST(TagStyles, SavedTagIsAnIndependentCopy) {
+TEST(TagStyles, HeldTagsAreIndependentCopiesWrittenOnce) {
     TagStyle t(EncodingId::TMW, "", "span nowrap class=x style='font-family:TibetanMachineWeb' id=\"q\">");
-    saveStyledTag(*t.c);
-    t.c.source("b id=other>");
-    readTag(*t.c, t.c->sourceFile);
-    const SavedStyledTag& s = t.c->savedStyledTag;
-    EXPECT_STREQ(s.name, "span");
-    ASSERT_EQ(s.attributeCount, 4);
-    EXPECT_EQ(s.attributes[0].bare, 1);
-    EXPECT_STREQ(s.attributes[3].value, "q");
-    t.c->holdCluster = 1;
-    saveStyledTag(*t.c);
-    EXPECT_STREQ(t.c->savedStyledTag.name, "span") << "kept while a syllable is held";
-    // The writer re-creates it with the target font, the bare attribute as it was.
-    t.c->holdCluster = 0;
     t.c->styleKind = 2;
-    writeSavedStyledTag(*t.c);
+    saveStyledTag(*t.c);
+    t.c->holdCluster = 1;
+    t.c.source("B ID=other>");
+    readTag(*t.c, t.c->sourceFile);
+    t.c->styleKind = 0;
+    saveStyledTag(*t.c);
+    ASSERT_EQ(t.c->heldTagCount, 2) << "kept while a syllable is held";
+    // The styled tag with the target font, one style attribute, the bare
+    // attribute as it was; the plain tag as it stood.
+    writeHeldStyledTags(*t.c, true);
     EXPECT_EQ(t.c.output(),
-              "<span nowrap style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' "
-              "style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' id=\"q\">");
+              "<span nowrap style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' id=\"q\"><B ID=other>");
+    EXPECT_EQ(t.c->heldTagCount, 0);
+    EXPECT_EQ(t.c->styleKind, 0);
+    const std::size_t size = t.c.output().size();
+    writeHeldStyledTags(*t.c, false);
+    EXPECT_EQ(t.c.output().size(), size) << "written once";
+}
+
+TEST(TagStyles, FontFamilyListsAndQuotes) {
+    const struct {
+        const char* list;
+        const char* family;
+    } cases[] = {
+        {"TibetanMachineWeb", "TibetanMachineWeb"},
+        {"'TibetanMachineWeb'", "TibetanMachineWeb"},
+        {"\"Microsoft Himalaya\", serif", "Microsoft Himalaya"},
+        {"&quot;TibetanMachineWeb1&quot;", "TibetanMachineWeb1"},
+        {"tibetanmachineweb", "TibetanMachineWeb"},
+        {"Georgia, TibetanMachineWeb, serif", "TibetanMachineWeb"},
+        {"Arial, serif", "Arial"},
+        {" TibetanMachineWeb !important", "TibetanMachineWeb"},
+        {"'Tibetan Machine Uni'", "Tibetan Machine Uni"},
+        {"", ""},
+    };
+    for (const auto& k : cases) {
+        char family[kPendingFaceBytes];
+        chooseFontFamily(family, kPendingFaceBytes, k.list);
+        EXPECT_STREQ(family, k.family) << k.list;
+    }
 }

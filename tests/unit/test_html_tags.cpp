@@ -54,9 +54,9 @@ TEST(ReadTag, KindsNamesAndAttributes) {
         // XHTML endings.
         {"br/>", kSimpleTag, "br", 0, "<br/>"},
         {"img src=a.png />", kTagWithAttributes, "img", 1, "<img src=a.png />"},
-        // Tabs and line breaks separate like blanks; the line breaks go out ahead of the tag.
-        {"p\r\nclass=MsoNormal\tid=x>", kTagWithAttributes, "p", 2, "\r\n<p class=MsoNormal id=x>"},
-        {"span style='a:1;\nb:2'>", kTagWithAttributes, "span", 1, "\n<span style='a:1;b:2'>"},
+        // Tabs and line breaks separate like blanks; the line feeds stay inside the tag.
+        {"p\r\nclass=MsoNormal\tid=x>", kTagWithAttributes, "p", 2, "<p class=MsoNormal id=x\n>"},
+        {"span style='a:1;\nb:2'>", kTagWithAttributes, "span", 1, "<span style='a:1;b:2'\n>"},
     };
     for (const Case& k : cases) {
         ReadTag r(k.text);
@@ -81,8 +81,8 @@ TEST(ReadTag, QuoteBytesAndBareness) {
     EXPECT_EQ(findValuedAttribute(*r.c, "style"), 2);
 }
 
-TEST(ReadTag, LargeTagsAreCarriedOverWhole) {
-    // Seventy attributes: the slots hold 64, the rest goes out as it stood.
+TEST(ReadTag, LargeTagsAreReadWholeAndWrittenOnce) {
+    // Seventy attributes, all held.
     std::string tag = "div";
     std::string expected = "<div";
     for (int i = 0; i < 70; ++i) {
@@ -92,17 +92,19 @@ TEST(ReadTag, LargeTagsAreCarriedOverWhole) {
     {
         ReadTag r(tag + ">after");
         EXPECT_EQ(r.status, kTagWithAttributes);
-        EXPECT_EQ(r.c->tagReader.attributeCount, kTagAttributeSlots);
+        EXPECT_EQ(r.c->tagReader.attributeCount, 70);
+        EXPECT_EQ(findValuedAttribute(*r.c, "a69"), 69);
         EXPECT_EQ(r.c->sourceFile.get(), 'a') << "the reader stops after the tag";
         EXPECT_EQ(r.written(), expected + ">") << "written once";
     }
-    // A value longer than the text pool (an inline image).
+    // A long value (an inline image) and an inline style after it.
     const std::string data(40000, 'Q');
     {
-        ReadTag r("img alt=x src=\"data:" + data + "\" class=y>z");
+        ReadTag r("img alt=x src=\"data:" + data + "\" class=y STYLE='font-family:x'>z");
         EXPECT_EQ(r.status, kTagWithAttributes);
+        EXPECT_STREQ(attributeValue(*r.c, findValuedAttribute(*r.c, "style")), "font-family:x");
         EXPECT_EQ(r.c->sourceFile.get(), 'z');
-        EXPECT_EQ(r.written(), "<img alt=x src=\"data:" + data + "\" class=y>");
+        EXPECT_EQ(r.written(), "<img alt=x src=\"data:" + data + "\" class=y STYLE='font-family:x'>");
     }
     // A long tag name.
     const std::string name(80, 'n');
@@ -154,7 +156,7 @@ TEST(ReadTag, LineBreakTags) {
         const char* text;
         int breaks;
     } cases[] = {{"br>", 1}, {"p>", 1}, {"/p>", 1}, {"/div>", 1}, {"p class=x>", 1},
-                 {"BR>", 0}, {"div>", 0}, {"br/>", 1}, {"span>", 0}};
+                 {"BR>", 1}, {"/DIV>", 1}, {"div>", 0}, {"br/>", 1}, {"span>", 0}};
     for (const auto& k : cases) {
         ReadTag r(k.text);
         EXPECT_EQ(isLineBreakTag(*r.c), k.breaks) << k.text;

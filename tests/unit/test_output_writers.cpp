@@ -151,8 +151,8 @@ TEST(FlushPendingRtfText, AChunkLongerThanAGroupIsWrittenAsItStands) {
 
 void saveTag(Conversion& c, const char* name, std::initializer_list<SavedAttribute> attributes) {
     std::snprintf(c.savedStyledTag.name, sizeof c.savedStyledTag.name, "%s", name);
-    c.savedStyledTag.attributeCount = 0;
-    for (const SavedAttribute& a : attributes) c.savedStyledTag.attributes[c.savedStyledTag.attributeCount++] = a;
+    c.savedStyledTag.attributes.assign(attributes.begin(), attributes.end());
+    c.savedStyledTag.attributeCount = static_cast<int>(c.savedStyledTag.attributes.size());
     std::snprintf(c.currentStyle.sizeText, sizeof c.currentStyle.sizeText, "%s", "20.0pt");
 }
 
@@ -180,6 +180,20 @@ TEST(WriteSavedStyledTag, RewritesTheTagWithTheTargetFont) {
         writeSavedStyledTag(*c);
         EXPECT_EQ(c.output(),
                   "<p style='font-size:20.0pt;font-family:\"TibetanMachineWeb\"' id='x1' lang=bo>");
+    }
+    {
+        // Class and style in capitals, both: one style attribute; a tag
+        // styled by a rule for its name alone gets one too.
+        ConversionContext c(EncodingId::Unicode, EncodingId::TMW, FileFormat::WebPage, FileFormat::WebPage);
+        saveTag(*c, "P", {{"CLASS", "tib", '"'}, {"STYLE", "x", '"'}, {"lang", "bo", 0}});
+        c->styleKind = 2;
+        writeSavedStyledTag(*c);
+        saveTag(*c, "td", {{"align", "left", 0}});
+        c->styleKind = 2;
+        writeSavedStyledTag(*c);
+        EXPECT_EQ(c.output(),
+                  "<P style='font-size:20.0pt;font-family:\"TibetanMachineWeb\"' lang=bo>"
+                  "<td align=left style='font-size:20.0pt;font-family:\"TibetanMachineWeb\"'>");
     }
     {
         ConversionContext c(EncodingId::TMW, EncodingId::Unicode, FileFormat::WebPage, FileFormat::Rtf);
