@@ -50,6 +50,15 @@ void writeCode(Conversion& c, const char* codeText) {
             writeHexByte(out, trail);
             break;
         case FileFormat::WebPage:
+            // National Standard Extended codes are Unicode's private-use code
+            // points: a page holds them as references, whatever its charset.
+            if (c.targetEncoding == EncodingId::NS) {
+                writeCharacterReference(out, static_cast<uint32_t>(lead * 256 + trail));
+                break;
+            }
+            out.put(lead);
+            out.put(trail);
+            break;
         case FileFormat::Text:
         case FileFormat::None:
             out.put(lead);

@@ -68,7 +68,11 @@ StatusCode sniffSourceFormat(Conversion& c) {
             c.sourceFormat = FileFormat::Text;
             return kInitialized;
         case '<':
-            c.sourceFormat = (b[1] == '!' || b[1] == 'h' || b[1] == 'H') ? FileFormat::WebPage : FileFormat::Text;
+            // An XHTML page starts with its XML declaration (<?xml).
+            c.sourceFormat = (b[1] == '!' || b[1] == 'h' || b[1] == 'H' || (b[1] == '?' && b[2] == 'x' && b[3] == 'm' &&
+                                                                             b[4] == 'l'))
+                                 ? FileFormat::WebPage
+                                 : FileFormat::Text;
             // A page is read in the charset it declares; one that declares none
             // is UTF-8 when its first block is UTF-8 with characters above
             // ASCII, and otherwise code page 936, whose bytes pair.

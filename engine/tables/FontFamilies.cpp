@@ -1,5 +1,10 @@
 #include "engine/tables/FontFamilies.h"
 
+#include <string>
+
+#include "engine/io/CodePages.h"
+#include "engine/io/Utf8.h"
+
 #include <cstring>
 
 namespace brellin {
@@ -60,13 +65,51 @@ const char* familyFontName(EncodingId e, int k) {
     return fontFamilyNames[info.familyFirst + k];
 }
 
-int matchFamilyFont(EncodingId e, const char* name) {
-    if (e == EncodingId::None || name == nullptr) return -1;
-    const EncodingInfo& info = encodingInfo(e);
+namespace {
+
+// A face name as a UTF-8 page or document writes it, in code page 936 (the
+// form the family names are held in); empty when it is not UTF-8 beyond
+// ASCII or has no code page 936 form.
+std::string utf8NameInCp936(const char* name) {
+    bool beyondAscii = false;
+    for (const char* p = name; *p != '\0'; ++p) beyondAscii = beyondAscii || static_cast<unsigned char>(*p) >= 0x80;
+    const std::size_t length = std::strlen(name);
+    bool multiByte = false;
+    if (!beyondAscii || !looksLikeUtf8(reinterpret_cast<const unsigned char*>(name), length, multiByte)) return {};
+    const CodePage* page = findCodePage(936);
+    if (page == nullptr) return {};
+    std::string out;
+    for (std::size_t i = 0; i < length;) {
+        const unsigned char b = static_cast<unsigned char>(name[i]);
+        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        uint32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+        for (int k = 1; k < n && i + k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3F);
+        unsigned char bytes[2];
+        const int count = page->encode(cp, bytes);
+        if (count == 0) return {};
+        out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+        i += static_cast<std::size_t>(n);
+    }
+    return out;
+}
+
+int matchFamilyName(const EncodingInfo& info, const char* name) {
     for (int k = 0; k < info.familySize; ++k) {
         if (std::strcmp(fontFamilyNames[info.familyFirst + k], name) == 0) return k;
     }
     return -1;
+}
+
+}  // namespace
+
+int matchFamilyFont(EncodingId e, const char* name) {
+    if (e == EncodingId::None || name == nullptr) return -1;
+    const EncodingInfo& info = encodingInfo(e);
+    const int k = matchFamilyName(info, name);
+    if (k >= 0 || info.familySize == 0) return k;
+    // The Chinese systems' names, written in UTF-8 by a UTF-8 page.
+    const std::string cp936 = utf8NameInCp936(name);
+    return cp936.empty() ? -1 : matchFamilyName(info, cp936.c_str());
 }
 
 bool isTibetanFontName(const char* name) {

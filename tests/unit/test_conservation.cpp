@@ -38,6 +38,13 @@ std::u32string decodeUtf8(const std::string& s) {
     return out;
 }
 
+std::u32string tibetanOf(const std::u32string& text) {
+    std::u32string out;
+    for (char32_t cp : text)
+        if (cp >= 0x0F00 && cp <= 0x0FFF) out += cp;
+    return out;
+}
+
 std::string utf16Document(const std::u32string& text) {
     std::string out = "\xFF\xFE";
     auto unit = [&](char32_t u) {
@@ -102,6 +109,8 @@ struct Chain {
     const char* sourceExtension;
     std::vector<Step> steps;              // the last one writes UTF-8 Unicode text
     bool eightBit = false;                // a step writes 8-bit text: "?" for what code page 936 lacks
+    bool tibetanBack = false;             // the Tibetan comes back as it was too (ASCII words read as
+                                          // transliteration, and tables without a tsheg, are another matter)
 };
 
 }  // namespace
@@ -112,15 +121,17 @@ TEST(Conservation, EveryNonTibetanCharacterComesBack) {
                                  kPolyglot.substr(0, kPolyglot.size() - 1) + "</p></body></html>";
     const std::vector<Chain> chains = {
         {"UTF-16 text, TMW RTF", [&] { return utf16Document(text); }, ".txt",
-         {{"Unicode", "TMW", "rtf", ".rtf"}, {"TMW", "Unicode", "utf8", ".txt"}}},
+         {{"Unicode", "TMW", "rtf", ".rtf"}, {"TMW", "Unicode", "utf8", ".txt"}}, false, true},
         {"UTF-16 text, TMW web page", [&] { return utf16Document(text); }, ".txt",
-         {{"Unicode", "TMW", "webpage", ".html"}, {"TMW", "Unicode", "utf8", ".txt"}}},
+         {{"Unicode", "TMW", "webpage", ".html"}, {"TMW", "Unicode", "utf8", ".txt"}}, false, true},
         {"UTF-8 text, Wylie UTF-8", [&] { return kPolyglot; }, ".txt",
          {{"Unicode", "Wylie", "utf8", ".txt"}, {"Wylie", "Unicode", "utf8", ".txt"}}},
         {"UTF-16 text, ALA-LC UTF-16", [&] { return utf16Document(text); }, ".txt",
          {{"Unicode", "LCWylie", "UnicodeTXT", ".txt"}, {"LCWylie", "Unicode", "utf8", ".txt"}}},
         {"UTF-16 text, NS RTF", [&] { return utf16Document(text); }, ".txt",
-         {{"Unicode", "NS", "rtf", ".rtf"}, {"NS", "Unicode", "utf8", ".txt"}}},
+         {{"Unicode", "NS", "rtf", ".rtf"}, {"NS", "Unicode", "utf8", ".txt"}}, false, true},
+        {"UTF-16 text, NS web page", [&] { return utf16Document(text); }, ".txt",
+         {{"Unicode", "NS", "webpage", ".html"}, {"NS", "Unicode", "utf8", ".txt"}}, false, true},
         {"UTF-16 text, Bandrida UTF-16", [&] { return utf16Document(text); }, ".txt",
          {{"Unicode", "Bzd", "UnicodeTXT", ".txt"}, {"Bzd", "Unicode", "utf8", ".txt"}}},
         {"Unicode RTF, TMW RTF", [&] { return unicodeRtf(text); }, ".rtf",
@@ -177,6 +188,7 @@ TEST(Conservation, EveryNonTibetanCharacterComesBack) {
             expected = withoutAscii;  // "?" is ASCII: not followed
         }
         EXPECT_EQ(followed(decodeUtf8(readFile(previous))), expected);
+        if (chain.tibetanBack) EXPECT_EQ(tibetanOf(decodeUtf8(readFile(previous))), tibetanOf(text));
         EXPECT_EQ(replaced, lost);
     }
 }

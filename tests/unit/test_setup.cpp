@@ -49,7 +49,8 @@ TEST(SetUp, SniffsTheSourceFormatFromItsFirstBytes) {
         {"<HTML><body>", kInitialized, FileFormat::WebPage, '<'},
         {"<!DOCTYPE html>", kInitialized, FileFormat::WebPage, '<'},
         {"<body>text", kInitialized, FileFormat::Text, '<'},
-        {"<?xml version", kInitialized, FileFormat::Text, '<'},
+        {"<?xml version", kInitialized, FileFormat::WebPage, '<'},  // an XHTML page
+        {"<?xmx version", kInitialized, FileFormat::Text, '<'},
         {"  \r\n\tbla bla", kInitialized, FileFormat::Text, 'b'},
         {"  {\\rtf1 x", kInitialized, FileFormat::Text, '{'},
         {"bsgrubs", kInitialized, FileFormat::Text, 'b'},
