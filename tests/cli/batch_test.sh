@@ -53,9 +53,9 @@ case "$(cat "$work/stderr")" in *"keep.rtf: Its target would overwrite a source"
 [ "$(md5sum < "$work/in/keep.rtf")" = "$before" ] || fail "the source was changed"
 
 # A wrong name stops the batch before anything is written.
-"$brellin" convert --from Unicode --to tmw --format rtf --tables "$tables" --output-dir "$work/none" \
+"$brellin" convert --from Unicode --to tmx --format rtf --tables "$tables" --output-dir "$work/none" \
   "$work/in/first.txt" >/dev/null 2>"$work/stderr"
-[ $? -eq 1 ] && [ "$(cat "$work/stderr")" = "Wrong Target Encoding Name!" ] && [ ! -e "$work/none" ] ||
+[ $? -eq 2 ] && grep -q "did you mean TMW?" "$work/stderr" && [ ! -e "$work/none" ] ||
   fail "wrong target name: $(cat "$work/stderr")"
 
 # Command lines that cannot be understood.
@@ -68,6 +68,11 @@ done
 
 "$brellin" convert --output-dir "" "$work/in/first.txt" --from Unicode --to TMW --format rtf >/dev/null 2>&1
 [ $? -eq 2 ] || fail "an empty --output-dir is a usage error"
+"$brellin" convert --output-dir "$work/o2" "$work/in/first.txt" --from Unicode --to TMW >/dev/null 2>&1
+[ $? -eq 2 ] && [ ! -e "$work/o2" ] || fail "a batch without --format is a usage error"
+# Names in any case and aliases reach every file of a batch.
+"$brellin" convert --output-dir "$work/alias" -f unicode -t ewts --format TEXT --tables "$tables" \
+  "$work/in/first.txt" >"$work/stdout" 2>&1 && [ -s "$work/alias/first.txt" ] || fail "aliases in a batch: $(cat "$work/stdout")"
 
 # On a terminal the progress bar is drawn on standard error and cleared at the end.
 if command -v script >/dev/null 2>&1; then
