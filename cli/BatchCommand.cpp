@@ -1,5 +1,6 @@
 #include "cli/BatchCommand.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -52,7 +53,11 @@ int runBatchCommand(const BatchOptions& options, std::FILE* out, std::FILE* erro
     for (BatchFailure& f : outcome.failures) failures.push_back(std::move(f));
     std::fputs(formatSummary(outcome.converted, failures).c_str(), out);
     std::fflush(out);
-    return failures.empty() ? kBatchAllDone : kBatchSomeFailed;
+    if (failures.empty()) return kBatchAllDone;
+    const bool onlyNothingConverted = std::all_of(failures.begin(), failures.end(), [](const BatchFailure& f) {
+        return f.summary == statusMessage(kNothingConverted);
+    });
+    return onlyNothingConverted ? kBatchNothingConverted : kBatchSomeFailed;
 }
 
 }  // namespace brellin::cli

@@ -1,5 +1,7 @@
 #include "cli/BatchRunner.h"
 
+#include "cli/Sniff.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,7 +56,10 @@ JobResult convertOne(const BatchJob& job, const ConversionRequest& settings) {
     // the engine writes every target beside it and puts it in place on success.
     if (!isConversionDone(status)) {
         result.pending.drop();
-        result.message = messageWithReason(status, reason);
+        result.message = status == kNothingConverted
+                             ? std::string(statusMessage(status)) + " (" +
+                                   nothingConvertedHint(job.source, settings.sourceEncoding) + ")"
+                             : messageWithReason(status, reason);
         result.summary = statusMessage(status);
     }
     return result;

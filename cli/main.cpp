@@ -15,6 +15,7 @@
 #include "cli/DisplayText.h"
 #include "cli/Names.h"
 #include "cli/Signals.h"
+#include "cli/Sniff.h"
 #include "engine/core/Converter.h"
 #include "engine/io/TargetFile.h"
 
@@ -30,6 +31,7 @@ using namespace brellin;
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;  // the engine refused or failed; its message is on stderr
 constexpr int kExitUsage = 2;   // the command line could not be understood
+constexpr int kExitNothing = 3; // the source held no text of the source encoding; nothing was written
 
 // A usage error of the convert command: "brellin: " and the message on
 // standard error, exit status 2.
@@ -95,7 +97,9 @@ int main(int argc, char** argv) {
         "Exit status: 0 when the conversion is done (in a batch: every file); 1 when the engine\n"
         "refused or failed the conversion (in a batch: any file), its message printed on standard\n"
         "error; 2 for a command line that cannot be understood (an unknown encoding or format name\n"
-        "is listed with the valid names).\n"
+        "is listed with the valid names); 3 when the source holds no text of the source encoding\n"
+        "(no target is written; the message names the fonts it uses; in a batch: when those are\n"
+        "the only files not converted).\n"
         "Encoding and format names match in any case; ewts names THDLWylie, ala-lc LCWylie, html\n"
         "webpage, utf16 UnicodeTXT, text the text format of the target encoding.\n"
         "Without --format the target's extension says the format: .rtf rtf, .html and .htm webpage,\n"
@@ -212,10 +216,13 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (isConversionDone(status)) {
         if (verbose) {
-            std::fprintf(targetIsStream ? stderr : stdout, "%s: %s\n", sourceName.c_str(), statusMessage(status));
+            std::string message = statusMessage(status);
+            message.erase(0, message.find_first_not_of(' '));
+            std::fprintf(targetIsStream ? stderr : stdout, "%s: %s\n", sourceName.c_str(), message.c_str());
             const long long in = fileSize(request.sourcePath), out = fileSize(request.targetPath);
             std::string figures = "brellin: " + request.sourceEncoding + " to " + request.targetEncoding + " (" +
                                   formatName + ")";
+            figures += ", " + std::to_string(report.convertedUnits) + " units converted";
             if (in >= 0) figures += ", " + std::to_string(in) + " bytes read";
             if (out >= 0) figures += ", " + std::to_string(out) + " bytes written";
             char time[32];
@@ -232,6 +239,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "brellin: %s: %lld ill-formed UTF-8 sequences were read as U+FFFD\n",
                          sourceName.c_str(), static_cast<long long>(report.invalidSourceSequences));
         return kExitDone;
+    }
+    if (status == kNothingConverted) {
+        std::fprintf(stderr, "%s: %s (%s)\n", sourceName.c_str(), statusMessage(status),
+                     cli::escapeControlCharacters(cli::nothingConvertedHint(request.sourcePath, request.sourceEncoding))
+                         .c_str());
+        return kExitNothing;
     }
     std::string message = messageWithReason(status, reason);
     if (isMissingTable(status))

@@ -34,7 +34,7 @@ StatusCode readUnicodeText(Conversion& c, const UnicodeTextReader& reader) {
             c.clusterBuffer[c.clusterLength++].code = code;
             continue;
         }
-        if (c.clusterLength > 0) reader.flush(c);
+        if (c.clusterLength > 0) c.convertedUnits += c.clusterLength, reader.flush(c);
         if (code < 256) {
             flushWideIfAny(c);
             if (c.latinLength >= kBufferCapacity) flushLatin(c);
@@ -47,7 +47,7 @@ StatusCode readUnicodeText(Conversion& c, const UnicodeTextReader& reader) {
             c.wideBuffer[c.wideLength++] = code;
         }
     }
-    if (c.clusterLength > 0) reader.flush(c);
+    if (c.clusterLength > 0) c.convertedUnits += c.clusterLength, reader.flush(c);
     flushLatinIfAny(c);
     flushWideIfAny(c);
     return kEndOfFile;

@@ -58,6 +58,19 @@ case "$(cat "$work/stderr")" in *"keep.rtf: Its target would overwrite a source"
 [ $? -eq 2 ] && grep -q "did you mean TMW?" "$work/stderr" && [ ! -e "$work/none" ] ||
   fail "wrong target name: $(cat "$work/stderr")"
 
+# Files without text of the source encoding: counted in the summary, no target,
+# exit 3 when they are the only files not converted.
+printf 'hello\n' > "$work/english.txt"
+"$brellin" convert --from Unicode --to TMW --format rtf --tables "$tables" --output-dir "$work/mixed" \
+  "$work/in/first.txt" "$work/english.txt" >"$work/stdout" 2>"$work/stderr"
+rc=$?
+[ "$rc" -eq 3 ] || fail "a batch whose only miss has no Tibetan exits 3, not $rc"
+grep -q "english.txt: No text of the source encoding was found.*(no Unicode Tibetan found)" "$work/stderr" ||
+  fail "nothing-converted line: $(cat "$work/stderr")"
+grep -q "Converted 1 of 2 files; 1 failed:" "$work/stdout" && grep -q "1  No text of the source encoding" "$work/stdout" ||
+  fail "summary of a nothing-converted file: $(cat "$work/stdout")"
+[ -s "$work/mixed/first.rtf" ] && [ ! -e "$work/mixed/english.rtf" ] || fail "targets of the mixed batch"
+
 # Command lines that cannot be understood.
 for args in "one-path-only" "a b c" "a b -j 2" "a b --recursive" "--output-dir $work/o a -j 0"; do
   # shellcheck disable=SC2086

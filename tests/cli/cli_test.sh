@@ -17,12 +17,16 @@ printf 'abcd' > "$work/four.txt"
 printf '\xef\xbb\xbfbsgrubs' > "$work/utf8.txt"
 printf 'བཀྲ་ཤིས་\n' > "$work/a.txt"
 printf 'ཀ ✓ क\n' > "$work/marks.txt"
-printf 'ka \xe0\xbd x \xff' > "$work/bad8.txt"
+printf 'ཀ \xe0\xbd x \xff' > "$work/bad8.txt"
 printf 'bsgrubs text' > "$work/wylie.txt"
 cp "$work/wylie.txt" "$work/same.txt"
 ln -s "$work/same.txt" "$work/link.txt"
 printf '\xff\xfe\x40\x0f\x0b\x0f' > "$work/uni.txt"
 mkdir "$work/emptytables"
+printf 'hello world\n' > "$work/english.txt"
+"$brellin" convert "$work/a.txt" "$work/sambhota.rtf" -f Unicode -t NewSambhota --tables "$tables" ||
+  fail "cannot make the Sambhota fixture"
+printf 'kept\n' > "$work/kept.rtf"
 
 # NAME | EXIT | TEXT | ARGUMENTS
 # TEXT must appear in standard output or error; "(silent)": both stay empty;
@@ -55,6 +59,9 @@ unknown format: did you mean | 2 | --format: unknown format "rtff"; did you mean
 Unicode to Unicode in another format | 1 | MS Office Can Do This! Please use it to do this! | convert $work/uni.txt $work/out.rtf --from Unicode --to Unicode --format rtf --tables $tables
 same file as source and target | 1 | Source And Target Are The Same File! | convert $work/same.txt $work/same.txt --from Wylie --to Unicode --format txt --tables $tables
 same file through a link | 1 | Source And Target Are The Same File! | convert $work/same.txt $work/link.txt --from Wylie --to Unicode --format txt --tables $tables
+Sambhota RTF read as TMW: nothing converted | 3 | No text of the source encoding was found: nothing was converted. Check the source encoding! (no TMW text found; the document uses Dedris-a, Dedris-a1, Dedris-a2, Dedris-a3 and 56 more: try --from NewSambhota) | convert $work/sambhota.rtf $work/kept.rtf -f TMW -t Unicode --tables $tables
+text without Tibetan read as Unicode | 3 | english.txt: No text of the source encoding was found: nothing was converted. Check the source encoding! (no Unicode Tibetan found) | convert $work/english.txt $work/english.rtf -f Unicode -t TMW --tables $tables
+the right encoding converts it | 0 | units converted, | convert -v $work/sambhota.rtf $work/sambhota-u.txt -f NewSambhota -t Unicode --tables $tables
 missing source | 1 | missing.txt: No Source File! | convert $work/missing.txt $work/out.txt --from Wylie --to Unicode --format txt --tables $tables
 missing tables name the folder and --tables | 1 | (tables were looked for in $work/emptytables/; name their folder with --tables DIR or BRELLIN_TABLES) | convert $work/uni.txt $work/out.txt --from Unicode --to Wylie --format txt --tables $work/emptytables
 two targets | 2 | convert takes SOURCE TARGET | convert $work/a.txt $work/b.txt -o $work/c.txt -f Unicode -t Wylie
@@ -103,7 +110,9 @@ cmp -s "$work/ext.rtf" "$work/o.rtf" || fail "-o wrote other bytes than a positi
 grep -qi '<html' "$work/ext.HTM" || fail ".HTM did not write a web page"
 cmp -s "$work/ext.HTM" "$work/page.out" || fail "html did not write the page webpage does"
 cmp -s "$work/wylie.txt" "$work/same.txt" || fail "the source was changed by a refused same-file run"
-[ ! -e "$work/out.txt" ] && [ ! -e "$work/c.txt" ] || fail "a refused run left a target"
+[ ! -e "$work/out.txt" ] && [ ! -e "$work/c.txt" ] && [ ! -e "$work/english.rtf" ] || fail "a refused run left a target"
+expect_file kept.rtf "kept"
+expect_file sambhota-u.txt "བཀྲ་ཤིས་"
 "$brellin" convert "$work/four.txt" "$work/out.txt" --from Wylie --to Unicode --format txt --tables "$tables" 2>"$work/stderr"
 [ "$(cat "$work/stderr")" = "$work/four.txt: Source File Is a Empty File!" ] || fail "failure line: $(cat "$work/stderr")"
 
