@@ -7,6 +7,7 @@
 #include "cli/BatchPlan.h"
 #include "cli/BatchReport.h"
 #include "cli/BatchRunner.h"
+#include "cli/Sniff.h"
 
 namespace brellin::cli {
 
@@ -17,7 +18,8 @@ namespace {
 // The names are the same for every file: a wrong one is reported once, with
 // the engine's own message, instead of once per file.
 StatusCode checkNames(const ConversionRequest& settings) {
-    if (findEncoding(settings.sourceEncoding.c_str()) == EncodingId::None) return kWrongSourceEncodingName;
+    if (settings.sourceEncoding != kAutoEncoding && findEncoding(settings.sourceEncoding.c_str()) == EncodingId::None)
+        return kWrongSourceEncodingName;
     if (findEncoding(settings.targetEncoding.c_str()) == EncodingId::None) return kWrongTargetEncodingName;
     if (findFileFormat(settings.targetFormat.c_str()) == FileFormat::None) return kWrongTargetFormatName;
     return kInitialized;

@@ -40,6 +40,18 @@ constexpr auto kInstallGroupWait = std::chrono::milliseconds(1000);
 
 JobResult convertOne(const BatchJob& job, const ConversionRequest& settings) {
     JobResult result;
+    // --from auto: each file's own encoding, so a batch may mix them.
+    if (settings.sourceEncoding == kAutoEncoding) {
+        SourceGuess guess = guessSource(job.source);
+        if (guess.encoding.empty()) {
+            result.summary = "Cannot tell the source encoding";
+            result.message = result.summary + " (" + autoFailureHint(guess) + ")";
+            return result;
+        }
+        ConversionRequest request = settings;
+        request.sourceEncoding = guess.encoding;
+        return convertOne(job, request);
+    }
     StatusCode status;
     std::string reason;
     try {

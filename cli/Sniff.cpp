@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/core/Encodings.h"
@@ -97,14 +98,47 @@ void pageFontNames(const std::string& text, std::vector<std::string>& names) {
 
 }  // namespace
 
-DeclaredFonts declaredFonts(const std::string& path) {
-    DeclaredFonts out;
-    if (path == "-") return out;
+namespace {
+
+std::string firstBytes(const std::string& path) {
+    if (path == "-") return {};
     std::ifstream in(path, std::ios::binary);
-    if (!in) return out;
+    if (!in) return {};
     std::string text(kSniffBytes, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));
+    return text;
+}
+
+bool isPage(const std::string& text) {
+    std::string head = text.substr(0, 4096);
+    for (char& ch : head) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return head.find("<html") != std::string::npos || head.find("<!doctype html") != std::string::npos ||
+           head.find("<body") != std::string::npos;
+}
+
+// Tibetan code points: UTF-16LE units 0x0Fxx, UTF-8 lead E0 with BC..BF, or
+// RTF \u3840..\u4095.
+bool holdsUnicodeTibetan(const std::string& text, bool utf16) {
+    if (utf16) {
+        for (size_t i = 2; i + 1 < text.size(); i += 2)
+            if (text[i + 1] == '\x0F') return true;
+        return false;
+    }
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '\xE0' && (static_cast<unsigned char>(text[i + 1]) & 0xFC) == 0xBC) return true;
+    for (size_t at = text.find("\\u"); at != std::string::npos; at = text.find("\\u", at + 2)) {
+        const int n = std::atoi(text.c_str() + at + 2);
+        if (n >= 0x0F00 && n <= 0x0FFF) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+DeclaredFonts declaredFonts(const std::string& path) {
+    DeclaredFonts out;
+    const std::string text = firstBytes(path);
     if (text.rfind("{\\rtf", 0) == 0) rtfFontNames(text, out.names);
     else pageFontNames(text, out.names);
     for (const std::string& name : out.names)
@@ -136,6 +170,36 @@ std::string nothingConvertedHint(const std::string& path, const std::string& sou
         for (size_t i = 1; i < others.size(); ++i) hint += " or --from " + others[i];
     }
     return hint;
+}
+
+SourceGuess guessSource(const std::string& path) {
+    SourceGuess g;
+    const std::string text = firstBytes(path);
+    const bool utf16 = text.rfind("\xFF\xFE", 0) == 0;
+    if (text.rfind("{\\rtf", 0) == 0) g.format = "rtf";
+    else if (utf16) g.format = "UTF-16 text";
+    else if (isPage(text)) g.format = "webpage";
+    else if (text.rfind("\xEF\xBB\xBF", 0) == 0 || holdsUnicodeTibetan(text, false)) g.format = "UTF-8 text";
+    else g.format = "8-bit text";
+    g.fonts = declaredFonts(path);
+    g.unicodeTibetan = holdsUnicodeTibetan(text, utf16);
+    for (const std::string& e : g.fonts.encodings)
+        if (!isTransliteration(findEncoding(e.c_str())) && e != kEncodings[0].shortName) g.candidates.push_back(e);
+    if (g.candidates.size() == 1) g.encoding = g.candidates[0];
+    else if (g.candidates.empty() && g.unicodeTibetan) g.encoding = kEncodings[0].shortName;
+    return g;
+}
+
+std::string autoFailureHint(const SourceGuess& g) {
+    if (g.candidates.size() > 1) {
+        std::string out = "the document uses fonts of ";
+        for (size_t i = 0; i < g.candidates.size(); ++i) out += (i ? " and " : "") + g.candidates[i];
+        out += ": give --from";
+        for (size_t i = 0; i < g.candidates.size(); ++i) out += (i ? " or --from " : " ") + g.candidates[i];
+        return out;
+    }
+    return "no Tibetan font and no Unicode Tibetan found in this " + g.format +
+           ": give --from, for a transliteration Wylie, THDLWylie, ACIP or LCWylie";
 }
 
 }  // namespace brellin::cli

@@ -23,3 +23,28 @@ DeclaredFonts declaredFonts(const std::string& path);
 std::string nothingConvertedHint(const std::string& path, const std::string& sourceEncoding);
 
 }  // namespace brellin::cli
+
+namespace brellin::cli {
+
+// What `inspect` and `--from auto` see in a source.
+// The --from value that asks for guessSource.
+inline constexpr const char* kAutoEncoding = "auto";
+
+struct SourceGuess {
+    std::string format;               // "rtf", "webpage", "UTF-16 text", "UTF-8 text" or "8-bit text"
+    DeclaredFonts fonts;              // the fonts declared and their families
+    bool unicodeTibetan = false;      // Tibetan code points (U+0F00-U+0FFF) in the first megabyte
+    std::string encoding;             // the source encoding chosen; empty: none could be chosen
+    std::vector<std::string> candidates;  // when none was chosen: the encodings seen
+};
+
+// The judgement of --from auto: the one glyph-font or Chinese-system family
+// whose fonts the document declares; else Unicode when it holds Tibetan code
+// points; else none (a transliteration, or families to choose from).
+SourceGuess guessSource(const std::string& path);
+
+// Why guessSource chose nothing and what to give: "the document uses fonts of
+// TMW and NewSambhota: give --from TMW or --from NewSambhota".
+std::string autoFailureHint(const SourceGuess& guess);
+
+}  // namespace brellin::cli

@@ -18,6 +18,7 @@
 #include "cli/Sniff.h"
 #include "engine/core/Converter.h"
 #include "engine/io/TargetFile.h"
+#include "engine/tables/FontFamilies.h"
 
 #ifndef BRELLIN_VERSION
 #define BRELLIN_VERSION "0"
@@ -77,6 +78,36 @@ void printFormats() {
     for (const FileFormatInfo& f : kFileFormats) std::printf("%-12s %s\n", f.engineName, f.displayName[0]);
 }
 
+// `brellin inspect`: what a source holds and the encoding --from auto would choose.
+int inspectFiles(const std::vector<std::string>& files) {
+    int rc = kExitDone;
+    for (const std::string& file : files) {
+        const std::string name = cli::escapeControlCharacters(file);
+        std::FILE* probe = std::fopen(file.c_str(), "rb");
+        if (probe == nullptr) {
+            std::fprintf(stderr, "brellin: %s: cannot read it\n", name.c_str());
+            rc = kExitFailed;
+            continue;
+        }
+        std::fclose(probe);
+        const cli::SourceGuess g = cli::guessSource(file);
+        std::printf("%s\n  format: %s\n  fonts:", name.c_str(), g.format.c_str());
+        if (g.fonts.names.empty()) std::printf(" none declared");
+        for (size_t i = 0; i < g.fonts.names.size(); ++i) {
+            const std::string& font = g.fonts.names[i];
+            std::string families;
+            for (int e = 0; e < kEncodingCount; ++e)
+                if (matchFamilyFont(static_cast<EncodingId>(e), font.c_str()) >= 0)
+                    families += std::string(families.empty() ? "" : ", ") + kEncodings[e].shortName;
+            std::printf("%s %s%s", i ? "," : "", cli::escapeControlCharacters(font).c_str(),
+                        families.empty() ? "" : (" (" + families + ")").c_str());
+        }
+        std::printf("\n  Unicode Tibetan: %s\n  source encoding: %s\n", g.unicodeTibetan ? "yes" : "no",
+                    g.encoding.empty() ? ("none (" + cli::autoFailureHint(g) + ")").c_str() : g.encoding.c_str());
+    }
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,7 +144,7 @@ int main(int argc, char** argv) {
         "replaced, not followed. An interrupted run exits with 128 + the signal number.");
 
     std::vector<std::string> paths;
-    std::string from, to, format, stylesheet = "null", tables, edition = "en", outputDirectory, outputFile;
+    std::string from = cli::kAutoEncoding, to, format, stylesheet = "null", tables, edition = "en", outputDirectory, outputFile;
     bool recursive = false, verbose = false;
     int parallelJobs = 1;
     CLI::App* convertCmd = app.add_subcommand(
@@ -134,7 +165,9 @@ int main(int argc, char** argv) {
         ->type_name("N")
         ->check(CLI::Range(1, cli::kMaxParallelJobs))
         ->needs(outputDirOption);
-    convertCmd->add_option("-f,--from", from, "Source encoding (see `brellin encodings`; any case)")->required();
+    convertCmd->add_option("-f,--from", from,
+                           "Source encoding (see `brellin encodings`; any case); default auto: the one the "
+                           "document's fonts or Unicode Tibetan show (see `brellin inspect`)");
     convertCmd->add_option("-t,--to", to, "Target encoding (any case)")->required();
     convertCmd->add_option("--format", format,
                            "Target format: txt, rtf, UnicodeTXT, webpage or utf8 (any case; html, utf16, text); "
@@ -148,6 +181,11 @@ int main(int argc, char** argv) {
 
     app.add_subcommand("encodings", "List the encodings with their short names, classes and formats");
     app.add_subcommand("formats", "List the target format names");
+    std::vector<std::string> inspected;
+    CLI::App* inspectCmd = app.add_subcommand(
+        "inspect", "Print each FILE's format, fonts with their encodings, Unicode Tibetan, and the source encoding "
+                   "--from auto would choose");
+    inspectCmd->add_option("files", inspected, "FILE...")->required();
 
     try {
         app.parse(argc, argv);
@@ -164,6 +202,7 @@ int main(int argc, char** argv) {
         printFormats();
         return kExitDone;
     }
+    if (app.got_subcommand("inspect")) return inspectFiles(inspected);
 
     const bool batch = outputDirOption->count() > 0;
     if (!batch && outputFileOption->count() > 0) paths.push_back(outputFile);
@@ -172,7 +211,9 @@ int main(int argc, char** argv) {
                                 : "convert takes SOURCE TARGET, SOURCE -o TARGET, or --output-dir DIR and one or "
                                   "more SOURCE");
 
-    const cli::ResolvedName source = cli::resolveEncodingName(from, "--from");
+    const bool autoSource = cli::nameDistance(from, cli::kAutoEncoding) == 0;
+    const cli::ResolvedName source =
+        autoSource ? cli::ResolvedName{cli::kAutoEncoding, ""} : cli::resolveEncodingName(from, "--from");
     if (!source.error.empty()) return usageError(source.error);
     const cli::ResolvedName target = cli::resolveEncodingName(to, "--to");
     if (!target.error.empty()) return usageError(target.error);
@@ -204,6 +245,22 @@ int main(int argc, char** argv) {
 
     request.sourcePath = paths[0];
     request.targetPath = paths[1];
+    if (autoSource) {
+        if (request.sourcePath == "-") return usageError("--from is needed when the source is standard input");
+        const cli::SourceGuess guess = cli::guessSource(request.sourcePath);
+        if (guess.encoding.empty()) {
+            // A source that cannot be read is the engine's to report.
+            std::FILE* probe = std::fopen(request.sourcePath.c_str(), "rb");
+            if (probe != nullptr) {
+                std::fclose(probe);
+                return usageError(request.sourcePath + ": cannot tell the source encoding (" +
+                                  cli::autoFailureHint(guess) + ")");
+            }
+            request.sourceEncoding = kEncodings[0].shortName;
+        } else {
+            request.sourceEncoding = guess.encoding;
+        }
+    }
     // Nothing but the document goes into the document: when the target is
     // standard output or any stream (a pipe, a terminal, /dev/stdout), the
     // figures of -v go to standard error.

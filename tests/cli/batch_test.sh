@@ -71,6 +71,16 @@ grep -q "Converted 1 of 2 files; 1 failed:" "$work/stdout" && grep -q "1  No tex
   fail "summary of a nothing-converted file: $(cat "$work/stdout")"
 [ -s "$work/mixed/first.rtf" ] && [ ! -e "$work/mixed/english.rtf" ] || fail "targets of the mixed batch"
 
+# --from auto: a batch may mix encodings.
+"$brellin" convert --to Wylie --format txt --tables "$tables" --output-dir "$work/auto" \
+  "$work/out/third.rtf" "$work/in/first.txt" "$work/english.txt" >"$work/stdout" 2>"$work/stderr"
+rc=$?
+[ "$rc" -eq 1 ] || fail "an auto batch with a file of no known encoding exits 1, not $rc"
+grep -q "english.txt: Cannot tell the source encoding (no Tibetan font" "$work/stderr" || fail "auto batch: $(cat "$work/stderr")"
+"$brellin" convert "$work/out/third.rtf" "$work/third-tmw.txt" -f TMW -t Wylie --tables "$tables"
+cmp -s "$work/auto/third.txt" "$work/third-tmw.txt" || fail "auto batch: the TMW file converted otherwise than with --from TMW"
+[ -s "$work/auto/first.txt" ] || fail "auto batch: the Unicode file was not converted"
+
 # Command lines that cannot be understood.
 for args in "one-path-only" "a b c" "a b -j 2" "a b --recursive" "--output-dir $work/o a -j 0"; do
   # shellcheck disable=SC2086

@@ -73,7 +73,15 @@ version | 0 | brellin 3.0 | --version
 help | 0 | convert | --help
 help names the short options | 0 | -f,--from | convert --help
 no subcommand | 2 | - |
-missing option | 2 | --from | convert a b --to Unicode --format txt
+missing option | 2 | --to | convert a b --from Unicode --format txt
+--from auto: Unicode text to a TMW RTF, silently | 0 | (silent) | convert $work/a.txt $work/auto.rtf -t tmw --tables $tables
+--from auto: the Sambhota fonts | 0 | NewSambhota to Unicode | convert -v $work/sambhota.rtf $work/auto-s.txt -t unicode --tables $tables
+--from auto: nothing to tell it by | 2 | english.txt: cannot tell the source encoding (no Tibetan font and no Unicode Tibetan found in this 8-bit text: give --from | convert $work/english.txt $work/auto-e.txt -t unicode --tables $tables
+--from auto: not on standard input | 2 | --from is needed when the source is standard input | convert - $work/auto-e.txt -t unicode --format utf8
+inspect: a Sambhota RTF | 0 | Dedris-a (NewSambhota) | inspect $work/sambhota.rtf
+inspect: the choice | 0 | source encoding: NewSambhota | inspect $work/a.txt $work/sambhota.rtf
+inspect: Unicode text | 0 | Unicode Tibetan: yes | inspect $work/a.txt
+inspect: a missing file | 1 | missing.txt: cannot read it | inspect $work/missing.txt
 TABLE
 )
 
@@ -113,6 +121,10 @@ cmp -s "$work/wylie.txt" "$work/same.txt" || fail "the source was changed by a r
 [ ! -e "$work/out.txt" ] && [ ! -e "$work/c.txt" ] && [ ! -e "$work/english.rtf" ] || fail "a refused run left a target"
 expect_file kept.rtf "kept"
 expect_file sambhota-u.txt "བཀྲ་ཤིས་"
+cmp -s "$work/sambhota-u.txt" "$work/auto-s.txt" || fail "--from auto converted the Sambhota RTF otherwise than --from NewSambhota"
+"$brellin" convert "$work/a.txt" "$work/named.rtf" -f Unicode -t TMW --tables "$tables"
+cmp -s "$work/named.rtf" "$work/auto.rtf" || fail "--from auto converted the Unicode text otherwise than --from Unicode"
+[ ! -e "$work/auto-e.txt" ] || fail "a source whose encoding cannot be told left a target"
 "$brellin" convert "$work/four.txt" "$work/out.txt" --from Wylie --to Unicode --format txt --tables "$tables" 2>"$work/stderr"
 [ "$(cat "$work/stderr")" = "$work/four.txt: Source File Is a Empty File!" ] || fail "failure line: $(cat "$work/stderr")"
 
