@@ -169,6 +169,7 @@ StatusCode convertUnicodeTextToFounder(Conversion& c) {
     int run[kBufferCapacity];
     int length = 0;
     auto writeRun = [&](int count) {
+        c.convertedUnits += count;
         writeFounderCodes(c, run, count);
         for (int i = count; i < length; ++i) run[i - count] = run[i];
         length -= count;
