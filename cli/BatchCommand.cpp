@@ -1,11 +1,13 @@
 #include "cli/BatchCommand.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "cli/BatchPlan.h"
 #include "cli/BatchReport.h"
 #include "cli/BatchRunner.h"
+#include "cli/Sniff.h"
 
 namespace brellin::cli {
 
@@ -16,7 +18,8 @@ namespace {
 // The names are the same for every file: a wrong one is reported once, with
 // the engine's own message, instead of once per file.
 StatusCode checkNames(const ConversionRequest& settings) {
-    if (findEncoding(settings.sourceEncoding.c_str()) == EncodingId::None) return kWrongSourceEncodingName;
+    if (settings.sourceEncoding != kAutoEncoding && findEncoding(settings.sourceEncoding.c_str()) == EncodingId::None)
+        return kWrongSourceEncodingName;
     if (findEncoding(settings.targetEncoding.c_str()) == EncodingId::None) return kWrongTargetEncodingName;
     if (findFileFormat(settings.targetFormat.c_str()) == FileFormat::None) return kWrongTargetFormatName;
     return kInitialized;
@@ -52,7 +55,11 @@ int runBatchCommand(const BatchOptions& options, std::FILE* out, std::FILE* erro
     for (BatchFailure& f : outcome.failures) failures.push_back(std::move(f));
     std::fputs(formatSummary(outcome.converted, failures).c_str(), out);
     std::fflush(out);
-    return failures.empty() ? kBatchAllDone : kBatchSomeFailed;
+    if (failures.empty()) return kBatchAllDone;
+    const bool onlyNothingConverted = std::all_of(failures.begin(), failures.end(), [](const BatchFailure& f) {
+        return f.summary == statusMessage(kNothingConverted);
+    });
+    return onlyNothingConverted ? kBatchNothingConverted : kBatchSomeFailed;
 }
 
 }  // namespace brellin::cli

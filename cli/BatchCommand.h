@@ -25,6 +25,8 @@ struct BatchOptions {
 // output folder that cannot be made).
 inline constexpr int kBatchAllDone = 0;
 inline constexpr int kBatchSomeFailed = 1;
+// Every file not converted held no text of the source encoding.
+inline constexpr int kBatchNothingConverted = 3;
 
 // Runs the batch. Failure lines and the progress bar go to `errors`, the
 // summary to `out`; the bar is drawn only when `showProgress` is set.

@@ -1,5 +1,7 @@
 #include "cli/BatchRunner.h"
 
+#include "cli/Sniff.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +40,18 @@ constexpr auto kInstallGroupWait = std::chrono::milliseconds(1000);
 
 JobResult convertOne(const BatchJob& job, const ConversionRequest& settings) {
     JobResult result;
+    // --from auto: each file's own encoding, so a batch may mix them.
+    if (settings.sourceEncoding == kAutoEncoding) {
+        SourceGuess guess = guessSource(job.source);
+        if (guess.encoding.empty()) {
+            result.summary = "Cannot tell the source encoding";
+            result.message = result.summary + " (" + autoFailureHint(guess) + ")";
+            return result;
+        }
+        ConversionRequest request = settings;
+        request.sourceEncoding = guess.encoding;
+        return convertOne(job, request);
+    }
     StatusCode status;
     std::string reason;
     try {
@@ -54,7 +68,10 @@ JobResult convertOne(const BatchJob& job, const ConversionRequest& settings) {
     // the engine writes every target beside it and puts it in place on success.
     if (!isConversionDone(status)) {
         result.pending.drop();
-        result.message = messageWithReason(status, reason);
+        result.message = status == kNothingConverted
+                             ? std::string(statusMessage(status)) + " (" +
+                                   nothingConvertedHint(job.source, settings.sourceEncoding) + ")"
+                             : messageWithReason(status, reason);
         result.summary = statusMessage(status);
     }
     return result;

@@ -2,7 +2,9 @@
 // entry point and shows the status message; nothing else.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,9 +13,12 @@
 #include "cli/BatchReport.h"
 #include "cli/BatchRunner.h"
 #include "cli/DisplayText.h"
+#include "cli/Names.h"
 #include "cli/Signals.h"
+#include "cli/Sniff.h"
 #include "engine/core/Converter.h"
 #include "engine/io/TargetFile.h"
+#include "engine/tables/FontFamilies.h"
 
 #ifndef BRELLIN_VERSION
 #define BRELLIN_VERSION "0"
@@ -27,6 +32,27 @@ using namespace brellin;
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;  // the engine refused or failed; its message is on stderr
 constexpr int kExitUsage = 2;   // the command line could not be understood
+constexpr int kExitNothing = 3; // the source held no text of the source encoding; nothing was written
+
+// A usage error of the convert command: "brellin: " and the message on
+// standard error, exit status 2.
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "brellin: %s\n", cli::escapeControlCharacters(message).c_str());
+    return kExitUsage;
+}
+
+// Statuses that say a table file could not be read.
+bool isMissingTable(StatusCode s) {
+    return s == kNoTableFile || s == kNoVowelTable || s == kNoUnicodeToAwTable || s == kNoSyllableTable ||
+           s == kNoAwToUnicodeTable || s == kCp936TableUnavailable;
+}
+
+// The size of a regular file, or -1.
+long long fileSize(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return ec ? -1 : static_cast<long long>(size);
+}
 
 std::string formatList(uint8_t mask) {
     std::string out;
@@ -52,6 +78,36 @@ void printFormats() {
     for (const FileFormatInfo& f : kFileFormats) std::printf("%-12s %s\n", f.engineName, f.displayName[0]);
 }
 
+// `brellin inspect`: what a source holds and the encoding --from auto would choose.
+int inspectFiles(const std::vector<std::string>& files) {
+    int rc = kExitDone;
+    for (const std::string& file : files) {
+        const std::string name = cli::escapeControlCharacters(file);
+        std::FILE* probe = std::fopen(file.c_str(), "rb");
+        if (probe == nullptr) {
+            std::fprintf(stderr, "brellin: %s: cannot read it\n", name.c_str());
+            rc = kExitFailed;
+            continue;
+        }
+        std::fclose(probe);
+        const cli::SourceGuess g = cli::guessSource(file);
+        std::printf("%s\n  format: %s\n  fonts:", name.c_str(), g.format.c_str());
+        if (g.fonts.names.empty()) std::printf(" none declared");
+        for (size_t i = 0; i < g.fonts.names.size(); ++i) {
+            const std::string& font = g.fonts.names[i];
+            std::string families;
+            for (int e = 0; e < kEncodingCount; ++e)
+                if (matchFamilyFont(static_cast<EncodingId>(e), font.c_str()) >= 0)
+                    families += std::string(families.empty() ? "" : ", ") + kEncodings[e].shortName;
+            std::printf("%s %s%s", i ? "," : "", cli::escapeControlCharacters(font).c_str(),
+                        families.empty() ? "" : (" (" + families + ")").c_str());
+        }
+        std::printf("\n  Unicode Tibetan: %s\n  source encoding: %s\n", g.unicodeTibetan ? "yes" : "no",
+                    g.encoding.empty() ? ("none (" + cli::autoFailureHint(g) + ")").c_str() : g.encoding.c_str());
+    }
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,51 +119,73 @@ int main(int argc, char** argv) {
     // The version, and the table directory the program would use without
     // --tables: which installation's tables a run reads is the first question
     // when a result looks wrong.
-    app.set_version_flag("--version", std::function<std::string()>([] {
+    app.set_version_flag("-V,--version", std::function<std::string()>([] {
         return std::string("brellin ") + BRELLIN_VERSION + "\ntables: " + findTableDirectory("");
     }));
     app.require_subcommand(1);
     app.footer(
+        "A conversion that succeeds prints nothing (-v prints the result and its figures).\n"
         "Exit status: 0 when the conversion is done (in a batch: every file); 1 when the engine\n"
         "refused or failed the conversion (in a batch: any file), its message printed on standard\n"
-        "error; 2 for a command line that cannot be understood.\n"
+        "error; 2 for a command line that cannot be understood (an unknown encoding or format name\n"
+        "is listed with the valid names); 3 when the source holds no text of the source encoding\n"
+        "(no target is written; the message names the fonts it uses; in a batch: when those are\n"
+        "the only files not converted).\n"
+        "Encoding and format names match in any case; ewts names THDLWylie, ala-lc LCWylie, html\n"
+        "webpage, utf16 UnicodeTXT, text the text format of the target encoding.\n"
+        "Without --format the target's extension says the format: .rtf rtf, .html and .htm webpage,\n"
+        ".txt utf8 for a Unicode target and txt for the others.\n"
         "Tables are found by --tables, then BRELLIN_TABLES, then the installed data directory,\n"
         "then the current directory.\n"
-        "SOURCE - reads standard input and TARGET - writes standard output (the result message then\n"
-        "goes to standard error). An existing TARGET is replaced only when the conversion succeeds:\n"
+        "SOURCE - reads standard input and TARGET - writes standard output (messages go to\n"
+        "standard error). An existing TARGET is replaced only when the conversion succeeds:\n"
         "the result is written beside it and renamed over it, so a refused, failed or interrupted\n"
         "run (Ctrl-C, kill, a full disk) leaves it exactly as it was; a TARGET that is a link is\n"
         "replaced, not followed. An interrupted run exits with 128 + the signal number.");
 
     std::vector<std::string> paths;
-    std::string from, to, format, stylesheet = "null", tables, edition = "en", outputDirectory;
-    bool recursive = false;
+    std::string from = cli::kAutoEncoding, to, format, stylesheet = "null", tables, edition = "en", outputDirectory, outputFile;
+    bool recursive = false, verbose = false;
     int parallelJobs = 1;
     CLI::App* convertCmd = app.add_subcommand(
-        "convert", "Convert SOURCE into TARGET, or (with --output-dir) every SOURCE into the folder DIR");
-    convertCmd->add_option("paths", paths, "SOURCE TARGET, or with --output-dir: SOURCE...")->required();
+        "convert", "Convert SOURCE into TARGET (or -o TARGET), or (with --output-dir) every SOURCE into the folder DIR");
+    convertCmd->add_option("paths", paths, "SOURCE TARGET, SOURCE with -o TARGET, or with --output-dir: SOURCE...")
+        ->required();
+    CLI::Option* outputFileOption = convertCmd->add_option("-o,--output", outputFile, "The target file (instead of "
+                                                                                       "a second path)");
+    outputFileOption->type_name("FILE");
     CLI::Option* outputDirOption =
         convertCmd->add_option("--output-dir", outputDirectory,
                                "Batch: convert every SOURCE into this folder, each named after its source with "
                                "the target format's extension");
-    outputDirOption->type_name("DIR");
+    outputDirOption->type_name("DIR")->excludes(outputFileOption);
     convertCmd->add_flag("-r,--recursive", recursive, "Batch: walk SOURCE folders, keeping their subfolders")
         ->needs(outputDirOption);
     convertCmd->add_option("-j,--jobs", parallelJobs, "Batch: convert N files at a time (default 1)")
         ->type_name("N")
         ->check(CLI::Range(1, cli::kMaxParallelJobs))
         ->needs(outputDirOption);
-    convertCmd->add_option("--from", from, "Source encoding short name (see `brellin encodings`)")->required();
-    convertCmd->add_option("--to", to, "Target encoding short name")->required();
-    convertCmd->add_option("--format", format, "Target format: txt, rtf, UnicodeTXT or webpage")->required();
+    convertCmd->add_option("-f,--from", from,
+                           "Source encoding (see `brellin encodings`; any case); default auto: the one the "
+                           "document's fonts or Unicode Tibetan show (see `brellin inspect`)");
+    convertCmd->add_option("-t,--to", to, "Target encoding (any case)")->required();
+    convertCmd->add_option("--format", format,
+                           "Target format: txt, rtf, UnicodeTXT, webpage or utf8 (any case; html, utf16, text); "
+                           "default: the one the target's extension says");
     convertCmd->add_option("--stylesheet", stylesheet, "External stylesheet for a web-page source");
     convertCmd->add_option("--tables", tables, "Directory that holds the table files");
     convertCmd->add_option("--edition", edition, "Engine edition: en, zh or bo (the Tibetan edition writes larger "
                                                  "Tibetan font sizes)")
         ->check(CLI::IsMember({"en", "zh", "bo"}));
+    convertCmd->add_flag("-v,--verbose", verbose, "Print the result message and its figures on success");
 
     app.add_subcommand("encodings", "List the encodings with their short names, classes and formats");
     app.add_subcommand("formats", "List the target format names");
+    std::vector<std::string> inspected;
+    CLI::App* inspectCmd = app.add_subcommand(
+        "inspect", "Print each FILE's format, fonts with their encodings, Unicode Tibetan, and the source encoding "
+                   "--from auto would choose");
+    inspectCmd->add_option("files", inspected, "FILE...")->required();
 
     try {
         app.parse(argc, argv);
@@ -124,19 +202,38 @@ int main(int argc, char** argv) {
         printFormats();
         return kExitDone;
     }
+    if (app.got_subcommand("inspect")) return inspectFiles(inspected);
 
     const bool batch = outputDirOption->count() > 0;
-    if (batch ? outputDirectory.empty() : paths.size() != 2) {
-        app.exit(CLI::ValidationError(batch ? "--output-dir" : "paths",
-                                      batch ? "the output folder is empty"
-                                            : "convert takes SOURCE TARGET, or --output-dir DIR and one or more SOURCE"));
-        return kExitUsage;
+    if (!batch && outputFileOption->count() > 0) paths.push_back(outputFile);
+    if (batch ? outputDirectory.empty() : paths.size() != 2)
+        return usageError(batch ? "--output-dir: the output folder is empty"
+                                : "convert takes SOURCE TARGET, SOURCE -o TARGET, or --output-dir DIR and one or "
+                                  "more SOURCE");
+
+    const bool autoSource = cli::nameDistance(from, cli::kAutoEncoding) == 0;
+    const cli::ResolvedName source =
+        autoSource ? cli::ResolvedName{cli::kAutoEncoding, ""} : cli::resolveEncodingName(from, "--from");
+    if (!source.error.empty()) return usageError(source.error);
+    const cli::ResolvedName target = cli::resolveEncodingName(to, "--to");
+    if (!target.error.empty()) return usageError(target.error);
+    std::string formatName;
+    if (!format.empty()) {
+        const cli::ResolvedName f = cli::resolveFormatName(format, target.name);
+        if (!f.error.empty()) return usageError(f.error);
+        formatName = f.name;
+    } else if (!batch) {
+        formatName = cli::formatOfExtension(paths[1], target.name);
     }
+    if (formatName.empty())
+        return usageError(batch ? "--format is needed with --output-dir (txt, rtf, UnicodeTXT, webpage or utf8)"
+                                : "--format is needed: the target " + paths[1] +
+                                      " has no extension that says it (.rtf, .html, .htm, .txt)");
 
     ConversionRequest request;
-    request.sourceEncoding = from;
-    request.targetEncoding = to;
-    request.targetFormat = format;
+    request.sourceEncoding = source.name;
+    request.targetEncoding = target.name;
+    request.targetFormat = formatName;
     request.stylesheetPath = stylesheet.empty() ? "null" : stylesheet;
     request.tableDirectory = findTableDirectory(tables);
     request.edition = edition == "zh" ? Edition::Chinese : edition == "bo" ? Edition::Tibetan : Edition::English;
@@ -148,27 +245,68 @@ int main(int argc, char** argv) {
 
     request.sourcePath = paths[0];
     request.targetPath = paths[1];
+    if (autoSource) {
+        if (request.sourcePath == "-") return usageError("--from is needed when the source is standard input");
+        const cli::SourceGuess guess = cli::guessSource(request.sourcePath);
+        if (guess.encoding.empty()) {
+            // A source that cannot be read is the engine's to report.
+            std::FILE* probe = std::fopen(request.sourcePath.c_str(), "rb");
+            if (probe != nullptr) {
+                std::fclose(probe);
+                return usageError(request.sourcePath + ": cannot tell the source encoding (" +
+                                  cli::autoFailureHint(guess) + ")");
+            }
+            request.sourceEncoding = kEncodings[0].shortName;
+        } else {
+            request.sourceEncoding = guess.encoding;
+        }
+    }
     // Nothing but the document goes into the document: when the target is
     // standard output or any stream (a pipe, a terminal, /dev/stdout), the
-    // result message goes to standard error.
+    // figures of -v go to standard error.
     const bool targetIsStream = classifyTarget(request.targetPath.c_str()) == TargetKind::Stream;
+    const std::string sourceName = cli::escapeControlCharacters(request.sourcePath);
     std::string reason;
     ConversionReport report;
+    const auto started = std::chrono::steady_clock::now();
     const StatusCode status = convert(request, reason, nullptr, &report);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (isConversionDone(status)) {
-        std::fprintf(targetIsStream ? stderr : stdout, "%s\n", statusMessage(status));
+        if (verbose) {
+            std::string message = statusMessage(status);
+            message.erase(0, message.find_first_not_of(' '));
+            std::fprintf(targetIsStream ? stderr : stdout, "%s: %s\n", sourceName.c_str(), message.c_str());
+            const long long in = fileSize(request.sourcePath), out = fileSize(request.targetPath);
+            std::string figures = "brellin: " + request.sourceEncoding + " to " + request.targetEncoding + " (" +
+                                  formatName + ")";
+            figures += ", " + std::to_string(report.convertedUnits) + " units converted";
+            if (in >= 0) figures += ", " + std::to_string(in) + " bytes read";
+            if (out >= 0) figures += ", " + std::to_string(out) + " bytes written";
+            char time[32];
+            std::snprintf(time, sizeof time, ", %.3f s", seconds);
+            std::fprintf(targetIsStream ? stderr : stdout, "%s%s\n", figures.c_str(), time);
+        }
         if (report.replacedCharacters > 0)
             std::fprintf(stderr,
                          "brellin: %s: %lld characters cannot be held by the %s format and were written as \"?\"; "
                          "the utf8 format keeps every character\n",
                          cli::escapeControlCharacters(request.targetPath).c_str(),
-                         static_cast<long long>(report.replacedCharacters), format.c_str());
+                         static_cast<long long>(report.replacedCharacters), formatName.c_str());
         if (report.invalidSourceSequences > 0)
             std::fprintf(stderr, "brellin: %s: %lld ill-formed UTF-8 sequences were read as U+FFFD\n",
-                         cli::escapeControlCharacters(request.sourcePath).c_str(),
-                         static_cast<long long>(report.invalidSourceSequences));
+                         sourceName.c_str(), static_cast<long long>(report.invalidSourceSequences));
         return kExitDone;
     }
-    std::fprintf(stderr, "%s\n", cli::escapeControlCharacters(messageWithReason(status, reason)).c_str());
+    if (status == kNothingConverted) {
+        std::fprintf(stderr, "%s: %s (%s)\n", sourceName.c_str(), statusMessage(status),
+                     cli::escapeControlCharacters(cli::nothingConvertedHint(request.sourcePath, request.sourceEncoding))
+                         .c_str());
+        return kExitNothing;
+    }
+    std::string message = messageWithReason(status, reason);
+    if (isMissingTable(status))
+        message += " (tables were looked for in " + request.tableDirectory +
+                   "; name their folder with --tables DIR or BRELLIN_TABLES)";
+    std::fprintf(stderr, "%s: %s\n", sourceName.c_str(), cli::escapeControlCharacters(message).c_str());
     return kExitFailed;
 }

@@ -27,6 +27,7 @@ bool isOutcome(StatusCode s) {
         case kWrongTargetFileFormat: case kUseOfficeForThis: case kNoVowelTable: case kNoUnicodeToAwTable:
         case kNoSyllableTable: case kNoAwToUnicodeTable: case kCp936TableUnavailable:
         case kUnicodeBigEndianSource: case kUtf8Source: case kSameSourceAndTarget: case kDoneWithReplacements:
+        case kNothingConverted:
             return true;
         default:
             return false;
@@ -122,6 +123,9 @@ void runRequest(const FuzzRequest& request, Edition edition, const std::string& 
     auto c = std::make_unique<Conversion>();
     c->TableDirectory = tableDirectory;
     c->edition = edition;
+    // Documents without text of the source encoding are written too, so that
+    // their targets go through the checks below.
+    c->refuseNothingToConvert = false;
     const StatusCode status =
         convertDocument(*c, source.c_str(), target.c_str(), request.from, request.to, request.format, "null");
 

@@ -108,7 +108,8 @@ struct Fixture {
         r.targetEncoding = to;
         r.targetFormat = format;
         r.tableDirectory = fuzz::shippedTables();
-        if (convert(r) != kConversionDone) fuzz::fail("the sample did not convert", to);
+        const StatusCode st = convert(r);
+        if (st != kConversionDone) fuzz::fail(("the sample did not convert: status " + std::to_string(st)).c_str(), to);
         std::string out = readAll(target);
         ::unlink(source.c_str());
         ::unlink(target.c_str());

@@ -233,7 +233,9 @@ std::optional<StatusCode> DialogLogic::convert(const DialogChoices& choices) {
         const std::string reason = port_.lastFailureReason();
         if (!reason.empty()) text += "\n\n" + reason;
     }
-    port_.showMessage(text, texts_.resultCaption, MessageIcon::None);
+    // A source without text of its encoding is a warning: nothing was written.
+    port_.showMessage(text, texts_.resultCaption,
+                      status == kNothingConverted ? MessageIcon::Exclamation : MessageIcon::None);
     return status;
 }
 

@@ -86,11 +86,13 @@ StatusCode flushCluster(Conversion& c) {
             if (c.clusterLength < kBufferCapacity) return kTranslationDone;
             c.holdCluster = 0;
         }
+        c.convertedUnits += c.clusterLength;
         const StatusCode s = emitterFromUnicode(c)(c);
         if (c.pendingRtfLength > 0) flushPendingRtfText(c);
         c.clusterLength = 0;
         return s;
     }
+    c.convertedUnits += c.clusterLength;
     const StatusCode s = emitterToUnicode(c)(c);
     c.clusterLength = 0;
     return s;
@@ -117,6 +119,7 @@ StatusCode flushClusterAtBoundary(Conversion& c, FlushFn flush) {
 
     const int rest = length - cut;
     c.clusterLength = cut;
+    if (flush != flushCluster) c.convertedUnits += cut;  // flushCluster counts what it emits
     const StatusCode s = flush(c);
     // Keep the unconverted end of the run at the start of the buffer.
     if (rest > 0) {

@@ -16,6 +16,12 @@ struct UnicodeTextReader {
     bool lineBreaksInRtf;  // CR and LF also go to an RTF target at once (as white space)
 };
 
+// The reader's flush, counting the units it converts (flushCluster counts its own).
+void flushCounted(Conversion& c, FlushFn flush) {
+    if (flush != flushCluster) c.convertedUnits += c.clusterLength;
+    flush(c);
+}
+
 StatusCode readUnicodeText(Conversion& c, const UnicodeTextReader& reader) {
     c.clusterLength = 0;
     c.latinLength = 0;
@@ -34,7 +40,7 @@ StatusCode readUnicodeText(Conversion& c, const UnicodeTextReader& reader) {
             c.clusterBuffer[c.clusterLength++].code = code;
             continue;
         }
-        if (c.clusterLength > 0) reader.flush(c);
+        if (c.clusterLength > 0) flushCounted(c, reader.flush);
         if (code < 256) {
             flushWideIfAny(c);
             if (c.latinLength >= kBufferCapacity) flushLatin(c);
@@ -47,7 +53,7 @@ StatusCode readUnicodeText(Conversion& c, const UnicodeTextReader& reader) {
             c.wideBuffer[c.wideLength++] = code;
         }
     }
-    if (c.clusterLength > 0) reader.flush(c);
+    if (c.clusterLength > 0) flushCounted(c, reader.flush);
     flushLatinIfAny(c);
     flushWideIfAny(c);
     return kEndOfFile;

@@ -179,6 +179,7 @@ StatusCode convertUnicodeTextToFounder(Conversion& c) {
     int length = 0;
     int canonical[kCanonicalRunRoom];
     auto writeRun = [&](int count) {
+        c.convertedUnits += count;
         writeFounderCodes(c, canonical, toCanonicalForm(run, count, canonical, kCanonicalRunRoom));
         for (int i = count; i < length; ++i) run[i - count] = run[i];
         length -= count;

@@ -73,6 +73,14 @@ struct ConversionState {
     // of the source (read as U+FFFD).
     int64_t replacedCharacters = 0;
     int64_t invalidSourceSequences = 0;
+    // Units of the source encoding handed to an emitter in the run (both
+    // passes of two), counted per flush, not per byte: none means the
+    // source held nothing to convert.
+    int64_t convertedUnits = 0;
+    // Whether a run that converted nothing ends with status 69 instead of
+    // writing a copy of the source (front ends: yes; tests of the reading
+    // loops that judge the bytes of documents without Tibetan: no).
+    bool refuseNothingToConvert = true;
 
     // What went wrong with a file, in the system's words, when a run fails
     // or is refused over one: "cannot write the target t.txt: No space left

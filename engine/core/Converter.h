@@ -33,12 +33,16 @@ struct ConversionRequest {
     std::string stylesheetPath = "null";
     std::string tableDirectory;  // empty: the current directory
     Edition edition = Edition::English;
+    // A run that finds no text of the source encoding returns 69 and writes
+    // no target; false writes the unchanged copy and returns 18.
+    bool refuseNothingToConvert = true;
 };
 
 // What a finished run counted, for the warning of status 68.
 struct ConversionReport {
     int64_t replacedCharacters = 0;      // written as "?": the target format cannot hold them
     int64_t invalidSourceSequences = 0;  // ill-formed UTF-8 of the source, read as U+FFFD
+    int64_t convertedUnits = 0;          // units of the source encoding converted (0: status 69)
 };
 
 // Runs one request in a fresh conversion context.

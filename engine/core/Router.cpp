@@ -95,7 +95,8 @@ std::string readableName(const char* path, const char* streamName) {
 // Runs the routed driver into the opened target and puts the result in the
 // target's place when, and only when, the whole run succeeded: every byte of
 // the source read, every byte of the target written and on the disk.
-StatusCode runDriverIntoTarget(Conversion& c, TargetFile& target, const char* sourcePath, const char* targetPath) {
+StatusCode runDriverIntoTarget(Conversion& c, TargetFile& target, const char* sourcePath, const char* targetPath,
+                               bool intermediateTarget) {
     PathDriverFn driver = routePathDriver(c);
     StatusCode status = driver != nullptr ? driver(c) : kExceptionHappened;
     closeConversionFiles(c);
@@ -110,6 +111,10 @@ StatusCode runDriverIntoTarget(Conversion& c, TargetFile& target, const char* so
                           std::strerror(c.targetFile.errorNumber());
         return kExceptionHappened;
     }
+    // A run that handed nothing to an emitter (in both passes of two) would
+    // only copy the document: the source encoding is wrong, and no target is
+    // written.
+    if (!intermediateTarget && c.refuseNothingToConvert && c.convertedUnits == 0) return kNothingConverted;
     if (c.pendingTarget != nullptr && target.replacesTarget()) {
         target.handOver(*c.pendingTarget);
     } else if (!target.install()) {
@@ -123,7 +128,10 @@ StatusCode convertDocumentUnguarded(Conversion& c, const char* sourcePath, const
                                     const char* sourceEncodingName, const char* targetEncodingName,
                                     const char* targetFormatName, const char* stylesheetPath) {
     const bool intermediateTarget = std::exchange(c.targetIsIntermediate, false);
-    if (c.nesting == 0) c.failureReason.clear();
+    if (c.nesting == 0) {
+        c.failureReason.clear();
+        c.convertedUnits = 0;
+    }
 
     // A source that cannot be opened again from its start (standard input, a
     // pipe, a FIFO, a device) is read once into a temporary file when the run
@@ -191,7 +199,7 @@ StatusCode convertDocumentUnguarded(Conversion& c, const char* sourcePath, const
                 closeConversionFiles(c);
                 return s;
             }
-            return runDriverIntoTarget(c, target, sourcePath, targetPath);
+            return runDriverIntoTarget(c, target, sourcePath, targetPath, intermediateTarget);
         }
         case Direction::Unset: break;
     }
@@ -248,12 +256,14 @@ StatusCode convert(const ConversionRequest& request, std::string& reason, Pendin
     c->pendingTarget = pending;
     c->TableDirectory = request.tableDirectory.empty() ? "./" : withTrailingSlash(request.tableDirectory);
     c->edition = request.edition;
+    c->refuseNothingToConvert = request.refuseNothingToConvert;
     const StatusCode status = convertDocument(*c, request.sourcePath.c_str(), request.targetPath.c_str(),
                                               request.sourceEncoding.c_str(), request.targetEncoding.c_str(),
                                               request.targetFormat.c_str(), request.stylesheetPath.c_str());
     if (report != nullptr) {
         report->replacedCharacters = c->replacedCharacters;
         report->invalidSourceSequences = c->invalidSourceSequences;
+        report->convertedUnits = c->convertedUnits;
     }
     reason = isConversionDone(status) ? std::string() : c->failureReason;
     return status;

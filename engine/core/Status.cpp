@@ -218,6 +218,9 @@ const StatusTexts kStatusTexts[kStatusCount] = {
     {"      Conversion Is Done! Some characters could not be kept as they are (see the warning); the utf8 format keeps every character.",
      "      转换完成！部分字符无法原样保存（见警告）；utf8 格式可保存所有字符。",
      "      བརྗེ་སྒྱུར་ཚར་བ། ཡི་གེ་ཁ་ཤས་ཇི་བཞིན་ཉར་མ་ཐུབ། utf8 ཡིག་ཆས་ཡི་གེ་ཚང་མ་ཉར་ཐུབ།"},
+    {"No text of the source encoding was found: nothing was converted. Check the source encoding!",
+     "源文件中没有源编码的文字，未作任何转换。请检查源编码！",
+     "མ་ཡིག་ནང་མ་ཡིག་གི་ཨང་སྒྲིག་གི་ཡི་གེ་མི་འདུག བརྗེ་སྒྱུར་གང་ཡང་མ་བྱས། མ་ཡིག་གི་ཨང་སྒྲིག་ལ་ཞིབ་བཤེར་གནང་།"},
 };
 
 }  // namespace

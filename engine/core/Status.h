@@ -80,9 +80,14 @@ enum StatusCode : int {
     // but some that its format cannot hold (written as "?"), or the source
     // held ill-formed UTF-8 (read as U+FFFD). The counts are in the run's report.
     kDoneWithReplacements = 68,
+    // A warning, not a success: the source held no text of the source
+    // encoding (no font of its family, no Tibetan, no transliterated letter),
+    // so nothing would be converted. No target is written; an existing one is
+    // left as it was.
+    kNothingConverted = 69,
 };
 
-inline constexpr int kStatusCount = 69;
+inline constexpr int kStatusCount = 70;
 
 // Whether a run's status is a success (the target was written).
 inline bool isConversionDone(int status) { return status == 18 || status == 68; }

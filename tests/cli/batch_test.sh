@@ -53,10 +53,33 @@ case "$(cat "$work/stderr")" in *"keep.rtf: Its target would overwrite a source"
 [ "$(md5sum < "$work/in/keep.rtf")" = "$before" ] || fail "the source was changed"
 
 # A wrong name stops the batch before anything is written.
-"$brellin" convert --from Unicode --to tmw --format rtf --tables "$tables" --output-dir "$work/none" \
+"$brellin" convert --from Unicode --to tmx --format rtf --tables "$tables" --output-dir "$work/none" \
   "$work/in/first.txt" >/dev/null 2>"$work/stderr"
-[ $? -eq 1 ] && [ "$(cat "$work/stderr")" = "Wrong Target Encoding Name!" ] && [ ! -e "$work/none" ] ||
+[ $? -eq 2 ] && grep -q "did you mean TMW?" "$work/stderr" && [ ! -e "$work/none" ] ||
   fail "wrong target name: $(cat "$work/stderr")"
+
+# Files without text of the source encoding: counted in the summary, no target,
+# exit 3 when they are the only files not converted.
+printf 'hello\n' > "$work/english.txt"
+"$brellin" convert --from Unicode --to TMW --format rtf --tables "$tables" --output-dir "$work/mixed" \
+  "$work/in/first.txt" "$work/english.txt" >"$work/stdout" 2>"$work/stderr"
+rc=$?
+[ "$rc" -eq 3 ] || fail "a batch whose only miss has no Tibetan exits 3, not $rc"
+grep -q "english.txt: No text of the source encoding was found.*(no Unicode Tibetan found)" "$work/stderr" ||
+  fail "nothing-converted line: $(cat "$work/stderr")"
+grep -q "Converted 1 of 2 files; 1 failed:" "$work/stdout" && grep -q "1  No text of the source encoding" "$work/stdout" ||
+  fail "summary of a nothing-converted file: $(cat "$work/stdout")"
+[ -s "$work/mixed/first.rtf" ] && [ ! -e "$work/mixed/english.rtf" ] || fail "targets of the mixed batch"
+
+# --from auto: a batch may mix encodings.
+"$brellin" convert --to Wylie --format txt --tables "$tables" --output-dir "$work/auto" \
+  "$work/out/third.rtf" "$work/in/first.txt" "$work/english.txt" >"$work/stdout" 2>"$work/stderr"
+rc=$?
+[ "$rc" -eq 1 ] || fail "an auto batch with a file of no known encoding exits 1, not $rc"
+grep -q "english.txt: Cannot tell the source encoding (no Tibetan font" "$work/stderr" || fail "auto batch: $(cat "$work/stderr")"
+"$brellin" convert "$work/out/third.rtf" "$work/third-tmw.txt" -f TMW -t Wylie --tables "$tables"
+cmp -s "$work/auto/third.txt" "$work/third-tmw.txt" || fail "auto batch: the TMW file converted otherwise than with --from TMW"
+[ -s "$work/auto/first.txt" ] || fail "auto batch: the Unicode file was not converted"
 
 # Command lines that cannot be understood.
 for args in "one-path-only" "a b c" "a b -j 2" "a b --recursive" "--output-dir $work/o a -j 0"; do
@@ -68,6 +91,11 @@ done
 
 "$brellin" convert --output-dir "" "$work/in/first.txt" --from Unicode --to TMW --format rtf >/dev/null 2>&1
 [ $? -eq 2 ] || fail "an empty --output-dir is a usage error"
+"$brellin" convert --output-dir "$work/o2" "$work/in/first.txt" --from Unicode --to TMW >/dev/null 2>&1
+[ $? -eq 2 ] && [ ! -e "$work/o2" ] || fail "a batch without --format is a usage error"
+# Names in any case and aliases reach every file of a batch.
+"$brellin" convert --output-dir "$work/alias" -f unicode -t ewts --format TEXT --tables "$tables" \
+  "$work/in/first.txt" >"$work/stdout" 2>&1 && [ -s "$work/alias/first.txt" ] || fail "aliases in a batch: $(cat "$work/stdout")"
 
 # On a terminal the progress bar is drawn on standard error and cleared at the end.
 if command -v script >/dev/null 2>&1; then

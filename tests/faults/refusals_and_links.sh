@@ -19,8 +19,8 @@ refused() {  # description, then the arguments after SOURCE TARGET
   [ ! -s out.log ] || fail "$what: wrote to standard output: $(cat out.log)"
 }
 source=w.txt
-refused "typo in --from" --from wylie --to Unicode --format txt
-refused "wrong format name" --from Wylie --to Unicode --format text
+refused "typo in --from" --from wylee --to Unicode --format txt
+refused "wrong format name" --from Wylie --to Unicode --format texd
 refused "format rule" --from Unicode --to TMW --format txt
 refused "same encoding" --from Wylie --to Wylie --format txt
 refused "missing tables" --from Wylie --to Unicode --format rtf --tables empty-tables
@@ -70,7 +70,10 @@ ln -s ../outside.txt out/doc.rtf
 "$brellin" convert u.txt - --from Unicode --to Wylie --format txt >dash.txt 2>err.log || fail "- as target"
 "$brellin" convert u.txt file.txt --from Unicode --to Wylie --format txt >/dev/null || fail "file target"
 cmp -s dash.txt file.txt || fail "- as target wrote other bytes than a file target"
-grep -q "Conversion Is Done" err.log || fail "- as target: the result message is not on standard error"
+[ ! -s err.log ] || fail "- as target: a successful run printed $(cat err.log)"
+"$brellin" convert -v u.txt - --from Unicode --to Wylie --format txt >dash-v.txt 2>err.log || fail "- as target, -v"
+cmp -s dash-v.txt file.txt || fail "- as target with -v: the document holds more than the conversion"
+grep -q "Conversion Is Done" err.log || fail "- as target with -v: the result message is not on standard error"
 "$brellin" convert u.txt /dev/stdout --from Unicode --to Wylie --format txt >devout.txt 2>/dev/null
 cmp -s devout.txt file.txt || fail "/dev/stdout as target: the document holds more than the conversion"
 "$brellin" convert - - --from Unicode --to Wylie --format txt <u.txt >dash2.txt 2>/dev/null

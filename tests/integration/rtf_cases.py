@@ -57,7 +57,7 @@ CASES = [
      [b"{\\pict\\pngblip\\picw1\\pich1 89504e470d0a1a0a", b'{\\*\\fldinst HYPERLINK "http://a.b/"}', b"{\\*\\bkmkstart ab}"]),
     ("pictures and fields in a glyph run, text", "nontext-in-run.rtf", [("TMW", "Unicode", "UnicodeTXT")],
      "ཀ་ཁ་ཀ་ཀ་", []),
-    ("tabs and table cells", "tab.rtf", [("TMW", "Unicode", "UnicodeTXT")], "a\tb\none\ttwo\nend", []),
+    ("tabs and table cells", "tab.rtf", [("TMW", "Unicode", "UnicodeTXT")], "a\tb\none\ttwo\nend ཀ", []),
     ("control symbols in transliteration", "w-sym.rtf", [("Wylie", "Unicode", "UnicodeTXT")],
      "བཀྲ་{English} ཤིས་\\ end\u00a0x", []),
     ("no \\deff: font 0", "w-nodeff.rtf", [("Wylie", "Unicode", "UnicodeTXT")], "བཀྲ་ཤིས", []),

@@ -94,6 +94,9 @@ StatusCode runConversion(const std::string& source, const std::string& target, c
     request.stylesheetPath = stylesheet;
     request.tableDirectory = tables;
     request.edition = edition;
+    // The tests of reading loops and the golden cases judge the bytes written
+    // for documents without Tibetan too.
+    request.refuseNothingToConvert = false;
     return convert(request);
 }
 

@@ -243,10 +243,12 @@ def english_session(program, cli, workdir, artifacts, env):
     d.screenshot(box, "result-en.png")
     d.press_in(box, "Return")
     reference = os.path.join(workdir, "wylie-cli.txt")
-    run = subprocess.run([cli, "convert", source, reference, "--from", "Unicode", "--to", "Wylie", "--format",
+    run = subprocess.run([cli, "convert", "-v", source, reference, "--from", "Unicode", "--to", "Wylie", "--format",
                           "txt"], env=env, capture_output=True, text=True)
-    expected = (run.stdout or run.stderr).rstrip("\n")
-    check(text == expected, f"dialog shows {text!r}, command line {expected!r}")
+    # The command is silent on success; -v prints "SOURCE: message" (first line) and figures.
+    first = (run.stdout or run.stderr).splitlines()[0] if (run.stdout or run.stderr) else ""
+    expected = first[len(source) + 2:].strip() if first.startswith(source + ": ") else first.strip()
+    check(text.strip() == expected, f"dialog shows {text!r}, command line {expected!r}")
     with open(target, "rb") as a, open(reference, "rb") as b:
         produced = a.read()
         check(produced == b.read(), "dialog and command line wrote different targets")

@@ -217,6 +217,16 @@ TEST_F(DialogLogicTest, ConvertPassesTheMappedChoicesAndShowsTheEditionsResult) 
     EXPECT_EQ(port.messages[0].icon, MessageIcon::None);
 }
 
+TEST_F(DialogLogicTest, NothingToConvertIsShownAsAWarning) {
+    port.status = kNothingConverted;
+    DialogLogic logic(Edition::English, port, "/opt/tables/");
+    EXPECT_EQ(logic.convert({"", "Rich Text Format", "Tibetan Machine Web", "Unicode", "a.rtf", "b.rtf"}),
+              kNothingConverted);
+    ASSERT_EQ(port.messages.size(), 1u);
+    EXPECT_EQ(port.messages[0].text, statusMessage(kNothingConverted));
+    EXPECT_EQ(port.messages[0].icon, MessageIcon::Exclamation);
+}
+
 TEST_F(DialogLogicTest, WebPageSourceAsksForAStylesheetUntilOneOpensOrNo) {
     const std::string sheet = scratch.file("site.css");
     writeFile(sheet, "p { }");
