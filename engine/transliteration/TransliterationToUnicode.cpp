@@ -273,7 +273,8 @@ void classifySeparators(const Conversion& c, Run& run) {
                 t[j].memo = -1;
             }
             const int u = ch(j);
-            if (isDigit(u) || u == ' ' || isShad(u)) t[j].tibetan = true;
+            // ALA-LC writes the shad as a full stop after its syllable (po.).
+            if (isDigit(u) || u == ' ' || isShad(u) || (lcWylie && u == '.')) t[j].tibetan = true;
         } else if (before.tibetan && before.length == 1) {
             const int u = ch(j);
             if (isDigit(u) || isShad(u)) t[j].tibetan = true;
@@ -322,7 +323,10 @@ void spellTokens(Conversion& c, Run& run) {
         if (capitals != 1) continue;
         bool useLowered = false;
         if (lcWylie) {
-            useLowered = firstCapital == 0;
+            // The first letter, after the diacritic bytes written before it (Ś is 0xE2 S).
+            int firstLetter = 0;
+            while (firstLetter < tok.length && static_cast<unsigned char>(text[firstLetter]) >= 0x80) ++firstLetter;
+            useLowered = firstCapital == firstLetter;
         } else if (!isVowelLetter(text[firstCapital])) {
             const int loweredMemo = findMemoWord(c, lowered, tok.length);
             if (memoSyllableShape(c, loweredMemo, lowered, tok.length) == SyllableShape::Native) {

@@ -93,3 +93,19 @@ TEST(TransliterationReaders, MissingTablesEndTheRunWithTheLoadersStatus) {
     EXPECT_EQ(runConversion(dir.file("source"), dir.file("target"), "Wylie", "Unicode", "rtf", dir.path() + "/"),
               kNoSyllableTable);
 }
+
+TEST(TransliterationReaders, AlaLcAsLibrariansKeepIt) {
+    // UTF-8 with ALA-LC's Unicode letters, a capital at the start of a title,
+    // ʼ for the a-chung and a full stop for the shad, with the shipped tables.
+    ScratchDir dir;
+    writeFile(dir.file("lc.txt"), "Śes rab sñiṅ po. bkaʼ ʼgyur.\n");
+    ASSERT_TRUE(isConversionDone(
+        runConversion(dir.file("lc.txt"), dir.file("u.txt"), "LCWylie", "Unicode", "utf8", shippedTables())));
+    EXPECT_EQ(readFile(dir.file("u.txt")), "ཤེས་རབ་སྙིང་པོ། བཀའ་འགྱུར།\n");
+    // And back: the Unicode letters in UTF-8 and UTF-16 targets.
+    ASSERT_TRUE(isConversionDone(
+        runConversion(dir.file("u.txt"), dir.file("lc8.txt"), "Unicode", "LCWylie", "utf8", shippedTables())));
+    const std::string back = readFile(dir.file("lc8.txt"));
+    EXPECT_NE(back.find("śes rab sñiṅ po"), std::string::npos) << back;
+    EXPECT_NE(back.find("bkaʼ ʼgyur"), std::string::npos) << back;
+}
