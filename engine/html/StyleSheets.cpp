@@ -10,6 +10,10 @@
 // @media and @supports hold rules; other at-rules are read over.
 #include "engine/html/StyleSheets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -282,8 +286,18 @@ StatusCode parseStyleBlock(Conversion& c) { return RuleParser(c, c.sourceFile, t
 StatusCode parseStylesheetFile(Conversion& c, ByteReader& file) { return RuleParser(c, file, false).run(); }
 
 StatusCode loadExternalStylesheet(Conversion& c) {
+    // Opened without waiting for a writer and read only when it is a regular
+    // file, so that a FIFO put in its place after set-up's check cannot hang
+    // the run.
+    const int fd = ::open(c.stylesheetPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return kNoStyleSheetFile;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return kNoStyleSheetFile;
+    }
     ByteReader file;
-    if (!file.open(c.stylesheetPath.c_str())) return kNoStyleSheetFile;
+    file.adopt(fd);
     // The whole file; a closing style tag in it ends one parse only.
     while (parseStylesheetFile(c, file) != kEndOfFile) {
     }
