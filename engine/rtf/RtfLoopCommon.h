@@ -125,6 +125,26 @@ inline void appendDecodedPair(Conversion& c, int code) {
     appendLatin(c, code & 0xFF);
 }
 
+// Text the text loops leave out: before the body, in a part not converted,
+// in an annotation being skipped, hidden text.
+inline bool textIgnored(const Conversion& c, const LoopState& s) {
+    return s.bodyStarted == 0 || c.inDestination == 1 || s.annotationSkip == 1 || c.currentRtfGroup.hidden == 1;
+}
+
+// Layout words as the characters a text reader sees: a tab for \tab and a
+// table cell's end, a line end for a row's, a section's or a page's end. The
+// tab of a row's last cell gives way to the line end.
+inline void appendLayoutCharacter(Conversion& c, int ch) {
+    flushClusterIfAny(c);
+    flushUnicodeRunIfAny(c);
+    flushWideIfAny(c);
+    if (ch == '\n' && c.latinLength > 0 && c.latinBuffer[c.latinLength - 1] == '\t') {
+        c.latinBuffer[c.latinLength - 1] = '\n';
+        return;
+    }
+    appendLatin(c, ch);
+}
+
 // Starts a body loop: the document's default group state, no open group,
 // empty buffers and queue, nothing held. `inDestination` is 1 for a loop that
 // copies what stands before the body, 0 for one that converts from the first

@@ -27,24 +27,6 @@ bool isKnownWord(RtfWord k) {
                        Rdblquote, Lquote, Rquote, Xmlopen, Shpinst});
 }
 
-bool textIgnored(const Conversion& c, const LoopState& s) {
-    return s.bodyStarted == 0 || c.inDestination == 1 || s.annotationSkip == 1 || c.currentRtfGroup.hidden == 1;
-}
-
-// Layout words as the characters a text reader sees: a tab for \tab and a
-// table cell's end, a line end for a row's, a section's or a page's end. The
-// tab of a row's last cell gives way to the line end.
-void appendLayoutCharacter(Conversion& c, int ch) {
-    flushClusterIfAny(c);
-    flushUnicodeRunIfAny(c);
-    flushWideIfAny(c);
-    if (ch == '\n' && c.latinLength > 0 && c.latinBuffer[c.latinLength - 1] == '\t') {
-        c.latinBuffer[c.latinLength - 1] = '\n';
-        return;
-    }
-    appendLatin(c, ch);
-}
-
 void startDestination(Conversion& c, LoopState& s) {
     c.inDestination = 1;
     s.destinationDepth = s.groupDepth;

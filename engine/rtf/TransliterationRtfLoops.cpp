@@ -343,24 +343,6 @@ namespace {
 
 // ---- Unicode-text and web-page targets
 
-bool textIgnored(const Conversion& c, const LoopState& s) {
-    return s.bodyStarted == 0 || c.inDestination == 1 || s.annotationSkip == 1 || c.currentRtfGroup.hidden == 1;
-}
-
-// A tab for \tab and a table cell's end, a line end for a row's, a
-// section's or a page's end; the tab of a row's last cell gives way to the
-// line end.
-void appendLayout(Conversion& c, int ch) {
-    flushClusterIfAny(c);
-    flushUnicodeRunIfAny(c);
-    flushWideIfAny(c);
-    if (ch == '\n' && c.latinLength > 0 && c.latinBuffer[c.latinLength - 1] == '\t') {
-        c.latinBuffer[c.latinLength - 1] = '\n';
-        return;
-    }
-    appendLatin(c, ch);
-}
-
 void startDestination(Conversion& c, LoopState& s) {
     c.inDestination = 1;
     s.destinationDepth = s.groupDepth;
@@ -414,9 +396,9 @@ void textControlWord(Conversion& c, LoopState& s, bool webPage) {
     } else if (k == F) {
         switchFont(c, r.parameter);
     } else if (isAnyOf(k, {Par, Line, Row, Nestrow, Sect, Page})) {
-        if (!textIgnored(c, s)) appendLayout(c, '\n');
+        if (!textIgnored(c, s)) appendLayoutCharacter(c, '\n');
     } else if (isAnyOf(k, {Tab, Cell, Nestcell})) {
-        if (!textIgnored(c, s)) appendLayout(c, '\t');
+        if (!textIgnored(c, s)) appendLayoutCharacter(c, '\t');
     } else if (k == V) {
         // \v starts hidden text, \v0 ends it.
         flushAllPending(c);
