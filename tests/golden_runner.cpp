@@ -104,6 +104,41 @@ TEST_P(Golden, ConvertsAsExpected) {
                   << printable(actual, from, 120);
 }
 
+// The same case converted from memory into memory: the bytes and the status
+// are those of the run over files, and no file is written anywhere.
+TEST_P(Golden, ConvertsTheSameInMemory) {
+    if (std::getenv("BRELLIN_UPDATE_GOLDEN") != nullptr) GTEST_SKIP();
+    const fs::path dir = fs::path(BRELLIN_TEST_DIR) / "golden" / GetParam();
+    auto request = readRequest(dir / "request");
+    const fs::path input = findByStem(dir, "input");
+    ASSERT_FALSE(input.empty()) << "no input file in " << dir;
+    const std::string source = readFile(input.string());
+
+    ConversionRequest run;
+    run.sourceEncoding = request["from"];
+    run.targetEncoding = request["to"];
+    run.targetFormat = request["format"];
+    run.tableDirectory = request["tables"] == "shipped" ? shippedTables() : fixtureTables(request["tables"]);
+    run.stylesheetPath = request.count("stylesheet") ? (dir / request["stylesheet"]).string() : "null";
+    run.edition = request["edition"] == "bo" ? Edition::Tibetan
+                  : request["edition"] == "zh" ? Edition::Chinese : Edition::English;
+    run.refuseNothingToConvert = false;
+    run.sourceInMemory = true;
+    run.sourceBytes = {reinterpret_cast<const uint8_t*>(source.data()), source.size()};
+    MemoryBytes target;
+    run.targetBytes = &target;
+    const StatusCode status = convert(run);
+    const int expectedStatus = request.count("status") ? std::atoi(request["status"].c_str()) : kConversionDone;
+    EXPECT_EQ(status, expectedStatus) << statusMessage(status);
+
+    const fs::path expectedFile = findByStem(dir, "expected");
+    const std::string expected = expectedFile.empty() ? std::string() : readFile(expectedFile.string());
+    const std::string actual(reinterpret_cast<const char*>(target.data), target.size);
+    EXPECT_EQ(actual.size(), expected.size());
+    EXPECT_TRUE(actual == expected) << "the bytes written into memory differ from "
+                                    << (expectedFile.empty() ? "an empty file" : expectedFile.string());
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(goldenCases()),
                          [](const auto& info) {
                              std::string name = info.param;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -94,6 +95,17 @@ struct ConversionState {
     // over here, written but neither synced nor in place; the caller syncs
     // many at once and puts each in place.
     PendingTarget* pendingTarget = nullptr;
+
+    // A run over memory (the library's buffers): with sourceInMemory the
+    // source is the `memorySourceSize` bytes at `memorySource` instead of a
+    // file; with memoryTarget set the target is written into memory and its
+    // bytes are moved there on success. The source and target names of such
+    // a run only name them in messages. A two-pass run with either in memory
+    // keeps its intermediate document in memory too.
+    bool sourceInMemory = false;
+    const uint8_t* memorySource = nullptr;
+    std::size_t memorySourceSize = 0;
+    MemoryBytes* memoryTarget = nullptr;
 };
 
 }  // namespace brellin

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "engine/core/Conversion.h"
@@ -36,6 +37,13 @@ struct ConversionRequest {
     // A run that finds no text of the source encoding returns 69 and writes
     // no target; false writes the unchanged copy and returns 18.
     bool refuseNothingToConvert = true;
+    // In memory instead of files: with sourceInMemory the source is the
+    // bytes of `sourceBytes` (kept alive by the caller for the run), and with
+    // `targetBytes` set the target is written into memory and moved there on
+    // success. sourcePath and targetPath then only name them in messages.
+    bool sourceInMemory = false;
+    std::span<const uint8_t> sourceBytes;
+    MemoryBytes* targetBytes = nullptr;
 };
 
 // What a finished run counted, for the warning of status 68.

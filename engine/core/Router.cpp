@@ -47,9 +47,45 @@ StatusCode checkFormatRules(const Conversion& c) {
 // with a unique name, created exclusively in the temporary folder (never a
 // fixed name in the current folder, which could be a user's file or a planted
 // link), listed for removal on signals and removed on every way out.
+// A run over memory (source or target) keeps its intermediate document in
+// memory instead: the first pass writes it there and the second reads it
+// where it is, so no file is created at all.
+StatusCode runTwoPassesInMemory(Conversion& c, const char* sourcePath, const char* targetPath,
+                                const char* sourceEncodingName, const char* targetEncodingName,
+                                const char* targetFormatName, const char* stylesheetPath) {
+    closeConversionFiles(c);
+    MemoryBytes intermediate;
+    MemoryBytes* const finalTarget = c.memoryTarget;
+    ++c.nesting;
+    c.targetIsIntermediate = true;
+    c.memoryTarget = &intermediate;
+    StatusCode status = convertDocument(c, sourcePath, "intermediate document", sourceEncodingName, "Unicode",
+                                        targetFormatName, stylesheetPath);
+    c.targetIsIntermediate = false;
+    c.memoryTarget = finalTarget;
+    if (status == kConversionDone) {
+        const bool sourceInMemory = c.sourceInMemory;
+        const uint8_t* const source = c.memorySource;
+        const std::size_t sourceSize = c.memorySourceSize;
+        c.sourceInMemory = true;
+        c.memorySource = intermediate.data;
+        c.memorySourceSize = intermediate.size;
+        status = convertDocument(c, "intermediate document", targetPath, "Unicode", targetEncodingName,
+                                 targetFormatName, stylesheetPath);
+        c.sourceInMemory = sourceInMemory;
+        c.memorySource = source;
+        c.memorySourceSize = sourceSize;
+    }
+    --c.nesting;
+    return status;
+}
+
 StatusCode runTwoPasses(Conversion& c, const char* sourcePath, const char* targetPath,
                         const char* sourceEncodingName, const char* targetEncodingName,
                         const char* targetFormatName, const char* stylesheetPath) {
+    if (c.sourceInMemory || c.memoryTarget != nullptr)
+        return runTwoPassesInMemory(c, sourcePath, targetPath, sourceEncodingName, targetEncodingName,
+                                    targetFormatName, stylesheetPath);
     closeConversionFiles(c);
     TempFile intermediate;
     const std::string folder = temporaryFolder();
@@ -74,6 +110,7 @@ StatusCode runTwoPasses(Conversion& c, const char* sourcePath, const char* targe
 // Opens what the run writes into: the run's own intermediate file directly,
 // any other target through a temporary file that replaces it on success.
 StatusCode openTarget(Conversion& c, TargetFile& target, const char* targetPath, bool intermediate) {
+    if (c.memoryTarget != nullptr) return c.targetFile.openMemory() ? kInitialized : kNotEnoughMemory;
     int fd;
     if (intermediate) {
         do fd = ::open(targetPath, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
@@ -106,6 +143,7 @@ StatusCode runDriverIntoTarget(Conversion& c, TargetFile& target, const char* so
                           std::strerror(c.sourceFile.errorNumber());
         return kExceptionHappened;
     }
+    if (c.targetWriteFailed && c.memoryTarget != nullptr) return kNotEnoughMemory;
     if (c.targetWriteFailed) {
         c.failureReason = "cannot write the target " + readableName(targetPath, "standard output") + ": " +
                           std::strerror(c.targetFile.errorNumber());
@@ -115,6 +153,7 @@ StatusCode runDriverIntoTarget(Conversion& c, TargetFile& target, const char* so
     // only copy the document: the source encoding is wrong, and no target is
     // written.
     if (!intermediateTarget && c.refuseNothingToConvert && c.convertedUnits == 0) return kNothingConverted;
+    if (c.memoryTarget != nullptr) return c.targetFile.takeMemory(*c.memoryTarget) ? kConversionDone : kNotEnoughMemory;
     if (c.pendingTarget != nullptr && target.replacesTarget()) {
         target.handOver(*c.pendingTarget);
     } else if (!target.install()) {
@@ -138,7 +177,7 @@ StatusCode convertDocumentUnguarded(Conversion& c, const char* sourcePath, const
     // reads it twice, so that the second reading loses nothing and waits for
     // no writer.
     TempFile sourceCopy;
-    if (c.nesting == 0 && runMayReadSourceTwice(sourceEncodingName, targetEncodingName, targetFormatName) &&
+    if (c.nesting == 0 && !c.sourceInMemory && runMayReadSourceTwice(sourceEncodingName, targetEncodingName, targetFormatName) &&
         sourceIsStream(sourcePath)) {
         StatusCode copied = copySourceToTemporaryFile(c, sourcePath, sourceCopy);
         if (copied != kInitialized) return copied;
@@ -257,7 +296,13 @@ StatusCode convert(const ConversionRequest& request, std::string& reason, Pendin
     c->TableDirectory = request.tableDirectory.empty() ? "./" : withTrailingSlash(request.tableDirectory);
     c->edition = request.edition;
     c->refuseNothingToConvert = request.refuseNothingToConvert;
-    const StatusCode status = convertDocument(*c, request.sourcePath.c_str(), request.targetPath.c_str(),
+    c->sourceInMemory = request.sourceInMemory;
+    c->memorySource = request.sourceBytes.data();
+    c->memorySourceSize = request.sourceBytes.size();
+    c->memoryTarget = request.targetBytes;
+    const std::string sourceName = request.sourceInMemory && request.sourcePath.empty() ? "source" : request.sourcePath;
+    const std::string targetName = request.targetBytes != nullptr && request.targetPath.empty() ? "target" : request.targetPath;
+    const StatusCode status = convertDocument(*c, sourceName.c_str(), targetName.c_str(),
                                               request.sourceEncoding.c_str(), request.targetEncoding.c_str(),
                                               request.targetFormat.c_str(), request.stylesheetPath.c_str());
     if (report != nullptr) {

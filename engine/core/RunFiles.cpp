@@ -38,6 +38,12 @@ bool isLegacy(EncodingId e) { return e != EncodingId::None && e != EncodingId::U
 }  // namespace
 
 bool openSourceFile(Conversion& c, const char* sourcePath, struct stat& info) {
+    if (c.sourceInMemory) {
+        // Bytes in memory are no file: nothing on disk can be the same file.
+        info = {};
+        c.sourceFile.openMemory(c.memorySource, c.memorySourceSize);
+        return true;
+    }
     if (sourcePath == nullptr) return false;
     int fd;
     if (isStandardInput(sourcePath)) {
@@ -62,6 +68,7 @@ bool openSourceFile(Conversion& c, const char* sourcePath, struct stat& info) {
 }
 
 bool targetIsSourceFile(const struct stat& source, const char* targetPath) {
+    if (!S_ISREG(source.st_mode)) return false;
     struct stat target;
     const int found = isStandardStream(targetPath) ? ::fstat(STDOUT_FILENO, &target) : ::stat(targetPath, &target);
     if (found != 0) return false;

@@ -132,7 +132,7 @@ StatusCode setUpConversion(Conversion& c, const char* sourcePath, const char* ta
     struct stat sourceInfo;
     if (!openSourceFile(c, sourcePath, sourceInfo)) return kNoSourceFile;
     if (targetPath == nullptr) return kNoTargetFile;
-    if (targetIsSourceFile(sourceInfo, targetPath)) return kSameSourceAndTarget;
+    if (c.memoryTarget == nullptr && targetIsSourceFile(sourceInfo, targetPath)) return kSameSourceAndTarget;
 
     for (int i = 0; i < kEncodingCount; ++i) {
         if (sourceEncodingName != nullptr && std::strcmp(sourceEncodingName, kEncodings[i].shortName) == 0)

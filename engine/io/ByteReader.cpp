@@ -30,9 +30,21 @@ void ByteReader::adopt(int fd) {
     errorNumber_ = 0;
 }
 
+void ByteReader::openMemory(const uint8_t* data, std::size_t size) {
+    close();
+    static constexpr uint8_t kNothing = 0;
+    memory_ = data != nullptr ? data : &kNothing;
+    pos_ = memory_;
+    end_ = memory_ + (data != nullptr ? size : 0);
+    memoryBlockEnd_ = memory_ + (static_cast<std::size_t>(end_ - pos_) < kBufferSize ? end_ - pos_ : kBufferSize);
+    readError_ = false;
+    errorNumber_ = 0;
+}
+
 void ByteReader::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    memory_ = memoryBlockEnd_ = nullptr;
     pos_ = end_ = buffer_;
     pushCount_ = 0;
 }

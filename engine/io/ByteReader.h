@@ -1,4 +1,11 @@
-// Buffered byte reader over a file descriptor, with a small push-back stack.
+// Buffered byte reader with a small push-back stack, over a file descriptor
+// or over bytes in memory.
+//
+// Every reading loop reads through this one class; where the bytes come from
+// is decided when it is opened. A file is read into the reader's own buffer a
+// block at a time; bytes in memory are read where they are, without a copy,
+// as one block that never needs a refill. The choice is data, not a virtual
+// call, so the per-byte path is the same for both.
 //
 // This is the innermost loop of every conversion: readers call get() once per
 // source byte. get() is inline and touches only the buffer pointers; the only
@@ -27,8 +34,11 @@ public:
     bool open(const char* path);
     // Reads from an existing descriptor; the reader takes ownership.
     void adopt(int fd);
+    // Reads `size` bytes at `data`, which the caller keeps alive and unchanged
+    // until close(). Nothing is copied and nothing can fail.
+    void openMemory(const uint8_t* data, std::size_t size);
     void close();
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_ >= 0 || memory_ != nullptr; }
     // True when a read failed with an I/O error (as opposed to reaching the end).
     bool readError() const { return readError_; }
     // The system's error number of the failed read (0 when none).
@@ -66,9 +76,11 @@ public:
 
     // The bytes of the last refill, read or not: right after the first bytes
     // of a source were read and pushed back, the source's first block (up to
-    // 64 KiB), for sniffing its character encoding.
-    const uint8_t* blockBegin() const { return buffer_; }
-    const uint8_t* blockEnd() const { return end_; }
+    // 64 KiB), for sniffing its character encoding. A source in memory shows
+    // its first 64 KiB, as a file of the same bytes does, so that both are
+    // sniffed alike.
+    const uint8_t* blockBegin() const { return memory_ != nullptr ? memory_ : buffer_; }
+    const uint8_t* blockEnd() const { return memory_ != nullptr ? memoryBlockEnd_ : end_; }
 
 private:
     int refill();
@@ -78,6 +90,8 @@ private:
     bool readError_ = false;
     int errorNumber_ = 0;
     uint8_t* buffer_ = nullptr;
+    const uint8_t* memory_ = nullptr;  // the bytes of a source in memory
+    const uint8_t* memoryBlockEnd_ = nullptr;
     const uint8_t* pos_ = nullptr;
     const uint8_t* end_ = nullptr;
     uint8_t pushed_[kPushBackCapacity] = {};

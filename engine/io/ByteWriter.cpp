@@ -27,13 +27,17 @@ bool ByteWriter::open(const char* path) {
 
 bool ByteWriter::adopt(int fd, bool syncOnClose) {
     close();
-    if (buffer_ == nullptr) buffer_ = static_cast<uint8_t*>(std::malloc(kBufferSize));
+    if (buffer_ == nullptr) {
+        buffer_ = static_cast<uint8_t*>(std::malloc(kBufferSize));
+        capacity_ = buffer_ != nullptr ? kBufferSize : 0;
+    }
     if (buffer_ == nullptr) {
         ::close(fd);
         errno = ENOMEM;
         return false;
     }
     fd_ = fd;
+    memoryClosed_ = false;
     failed_ = false;
     syncOnClose_ = syncOnClose;
     errorNumber_ = 0;
@@ -43,7 +47,68 @@ bool ByteWriter::adopt(int fd, bool syncOnClose) {
     return true;
 }
 
+bool ByteWriter::openMemory() {
+    close();
+    if (buffer_ == nullptr) {
+        buffer_ = static_cast<uint8_t*>(std::malloc(kBufferSize));
+        capacity_ = buffer_ != nullptr ? kBufferSize : 0;
+    }
+    if (buffer_ == nullptr) {
+        errno = ENOMEM;
+        return false;
+    }
+    memory_ = true;
+    memoryClosed_ = false;
+    memorySize_ = 0;
+    failed_ = false;
+    syncOnClose_ = false;
+    errorNumber_ = 0;
+    flushed_ = 0;
+    pos_ = buffer_;
+    end_ = buffer_ + capacity_;
+    return true;
+}
+
+bool ByteWriter::takeMemory(MemoryBytes& into) {
+    if (!memoryClosed_ || failed_) return false;
+    std::free(into.data);
+    into.data = buffer_;
+    into.size = memorySize_;
+    buffer_ = nullptr;  // the next open allocates a buffer of its own
+    capacity_ = 0;
+    pos_ = end_ = nullptr;
+    memoryClosed_ = false;
+    memorySize_ = 0;
+    return true;
+}
+
+// A target in memory doubles its buffer when it is full. When memory runs out
+// the run fails (ENOMEM) and further bytes are discarded.
+void ByteWriter::growMemory() {
+    if (!failed_ && pos_ >= buffer_ && pos_ <= buffer_ + capacity_) {
+        const std::size_t used = static_cast<std::size_t>(pos_ - buffer_);
+        const std::size_t wanted = capacity_ * 2;
+        if (wanted > capacity_) {
+            if (auto* bigger = static_cast<uint8_t*>(std::realloc(buffer_, wanted))) {
+                buffer_ = bigger;
+                capacity_ = wanted;
+                pos_ = buffer_ + used;
+                end_ = buffer_ + capacity_;
+                return;
+            }
+        }
+        memorySize_ = used;
+        fail(ENOMEM);
+    }
+    pos_ = g_discard;
+    end_ = g_discard + sizeof g_discard;
+}
+
 void ByteWriter::drain() {
+    if (memory_) {
+        growMemory();
+        return;
+    }
     if (fd_ < 0 || buffer_ == nullptr) {
         pos_ = g_discard;
         end_ = g_discard + sizeof g_discard;
@@ -112,6 +177,13 @@ void ByteWriter::fail(int error) {
 }
 
 bool ByteWriter::close() {
+    if (memory_) {
+        if (!failed_) memorySize_ = static_cast<std::size_t>(pos_ - buffer_);
+        memory_ = false;
+        memoryClosed_ = true;
+        pos_ = end_ = buffer_;
+        return !failed_;
+    }
     if (fd_ < 0) {
         pos_ = end_ = buffer_;
         return !failed_;

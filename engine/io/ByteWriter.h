@@ -1,4 +1,10 @@
-// Buffered byte writer over a file descriptor.
+// Buffered byte writer over a file descriptor or into memory.
+//
+// Every writer of the engine writes through this one class; where the bytes go
+// is decided when it is opened. A file is written from the writer's buffer a
+// block at a time; a target in memory is the buffer itself, grown as it
+// fills, and handed over whole at the end (no copy). The choice is data, not
+// a virtual call, so the per-byte path is the same for both.
 //
 // put() is inline and only checks the buffer end. Write errors are remembered
 // rather than ignored: a target that could not be written completely makes
@@ -7,9 +13,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace brellin {
+
+// Bytes a run wrote into memory: malloc'd, owned by whoever holds this, freed
+// with std::free (the public API hands them on to its caller as they are).
+struct MemoryBytes {
+    MemoryBytes() = default;
+    ~MemoryBytes() { std::free(data); }
+    MemoryBytes(const MemoryBytes&) = delete;
+    MemoryBytes& operator=(const MemoryBytes&) = delete;
+    // Gives up the bytes: the caller frees them with std::free.
+    uint8_t* release() {
+        uint8_t* bytes = data;
+        data = nullptr;
+        size = 0;
+        return bytes;
+    }
+    uint8_t* data = nullptr;
+    std::size_t size = 0;
+};
 
 class ByteWriter {
 public:
@@ -24,10 +49,17 @@ public:
     // `syncOnClose`, close() also waits until the bytes are on the disk
     // (fsync), so that a file renamed into place afterwards is complete.
     bool adopt(int fd, bool syncOnClose);
+    // Writes into memory, growing as needed; false (errno ENOMEM) when not
+    // even the first block can be had. After close(), takeMemory() hands the
+    // bytes over.
+    bool openMemory();
+    // The bytes written into memory since openMemory(), once closed without a
+    // failure; false (nothing moved) otherwise.
+    bool takeMemory(MemoryBytes& into);
     // Flushes and closes; returns false when any write, the flush, the sync
     // or the close failed.
     bool close();
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_ >= 0 || memory_; }
     bool failed() const { return failed_; }
     // The system's error number of the first failure (0 when none).
     int errorNumber() const { return errorNumber_; }
@@ -57,6 +89,7 @@ public:
 
 private:
     void drain();
+    void growMemory();
     void fail(int error);
     void writeAcrossBufferEnd(const void* data, std::size_t size);
 
@@ -64,6 +97,10 @@ private:
     int fd_ = -1;
     bool failed_ = false;
     bool syncOnClose_ = false;
+    bool memory_ = false;          // open into memory
+    bool memoryClosed_ = false;    // closed, its bytes not yet taken
+    std::size_t memorySize_ = 0;   // bytes written into memory, once closed
+    std::size_t capacity_ = 0;     // size of buffer_
     int errorNumber_ = 0;
     std::size_t flushed_ = 0;
     uint8_t* buffer_ = nullptr;

@@ -65,3 +65,52 @@ TEST(ByteWriter, WritesAndReportsFailure) {
     for (int i = 0; i < 200000; ++i) full.put('x');
     EXPECT_FALSE(full.close());
 }
+
+// Bytes in memory are read where they are; the sniffing block is their first
+// 64 KiB, as for a file of the same bytes.
+TEST(ByteReader, MemorySourceReadsInPlaceWithTheFirstBlockOfAFile) {
+    std::string data(200000, 'x');
+    data[0] = 'a';
+    data[199999] = 'z';
+    ByteReader in;
+    in.openMemory(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    EXPECT_TRUE(in.isOpen());
+    EXPECT_EQ(in.blockEnd() - in.blockBegin(), 1 << 16);
+    EXPECT_EQ(in.get(), 'a');
+    in.unget('a');
+    std::size_t n = 0;
+    int last = 0;
+    for (int b = in.get(); b >= 0; b = in.get(), ++n) last = b;
+    EXPECT_EQ(n, data.size());
+    EXPECT_EQ(last, 'z');
+    EXPECT_FALSE(in.readError());
+    in.openMemory(nullptr, 0);
+    EXPECT_EQ(in.get(), ByteReader::kEndOfFile);
+    EXPECT_EQ(in.blockEnd(), in.blockBegin());
+}
+
+// A target in memory grows past the buffer size and hands its bytes over
+// once, after close(); the writer then works again for a file.
+TEST(ByteWriter, MemoryTargetGrowsAndHandsItsBytesOver) {
+    ByteWriter out;
+    ASSERT_TRUE(out.openMemory());
+    std::string expected;
+    for (int i = 0; i < 50000; ++i) {
+        out.write("\\u");
+        out.writeDecimal(i);
+        expected += "\\u" + std::to_string(i);
+    }
+    EXPECT_EQ(out.bytesWritten(), expected.size());
+    MemoryBytes bytes;
+    EXPECT_FALSE(out.takeMemory(bytes));  // not closed yet
+    EXPECT_TRUE(out.close());
+    ASSERT_TRUE(out.takeMemory(bytes));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data), bytes.size), expected);
+    EXPECT_FALSE(out.takeMemory(bytes));  // handed over once
+
+    ScratchDir dir;
+    ASSERT_TRUE(out.open(dir.file("t").c_str()));
+    out.write("after");
+    EXPECT_TRUE(out.close());
+    EXPECT_EQ(readFile(dir.file("t")), "after");
+}
