@@ -8,7 +8,7 @@ FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := text unicode_text rtf webpage tables
 # What runs again under the sanitizers.
-SANITIZED_TARGETS := brellin brellin_tests brellin_golden brellin_concurrency_tests \
+SANITIZED_TARGETS := brellin brellin_tests brellin_golden brellin_concurrency_tests brellin_c_api_test brellin_cpp_api_test \
 	$(addprefix fuzz_replay_,$(FUZZ_TARGETS))
 SANITIZER_CMAKE := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELLIN_BUILD_GUI=OFF -DBRELLIN_BUILD_BENCH=OFF
 

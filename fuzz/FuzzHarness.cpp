@@ -1,5 +1,7 @@
 #include "fuzz/FuzzHarness.h"
 
+#include "brellin/brellin.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +98,45 @@ void checkNothingLeftBehind(const std::string& dir) {
     ::closedir(d);
 }
 
+std::string readWhole(const std::string& path) {
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    char block[65536];
+    for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) bytes.append(block, static_cast<std::size_t>(n));
+    ::close(fd);
+    return bytes;
+}
+
+// The same request through the library's buffer interface (memory in, memory
+// out, a two-pass intermediate in memory): the status of the run over files
+// and, on success, the bytes of its target; no file left behind.
+void checkBufferInterface(const FuzzRequest& request, Edition edition, const std::string& document,
+                          const std::string& tableDirectory, StatusCode fileStatus, const std::string& target) {
+    std::unique_ptr<brellin_context, void (*)(brellin_context*)> ctx(brellin_context_new(), brellin_context_free);
+    if (!ctx) fail("no context");
+    brellin_set_table_directory(ctx.get(), tableDirectory.c_str());
+    brellin_set_edition(ctx.get(), static_cast<int>(edition));
+    brellin_set_refuse_nothing_converted(ctx.get(), 0);
+    void* out = nullptr;
+    std::size_t size = 0;
+    const int status = brellin_convert_buffer(ctx.get(), document.data(), document.size(), request.from, request.to,
+                                              request.format, &out, &size);
+    std::unique_ptr<void, void (*)(void*)> owned(out, brellin_free);
+    const std::string what = std::string(request.from) + " -> " + request.to + " " + request.format;
+    if (status != fileStatus)
+        fail("the buffer interface returned another status than the run over files",
+             what + ": " + std::to_string(status) + " in memory, " + std::to_string(fileStatus) + " over files");
+    if (brellin_status_is_success(status)) {
+        const std::string expected = readWhole(target);
+        if (size != expected.size() || (size != 0 && std::memcmp(out, expected.data(), size) != 0))
+            fail("the buffer interface wrote other bytes than the run over files", what);
+    } else if (out != nullptr || size != 0) {
+        fail("the buffer interface returned bytes with a refusal", what);
+    }
+    checkNothingLeftBehind(scratchDirectory());
+}
+
 }  // namespace
 
 void fail(const char* what, const std::string& detail) {
@@ -144,6 +185,7 @@ void runRequest(const FuzzRequest& request, Edition edition, const std::string& 
     const long long written = fileSize(target);
     const long long bound = 256LL * static_cast<long long>(document.size()) + 65536;
     if (written > bound) fail("the target grew out of proportion to the source", what + ", " + std::to_string(written) + " bytes");
+    checkBufferInterface(request, edition, document, tableDirectory, status, target);
 }
 
 void runDocument(const uint8_t* data, std::size_t size, const FuzzRequest* requests, std::size_t count,

@@ -23,7 +23,7 @@ if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpa
   echo "FAIL: cpack"
   exit 1
 fi
-deb=$(ls "$work"/pkg/*.deb)
+deb=$(ls "$work"/pkg/brellin_*.deb)
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
 # Library dependencies come from dpkg-shlibdeps.
@@ -85,6 +85,24 @@ env -u BRELLIN_TABLES "$installed" convert --from Unicode --to Wylie --format tx
 manual="$work/root/usr/share/man/man1/brellin.1.gz"
 warnings=$(zcat "$manual" | groff -man -ww -z 2>&1)
 [ -z "$warnings" ] || fail "manual page warnings: $warnings"
+
+# The library's packages: the runtime holds the versioned library with its
+# soname, the development package the headers, the link, pkg-config and CMake files.
+runtime=$(ls "$work"/pkg/libbrellin1_*.deb 2>/dev/null)
+dev=$(ls "$work"/pkg/libbrellin-dev_*.deb 2>/dev/null)
+if [ -z "$runtime" ] || [ -z "$dev" ]; then
+  fail "no libbrellin1 or libbrellin-dev package: $(ls "$work/pkg")"
+else
+  dpkg-deb -c "$runtime" | awk '{ print $6 }' | grep -q '/libbrellin\.so\.1\.0\.0$' || fail "libbrellin1 lacks libbrellin.so.1.0.0"
+  case "$(dpkg-deb -f "$runtime" Depends)" in *libicu*) ;; *) fail "libbrellin1 Depends lacks ICU";; esac
+  dpkg-deb -c "$dev" | awk '{ print $6 }' > "$work/dev-contents"
+  for path in ./usr/include/brellin/brellin.h ./usr/include/brellin/brellin.hpp; do
+    grep -qxF "$path" "$work/dev-contents" || fail "libbrellin-dev lacks $path"
+  done
+  for name in libbrellin.a pkgconfig/brellin.pc cmake/Brellin/BrellinConfig.cmake; do
+    grep -q "/$name\$" "$work/dev-contents" || fail "libbrellin-dev lacks $name"
+  done
+fi
 
 if [ "$with_dialog" = ON ]; then
   for program in brellin-gui-en brellin-gui-zh brellin-gui-bo; do
