@@ -32,7 +32,9 @@ fi
 if cc "$root/examples/api/convert.c" $(pkg-config --cflags brellin) "$libdir/libbrellin.a" \
      $(pkg-config --libs-only-other --libs-only-l --static brellin | sed 's/-lbrellin//') \
      -o "$work/convert-static" 2>"$work/cc-static.log"; then
-  out=$("$work/convert-static" 2>&1)
+  # A program with the library linked in finds the tables as the brellin program does
+  # (beside its own folder, or the folder compiled in); here they are elsewhere.
+  out=$(BRELLIN_TABLES=$(find "$prefix" -type d -name tables -path '*brellin*' | head -1) "$work/convert-static" 2>&1)
   [ "$out" = "$expected" ] || fail "C example (static): $out"
 else
   fail "C example does not link statically: $(cat "$work/cc-static.log")"

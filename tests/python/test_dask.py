@@ -17,7 +17,7 @@ TABLES = os.environ["BRELLIN_TABLES"]
 
 
 def make_tree(root):
-    corpus = (SOURCE_DIR / "examples" / "kangyur-excerpt.unicode.txt").read_text(encoding="utf-8")
+    corpus = (SOURCE_DIR / "examples" / "kangyur-excerpt.unicode.txt").read_text(encoding="utf-16")
     lines = [line for line in corpus.splitlines() if line.strip()]
     for i in range(200):
         folder = root / f"volume-{i % 4}"
