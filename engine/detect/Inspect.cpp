@@ -148,8 +148,11 @@ void choose(Inspection& out) {
             std::find(out.candidates.begin(), out.candidates.end(), f.family) == out.candidates.end())
             out.candidates.push_back(f.family);
     const std::size_t declaredOnly = out.candidates.size() - scores.size();
+    // Schemes that read at least a quarter of the words as syllables (English
+    // text stays below a fifth).
     for (const SchemeScore& s : out.schemes)
-        if (s.acceptedWords > 0 && std::find(out.candidates.begin(), out.candidates.end(), s.scheme) == out.candidates.end())
+        if (s.acceptedWords > 0 && 4 * s.acceptedWords >= out.latinWords &&
+            std::find(out.candidates.begin(), out.candidates.end(), s.scheme) == out.candidates.end())
             out.candidates.push_back(s.scheme);
 
     if (!scores.empty()) {
@@ -285,8 +288,20 @@ std::string undecidedHint(const Inspection& in) {
             out += std::string(i ? " or --from " : " ") + encodingInfo(in.candidates[i]).shortName;
         return out;
     }
-    return std::string("no Tibetan font, no Unicode Tibetan and no transliterated words found in this ") +
-           inspectedFormatLabel(in.format) + ": give --from, for a transliteration Wylie, THDLWylie, ACIP or LCWylie";
+    if (in.candidates.size() == 1 && isTransliteration(in.candidates[0])) {
+        const char* name = encodingInfo(in.candidates[0]).shortName;
+        long long accepted = 0;
+        for (const SchemeScore& s : in.schemes)
+            if (s.scheme == in.candidates[0]) accepted = s.acceptedWords;
+        return "only " + std::to_string(accepted) + " of its " + std::to_string(in.latinWords) + " words read as " +
+               name + " syllables: give --from " + name + " if the text is " + name;
+    }
+    const long long accepted = in.schemes.empty() ? 0 : in.schemes.front().acceptedWords;
+    const std::string words = accepted == 0 ? std::string("no transliterated words")
+                                            : "too few transliterated words (" + std::to_string(accepted) + " of " +
+                                                  std::to_string(in.latinWords) + ")";
+    return "no Tibetan font, no Unicode Tibetan and " + words + " found in this " + inspectedFormatLabel(in.format) +
+           ": give --from, for a transliteration Wylie, THDLWylie, ACIP or LCWylie";
 }
 
 }  // namespace brellin
