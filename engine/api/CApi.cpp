@@ -12,9 +12,9 @@
 #include <new>
 #include <string>
 
-#include "engine/api/SourceInspection.h"
 #include "engine/core/Converter.h"
 #include "engine/core/InstallPaths.h"
+#include "engine/detect/Inspect.h"
 
 #ifndef BRELLIN_VERSION_TEXT
 #define BRELLIN_VERSION_TEXT "0"
@@ -204,8 +204,8 @@ int brellin_inspect(brellin_context* ctx, const void* data, size_t size, char** 
     if (json_size != nullptr) *json_size = 0;
     if (ctx == nullptr || (data == nullptr && size != 0) || json == nullptr) return invalid(ctx);
     try {
-        const std::string text =
-            brellin::inspectionJson(brellin::inspectSource(static_cast<const uint8_t*>(data), size));
+        const std::string text = brellin::inspectionJson(
+            brellin::inspectBytes(std::string_view(static_cast<const char*>(data), data != nullptr ? size : 0)));
         *json = copyOut(text);
         if (*json == nullptr) return finish(*ctx, brellin::kNotEnoughMemory, "");
         if (json_size != nullptr) *json_size = text.size();

@@ -116,9 +116,12 @@ BRELLIN_API int brellin_convert_file(brellin_context* ctx, const char* source_pa
                                      const char* source_encoding, const char* target_encoding,
                                      const char* target_format);
 
-/* Looks at a document in memory and describes it as a JSON object (UTF-8,
- * NUL-terminated; free with brellin_free): its format, and the source
- * encoding a conversion would choose ("encoding": null when none). */
+/* Looks at a document in memory and describes it as one JSON object (UTF-8,
+ * NUL-terminated; free with brellin_free), the object `brellin inspect --json`
+ * prints: "format", "characterSet", the "fonts" with their "encoding" and
+ * "characters", "unicodeTibetan", the transliteration "schemes" with their
+ * "acceptedWords", and "encoding", the source encoding a conversion should
+ * use (null when it cannot tell; "candidates" then lists those seen). */
 BRELLIN_API int brellin_inspect(brellin_context* ctx, const void* data, size_t size, char** json,
                                 size_t* json_size);
 

@@ -76,8 +76,10 @@ def convert_file(source, target, from_, to, format, *, tables=None, stylesheet=N
 
 
 def inspect(data):
-    """Describes the document `data` (bytes): its format, Unicode Tibetan seen,
-    and the source encoding a conversion would choose (None when none)."""
+    """Describes the document `data` (bytes) as `brellin inspect --json` does:
+    "format", "characterSet", "fonts" (with "encoding" and "characters"),
+    "unicodeTibetan", "schemes", and "encoding", the source encoding a
+    conversion should use (None when it cannot tell; see "candidates")."""
     if not isinstance(data, bytes):
         data = bytes(data)
     return _json.loads(_checked(_brellin.inspect(data)))

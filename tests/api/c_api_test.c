@@ -190,11 +190,11 @@ int main(int argc, char** argv) {
     size_t jsonSize = 0;
     status = brellin_inspect(ctx, kTashi, strlen(kTashi), &json, &jsonSize);
     CHECK(status == BRELLIN_DONE && json != NULL, "inspect %d", status);
-    CHECK(json && strstr(json, "\"encoding\":\"Unicode\"") != NULL && strlen(json) == jsonSize, "json %s",
+    CHECK(json && strstr(json, "\"encoding\": \"Unicode\"") != NULL && strlen(json) == jsonSize, "json %s",
           json ? json : "");
     brellin_free(json);
     status = brellin_inspect(ctx, "{\\rtf1 abc}", 11, &json, &jsonSize);
-    CHECK(json && strstr(json, "\"format\":\"rtf\"") && strstr(json, "\"encoding\":null"), "json %s", json ? json : "");
+    CHECK(json && strstr(json, "\"format\": \"rtf\"") && strstr(json, "\"encoding\": null"), "json %s", json ? json : "");
     brellin_free(json);
 
     /* The lists. */

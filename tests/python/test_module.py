@@ -81,9 +81,10 @@ def test_strings_lists_and_inspection():
     assert brellin.from_unicode("no Tibetan", "Wylie") == "no Tibetan"
     assert "THDLWylie" in brellin.encodings() and len(brellin.encodings()) == 17
     assert "utf8" in brellin.formats()
-    assert brellin.inspect("བཀྲ་ཤིས".encode()) == {"format": "UTF-8 text", "unicode_tibetan": 7,
-                                                   "encoding": "Unicode"}
-    assert brellin.inspect(b"{\\rtf1 x}")["format"] == "rtf"
+    seen = brellin.inspect("བཀྲ་ཤིས".encode())
+    assert (seen["format"], seen["unicodeTibetan"], seen["encoding"]) == ("utf8", 7, "Unicode")
+    seen = brellin.inspect(b"{\\rtf1\\ansi {\\fonttbl{\\f0 TibetanMachineWeb;}}\\f0 EPO}")
+    assert seen["format"] == "rtf" and seen["encoding"] == "TMW", seen
 
 
 def test_threads_convert_side_by_side():
