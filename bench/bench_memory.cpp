@@ -1,7 +1,10 @@
 // In-memory conversion against the file path, through the library's C
 // interface: the corpus repeated to about 1 MB, converted on several paths
 // (one pass and two) from a buffer into a buffer and from a file into a file.
-// Prints MB/s of source per path, the best of --runs runs (wall clock).
+// Prints MB/s of source per path, the best of --runs runs, by the processor
+// time of the process (the machine is shared: wall-clock figures swing with
+// the load of others) and by the wall clock (which also holds the file
+// path's wait for its target to reach the disk).
 //   bench_memory --tables tables [--corpus FILE] [--runs N] [--megabytes M]
 #include <chrono>
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 #include "brellin/brellin.h"
@@ -29,12 +33,18 @@ double seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+double processorSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string tables = "tables";
     std::string corpusPath = BRELLIN_SOURCE_DIR "/../shared/corpus/kangyur-dev-sample.clean.utf8.txt";
-    int runs = 5;
+    int runs = 9;
     double megabytes = 1.0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--tables") == 0) tables = argv[i + 1];
@@ -49,6 +59,10 @@ int main(int argc, char** argv) {
     }
     std::string unicode;
     while (unicode.size() < megabytes * 1e6) unicode += sample;
+    // Exactly the size asked for, cut at a character boundary.
+    std::size_t cut = static_cast<std::size_t>(megabytes * 1e6);
+    while (cut < unicode.size() && (static_cast<unsigned char>(unicode[cut]) & 0xC0) == 0x80) --cut;
+    unicode.resize(std::min(cut, unicode.size()));
 
     brellin_context* ctx = brellin_context_new();
     brellin_set_table_directory(ctx, tables.c_str());
@@ -81,18 +95,21 @@ int main(int argc, char** argv) {
         {"Wylie text -> Unicode text", &wylie, "Wylie", "Unicode", "utf8"},
         {"TMW RTF -> Jamyang RTF (two passes)", &tmwRtf, "TMW", "Jamyang", "rtf"},
     };
-    std::printf("%-40s %10s %12s %12s\n", "path", "source MB", "memory MB/s", "files MB/s");
+    std::printf("%-38s %9s %13s %13s %13s %13s\n", "path", "source MB", "memory (cpu)", "files (cpu)",
+                "memory (wall)", "files (wall)");
     for (const Path& p : paths) {
         const std::string sourceFile = folder + "/source";
         const std::string targetFile = folder + "/target";
         writeFile(sourceFile, *p.source);
-        double bestMemory = 1e9, bestFiles = 1e9;
+        double bestMemory = 1e9, bestFiles = 1e9, cpuMemory = 1e9, cpuFiles = 1e9;
         for (int r = 0; r < runs; ++r) {
             void* out = nullptr;
             std::size_t size = 0;
             double t = seconds();
+            double cpu = processorSeconds();
             const int status =
                 brellin_convert_buffer(ctx, p.source->data(), p.source->size(), p.from, p.to, p.format, &out, &size);
+            cpuMemory = std::min(cpuMemory, processorSeconds() - cpu);
             bestMemory = std::min(bestMemory, seconds() - t);
             brellin_free(out);
             if (!brellin_status_is_success(status)) {
@@ -100,15 +117,18 @@ int main(int argc, char** argv) {
                 return 1;
             }
             t = seconds();
+            cpu = processorSeconds();
             if (!brellin_status_is_success(
                     brellin_convert_file(ctx, sourceFile.c_str(), targetFile.c_str(), p.from, p.to, p.format))) {
                 std::fprintf(stderr, "%s: %s\n", p.name, brellin_last_error(ctx));
                 return 1;
             }
+            cpuFiles = std::min(cpuFiles, processorSeconds() - cpu);
             bestFiles = std::min(bestFiles, seconds() - t);
         }
         const double mb = static_cast<double>(p.source->size()) / 1e6;
-        std::printf("%-40s %10.2f %12.1f %12.1f\n", p.name, mb, mb / bestMemory, mb / bestFiles);
+        std::printf("%-38s %9.2f %13.1f %13.1f %13.1f %13.1f\n", p.name, mb, mb / cpuMemory, mb / cpuFiles,
+                    mb / bestMemory, mb / bestFiles);
         ::unlink(sourceFile.c_str());
         ::unlink(targetFile.c_str());
     }
