@@ -17,31 +17,45 @@ import os
 import sys
 import tempfile
 from collections import Counter
+from concurrent.futures import ThreadPoolExecutor
 
 import brellin
 
 # Files per task: enough to make the scheduler's cost per task small beside
 # the conversions, few enough to spread a small tree over every worker.
-_FILES_PER_TASK = 8
+_FILES_PER_TASK = 32
+# Targets of a task synced side by side.
+_SYNCS_AT_ONCE = 8
 
 
-def _write_atomically(target, data):
+def _write_temporary(target, data):
+    """Writes data into a new temporary file beside target; returns its name."""
     folder = os.path.dirname(target) or "."
     os.makedirs(folder, exist_ok=True)
     fd, temporary = tempfile.mkstemp(prefix=".brellin-", dir=folder)
     try:
         with os.fdopen(fd, "wb") as out:
             out.write(data)
-            out.flush()
-            os.fsync(out.fileno())
         os.chmod(temporary, 0o666 & ~_umask())
-        os.replace(temporary, target)
     except BaseException:
-        try:
-            os.unlink(temporary)
-        except OSError:
-            pass
+        _remove(temporary)
         raise
+    return temporary
+
+
+def _sync(path):
+    fd = os.open(path, os.O_RDONLY)
+    try:
+        os.fsync(fd)
+    finally:
+        os.close(fd)
+
+
+def _remove(path):
+    try:
+        os.unlink(path)
+    except OSError:
+        pass
 
 
 def _umask():
@@ -50,22 +64,50 @@ def _umask():
     return mask
 
 
+def _reason(error):
+    if isinstance(error, brellin.Error):
+        return error.message.strip()
+    if isinstance(error, OSError) and error.filename:
+        return f"{error.strerror}: {error.filename}"
+    return str(error)
+
+
 def convert_files(pairs, from_, to, format, tables=None, stylesheet=None, edition="en"):
-    """Converts (source, target) pairs; returns [(source, None or message)]."""
-    results = []
+    """Converts (source, target) pairs; returns [(source, None or message)].
+
+    Each target is written to a temporary file beside it, synced and renamed
+    over it, so that it is whole or absent. The files of a task are synced
+    together (several at a time), which lets the file system commit them in
+    one go instead of one commit per file, as the batch command does."""
+    results, written = [], []
     for source, target in pairs:
         try:
             with open(source, "rb") as f:
                 data = f.read()
             out = brellin.convert(data, from_, to, format, tables=tables, stylesheet=stylesheet,
                                   edition=edition)
-            _write_atomically(target, out)
+            written.append((source, _write_temporary(target, out), target))
+        except (brellin.Error, OSError) as e:
+            results.append((source, _reason(e)))
+    with ThreadPoolExecutor(max_workers=_SYNCS_AT_ONCE) as pool:
+        synced = list(pool.map(lambda w: _try(_sync, w[1]), written))
+    for (source, temporary, target), error in zip(written, synced):
+        if error is None:
+            error = _try(os.replace, temporary, target)
+        if error is not None:
+            _remove(temporary)
+            results.append((source, _reason(error)))
+        else:
             results.append((source, None))
-        except brellin.Error as e:
-            results.append((source, e.message.strip()))
-        except OSError as e:
-            results.append((source, f"{e.strerror}: {e.filename}" if e.filename else str(e)))
     return results
+
+
+def _try(function, *args):
+    try:
+        function(*args)
+        return None
+    except OSError as e:
+        return e
 
 
 def plan(source_dir, out_dir, format):
