@@ -43,10 +43,6 @@ StatusCode checkFormatRules(const Conversion& c) {
     return kInitialized;
 }
 
-// The intermediate Unicode document of a two-pass conversion is a fresh file
-// with a unique name, created exclusively in the temporary folder (never a
-// fixed name in the current folder, which could be a user's file or a planted
-// link), listed for removal on signals and removed on every way out.
 // A run over memory (source or target) keeps its intermediate document in
 // memory instead: the first pass writes it there and the second reads it
 // where it is, so no file is created at all.
@@ -80,6 +76,10 @@ StatusCode runTwoPassesInMemory(Conversion& c, const char* sourcePath, const cha
     return status;
 }
 
+// The intermediate Unicode document of a two-pass conversion is a fresh file
+// with a unique name, created exclusively in the temporary folder (never a
+// fixed name in the current folder, which could be a user's file or a planted
+// link), listed for removal on signals and removed on every way out.
 StatusCode runTwoPasses(Conversion& c, const char* sourcePath, const char* targetPath,
                         const char* sourceEncodingName, const char* targetEncodingName,
                         const char* targetFormatName, const char* stylesheetPath) {
@@ -153,7 +153,8 @@ StatusCode runDriverIntoTarget(Conversion& c, TargetFile& target, const char* so
     // only copy the document: the source encoding is wrong, and no target is
     // written.
     if (!intermediateTarget && c.refuseNothingToConvert && c.convertedUnits == 0) return kNothingConverted;
-    if (c.memoryTarget != nullptr) return c.targetFile.takeMemory(*c.memoryTarget) ? kConversionDone : kNotEnoughMemory;
+    if (c.memoryTarget != nullptr)
+        return c.targetFile.takeMemory(*c.memoryTarget) ? kConversionDone : kNotEnoughMemory;
     if (c.pendingTarget != nullptr && target.replacesTarget()) {
         target.handOver(*c.pendingTarget);
     } else if (!target.install()) {
@@ -177,8 +178,8 @@ StatusCode convertDocumentUnguarded(Conversion& c, const char* sourcePath, const
     // reads it twice, so that the second reading loses nothing and waits for
     // no writer.
     TempFile sourceCopy;
-    if (c.nesting == 0 && !c.sourceInMemory && runMayReadSourceTwice(sourceEncodingName, targetEncodingName, targetFormatName) &&
-        sourceIsStream(sourcePath)) {
+    if (c.nesting == 0 && !c.sourceInMemory &&
+        runMayReadSourceTwice(sourceEncodingName, targetEncodingName, targetFormatName) && sourceIsStream(sourcePath)) {
         StatusCode copied = copySourceToTemporaryFile(c, sourcePath, sourceCopy);
         if (copied != kInitialized) return copied;
         sourcePath = sourceCopy.path().c_str();
@@ -300,8 +301,11 @@ StatusCode convert(const ConversionRequest& request, std::string& reason, Pendin
     c->memorySource = request.sourceBytes.data();
     c->memorySourceSize = request.sourceBytes.size();
     c->memoryTarget = request.targetBytes;
-    const std::string sourceName = request.sourceInMemory && request.sourcePath.empty() ? "source" : request.sourcePath;
-    const std::string targetName = request.targetBytes != nullptr && request.targetPath.empty() ? "target" : request.targetPath;
+    // Names for the messages of a run in memory.
+    const std::string sourceName =
+        request.sourceInMemory && request.sourcePath.empty() ? std::string("source") : request.sourcePath;
+    const std::string targetName =
+        request.targetBytes != nullptr && request.targetPath.empty() ? std::string("target") : request.targetPath;
     const StatusCode status = convertDocument(*c, sourceName.c_str(), targetName.c_str(),
                                               request.sourceEncoding.c_str(), request.targetEncoding.c_str(),
                                               request.targetFormat.c_str(), request.stylesheetPath.c_str());
