@@ -87,14 +87,17 @@ def inspect(data):
 
 def to_unicode(text, scheme, *, tables=None):
     """Transliterated text (a str in `scheme`: "Wylie", "THDLWylie", "ACIP",
-    "LCWylie") as Unicode Tibetan."""
+    "LCWylie") as Unicode Tibetan. The text is converted as a document: one of
+    fewer than five bytes is refused as empty (Error, status 32), as the
+    brellin program refuses such a file."""
     out = convert(text.encode("utf-8"), scheme, "Unicode", "utf8", tables=tables,
                   refuse_nothing_converted=False)
     return out.decode("utf-8")
 
 
 def from_unicode(text, scheme, *, tables=None):
-    """Unicode Tibetan text (a str) transliterated in `scheme`."""
+    """Unicode Tibetan text (a str) transliterated in `scheme` (text of fewer
+    than five bytes: see to_unicode)."""
     out = convert(text.encode("utf-8"), "Unicode", scheme, "utf8", tables=tables,
                   refuse_nothing_converted=False)
     return out.decode("utf-8")
