@@ -36,6 +36,10 @@ struct ConversionRequest {
     // A run that finds no text of the source encoding returns 69 and writes
     // no target; false writes the unchanged copy and returns 18.
     bool refuseNothingToConvert = true;
+    // In a run to Unicode, a single blank typed after a tsheg inside a
+    // Tibetan run (for the line breaking of word processors before Unicode)
+    // is dropped; true keeps such blanks.
+    bool keepTshegBlanks = false;
 };
 
 // What a finished run counted, for the warning of status 68.
@@ -43,6 +47,7 @@ struct ConversionReport {
     int64_t replacedCharacters = 0;      // written as "?": the target format cannot hold them
     int64_t invalidSourceSequences = 0;  // ill-formed UTF-8 of the source, read as U+FFFD
     int64_t convertedUnits = 0;          // units of the source encoding converted (0: status 69)
+    int64_t droppedTshegBlanks = 0;      // blanks typed after tshegs, dropped (keepTshegBlanks off)
 };
 
 // Runs one request in a fresh conversion context.

@@ -214,7 +214,7 @@ private:
         else converts = converts && code > ' ' && code <= lastGlyphCode_;
         if (converts) {
             flushUnicodeRunIfAny(c_);
-            flushLatinIfAny(c_);
+            flushLatinBeforeTibetan(c_, code);
             flushWideIfAny(c_);
             writeHeldStyledTags(c_, true);
             appendCluster(code, style.sizeText, style.faceName);

@@ -271,12 +271,13 @@ TEST(WebPageBody, BlanksAndLatinInsideAConvertingSpanStay) {
     ASSERT_EQ(fromUnicode.status, kConversionDone);
     EXPECT_TRUE(contains(fromUnicode.output, "</font></font> <font size=4>"));
     EXPECT_TRUE(contains(fromUnicode.output, "</font></font> abc</span>"));
+    // A blank after a letter stays; one typed after a tsheg goes (blanks for line breaking).
     const Page toUnicode =
-        convertPage("<html><body><font face=TibetanMachineWeb>0Y- 0v-</font></body></html>", "TMW", "Unicode",
+        convertPage("<html><body><font face=TibetanMachineWeb>0Y- 0v- / 0v</font></body></html>", "TMW", "Unicode",
                     "webpage");
     EXPECT_EQ(toUnicode.output,
-              "<html><meta charset=\"utf-8\"><body><font face=\"Microsoft Himalaya\" size=5>&#3926;&#3939;&#4004;&#3851; "
-              "&#3926;&#3956;&#3851;</font></body></html>");
+              "<html><meta charset=\"utf-8\"><body><font face=\"Microsoft Himalaya\" size=5>&#3926;&#3939;&#4004;&#3851;"
+              "&#3926;&#3956;&#3851;&#3925; &#3926;&#3956;</font></body></html>");
 }
 
 TEST(WebPageBody, PagesAsTheyAreFound) {
