@@ -435,6 +435,14 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
         run.tokens[j + 1].tibetan = false;
     }
 
+    // The flush counted every unit of the run as converted; only the Tibetan
+    // words are, so that a source of English alone converts nothing (and is
+    // not reported as converted).
+    int64_t carried = 0;
+    for (int j = 0; j < run.tokenCount; ++j)
+        if (!run.tokens[j].tibetan && !run.inserted[run.tokens[j].start]) carried += run.tokens[j].length;
+    c.convertedUnits = c.convertedUnits > carried ? c.convertedUnits - carried : 0;
+
     const bool closeFontTag = c.targetFormat == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
     const bool lcWylie = c.sourceEncoding == EncodingId::LCWylie;
     bool inTibetan = false;
