@@ -308,11 +308,17 @@ def main():
                     rtfs.append(target)
                 else:
                     failures.append("%s: brellin could not write the RTF document: %s" % (encoding, message))
-            for kind, filt in (("html", "html"), ("xhtml", "html:XHTML Writer File:UTF8")):
+            profile = "-env:UserInstallation=file://" + os.path.join(lo, "profile")
+            # The HTML export from the RTF documents, the XHTML export from their .odt copies.
+            odt = os.path.join(lo, "odt")
+            subprocess.run(["soffice", "--headless", profile, "--convert-to", "odt", "--outdir", odt, unicode_rtf] + rtfs,
+                           capture_output=True, timeout=600)
+            odts = [os.path.join(odt, os.path.basename(r)[:-4] + ".odt") for r in [unicode_rtf] + rtfs]
+            for kind, filt, inputs in (("html", "html", [unicode_rtf] + rtfs),
+                                       ("xhtml", "html:XHTML Writer File:UTF8", odts)):
                 out = os.path.join(lo, kind)
                 os.makedirs(out)
-                subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + os.path.join(lo, "profile"),
-                                "--convert-to", filt, "--outdir", out, unicode_rtf] + rtfs,
+                subprocess.run(["soffice", "--headless", profile, "--convert-to", filt, "--outdir", out] + inputs,
                                capture_output=True, timeout=600)
                 for rtf in rtfs:
                     encoding = os.path.basename(rtf)[:-4]
@@ -327,7 +333,7 @@ def main():
         jobs = []
         for name, encoding, legacy_page, unicode_page in checks:
             directions = [("to-unicode", legacy_page, encoding, "Unicode", unicode_page)]
-            if encoding not in SCHEMES and not name.startswith("libreoffice"):
+            if encoding not in SCHEMES:
                 directions.append(("from-unicode", unicode_page, "Unicode", encoding, legacy_page))
             for direction, source, source_encoding, target_encoding, model in directions:
                 target = os.path.join(os.path.dirname(source), "%s-%s-%s.html" % (name, direction, encoding))
