@@ -395,3 +395,28 @@ TEST(WebPageBody, RealPageFindings) {
     const Page back = convertPage(ty.output, "Ty", "Unicode", "webpage");
     EXPECT_TRUE(contains(back.output, "&#3904;&#3851;&#3905;&#3851;&#3906;</font></font> — é")) << back.output;
 }
+
+// A page with nothing in the source's fonts, or (for a transliteration) no
+// Tibetan word, converts nothing and says so instead of reporting success.
+TEST(WebPageBody, NothingToConvertIsNoSuccess) {
+    if (!fileExists(shippedTables() + "TMW2Uni.tbl")) GTEST_SKIP() << "no tables";
+    const char* page =
+        "<html><head><style>.x{font-family:Arial}</style></head><body><p class=x>Only English here, "
+        "<font face=\"Times\">in a table of contents</font>.</p></body></html>";
+    ScratchDir dir;
+    writeFile(dir.file("p.html"), page);
+    auto run = [&](const char* from, const char* to) {
+        ConversionRequest request;  // as front ends make it: nothing converted is refused
+        request.sourcePath = dir.file("p.html");
+        request.targetPath = dir.file("t.html");
+        request.sourceEncoding = from;
+        request.targetEncoding = to;
+        request.targetFormat = "webpage";
+        request.tableDirectory = shippedTables();
+        return convert(request);
+    };
+    for (const char* from : {"TMW", "NewSambhota", "Ty", "NS", "Wylie", "THDLWylie", "ACIP"})
+        EXPECT_EQ(run(from, "Unicode"), kNothingConverted) << from;
+    EXPECT_EQ(run("Unicode", "TMW"), kNothingConverted);
+    EXPECT_FALSE(fileExists(dir.file("t.html")));
+}
