@@ -241,7 +241,7 @@ private:
                 if (c_.unicodeRunLength >= kBufferCapacity) flushUnicodeRun(c_);
                 c_.unicodeRunBuffer[c_.unicodeRunLength++] = code;
             } else {
-                flushLatinIfAny(c_);
+                flushLatinBeforeTibetan(c_, code);
                 flushWideIfAny(c_);
                 flushUnicodeRunIfAny(c_);
                 writeHeldStyledTags(c_, true);

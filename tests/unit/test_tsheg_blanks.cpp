@@ -124,3 +124,44 @@ TEST(TshegBlanks, KeptBetweenTwoLegacyEncodings) {
 }
 
 }  // namespace
+
+// The same hook in the other direction: EWTS spells the tsheg as a blank, so
+// a blank of the text between shads or letters is written "_" (ro/_/de,
+// ba_la) in every source format, and reads back as the blank (a tsheg
+// before a blank is a blank of its own: "de  ba").
+TEST(TshegBlanks, EwtsWritesABlankBetweenShadsOrLettersAsUnderscore) {
+    if (!fileExists(shippedTables() + "Unicode2AW.tbl")) GTEST_SKIP() << "no tables";
+    ScratchDir dir;
+    const std::string text = "རོ། །དེ་ བ ལ། ཏེ། དེ";
+    struct Source {
+        const char* name;
+        std::string bytes;
+    };
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f1 Microsoft Himalaya;}}\\f1 ";
+    std::string page = "<html><body><p>";
+    for (std::size_t i = 0; i < text.size();) {
+        // UTF-8 to code points, for the RTF \uN words
+        const auto b = static_cast<unsigned char>(text[i]);
+        int cp = b, extra = 0;
+        if (b >= 0xE0) cp = b & 0x0F, extra = 2;
+        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += static_cast<std::size_t>(extra) + 1;
+        rtf += cp == ' ' ? std::string(" ") : "\\u" + std::to_string(cp) + "?";
+    }
+    rtf += "\\par}";
+    page += text + "</p></body></html>";
+    const Source sources[] = {{"u.txt", unicodeTextOf(text)}, {"u.rtf", rtf}, {"u.html", page}};
+    for (const Source& s : sources) {
+        writeFile(dir.file(s.name), s.bytes);
+        ASSERT_EQ(runConversion(dir.file(s.name), dir.file("w.txt"), "Unicode", "THDLWylie", "txt", shippedTables()),
+                  kConversionDone)
+            << s.name;
+        const std::string ewts = readFile(dir.file("w.txt"));
+        EXPECT_NE(ewts.find("ro/_/de  ba_la/ te/ de"), std::string::npos) << s.name << ": " << ewts;
+    }
+    writeFile(dir.file("w.txt"), "ro/_/de  ba_la/ te/ de");
+    ASSERT_EQ(runConversion(dir.file("w.txt"), dir.file("back.txt"), "THDLWylie", "Unicode", "UnicodeTXT",
+                            shippedTables()),
+              kConversionDone);
+    EXPECT_TRUE(readFile(dir.file("back.txt")) == unicodeTextOf(text));
+}
