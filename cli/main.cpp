@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> paths;
     std::string from = cli::kAutoEncoding, to, format, stylesheet = "null", tables, edition = "en", outputDirectory, outputFile;
-    bool recursive = false, verbose = false;
+    bool recursive = false, verbose = false, keepTshegBlanks = false;
     int parallelJobs = 1;
     CLI::App* convertCmd = app.add_subcommand(
         "convert", "Convert SOURCE into TARGET (or -o TARGET), or (with --output-dir) every SOURCE into the folder DIR");
@@ -203,6 +203,8 @@ int main(int argc, char** argv) {
                                                  "Tibetan font sizes)")
         ->check(CLI::IsMember({"en", "zh", "bo"}));
     convertCmd->add_flag("-v,--verbose", verbose, "Print the result message and its figures on success");
+    convertCmd->add_flag("--keep-tsheg-blanks", keepTshegBlanks,
+                         "To Unicode: keep the single blank typed after a tsheg inside Tibetan (dropped by default)");
 
     app.add_subcommand("encodings", "List the encodings with their short names, classes and formats");
     app.add_subcommand("formats", "List the target format names");
@@ -264,6 +266,7 @@ int main(int argc, char** argv) {
     request.stylesheetPath = stylesheet.empty() ? "null" : stylesheet;
     request.tableDirectory = findTableDirectory(tables);
     request.edition = edition == "zh" ? Edition::Chinese : edition == "bo" ? Edition::Tibetan : Edition::English;
+    request.keepTshegBlanks = keepTshegBlanks;
 
     if (batch) {
         const cli::BatchOptions options{paths, outputDirectory, recursive, parallelJobs, request};
@@ -304,6 +307,8 @@ int main(int argc, char** argv) {
             std::string figures = "brellin: " + request.sourceEncoding + " to " + request.targetEncoding + " (" +
                                   formatName + ")";
             figures += ", " + std::to_string(report.convertedUnits) + " units converted";
+            if (report.droppedTshegBlanks > 0)
+                figures += ", " + std::to_string(report.droppedTshegBlanks) + " blanks after tshegs dropped";
             if (in >= 0) figures += ", " + std::to_string(in) + " bytes read";
             if (out >= 0) figures += ", " + std::to_string(out) + " bytes written";
             char time[32];

@@ -26,7 +26,7 @@ void appendLatin(Conversion& c, int code) {
 }
 
 void appendCluster(Conversion& c, int code) {
-    flushLatinIfAny(c);
+    flushLatinBeforeTibetan(c, code);
     flushWideIfAny(c);
     if (c.clusterLength >= kBufferCapacity) flushClusterAtBoundary(c, flushCluster);
     c.clusterBuffer[c.clusterLength++].code = code;
@@ -127,7 +127,6 @@ StatusCode readCodeText(Conversion& c) {
             if (trail < 0) break;  // a lead byte at the end of the source is dropped
         }
         const int code = lead * 256 + trail;
-        flushLatinIfAny(c);
         if (isKnownCode(c, code))
             appendCluster(c, code);
         else

@@ -61,9 +61,11 @@ void writeCodePoint(Conversion& c, int codePoint) {
 // the next one's are held and put in canonical order before the next letter.
 struct MarkOrder {
     CombiningTail tail;
+    int last = -1;  // the code point written last; -1 after carried text
 
     void flush(Conversion& c) {
         for (int i = 0; i < tail.count; ++i) writeCodePoint(c, tail.codes[i]);
+        if (tail.count > 0) last = tail.codes[tail.count - 1];
         tail.count = 0;
     }
     void put(Conversion& c, int code) {
@@ -71,6 +73,7 @@ struct MarkOrder {
         if (cls == 0) {
             flush(c);
             writeCodePoint(c, code);
+            last = code;
         } else if (!tail.add(code, cls)) {
             flush(c);
             tail.add(code, cls);
@@ -123,6 +126,8 @@ StatusCode emitFounderToUnicode(Conversion& c) {
         writeRecord(c, order, recordOf(c, codes[i]));
     }
     order.flush(c);
+    // For the rule on blanks typed after tshegs (flushLatinBeforeTibetan).
+    if (c.droppingTshegBlanks) c.lastTibetanWritten = order.last > 0 ? order.last : 0;
     if (c.targetFormat == FileFormat::WebPage) out.write("</font>");
     return kEndOfFile;
 }
@@ -168,6 +173,7 @@ StatusCode emitCodesToUnicode(Conversion& c) {
         }
         if (writeRecord(c, order, recordOf(c, code))) continue;
         order.flush(c);
+        order.last = -1;
         // Not Tibetan to this table: carried over as Chinese or Latin text. A
         // two-byte code of an 8-bit, RTF or web-page source is a code page 936
         // character; a Unicode-text source holds code points already.
@@ -186,6 +192,7 @@ StatusCode emitCodesToUnicode(Conversion& c) {
         }
     }
     order.flush(c);
+    if (c.droppingTshegBlanks) c.lastTibetanWritten = order.last > 0 ? order.last : 0;
     if (closeFontTag) out.write("</font>");
     return source == FileFormat::Text || source == FileFormat::UnicodeText ? kEndOfFile : kTranslationDone;
 }

@@ -139,6 +139,7 @@ StatusCode flushLatin(Conversion& c) {
     }
     if (c.pendingRtfLength > 0) flushPendingRtfText(c);
     if (c.latinLength < 1) return kTextBufferEmpty;
+    c.lastTibetanWritten = 0;
 
     ByteWriter& out = c.targetFile;
     const FileFormat target = c.targetFormat;
@@ -171,6 +172,23 @@ StatusCode flushLatin(Conversion& c) {
     if (pageFromOtherSource) out.write("</font>");
     c.latinLength = 0;
     return kTranslationDone;
+}
+
+void settleBlankBetweenTibetan(Conversion& c, int code) {
+    const int before = c.lastTibetanWritten;
+    if (c.direction != Direction::UnicodeToLegacy) {
+        if (before == kTibetanTsheg && c.droppingTshegBlanks) {
+            c.latinLength = 0;
+            ++c.droppedTshegBlanks;
+        }
+        return;
+    }
+    // EWTS spells a tsheg as a blank, so a blank of the text itself between
+    // two shads (ro/_/de) or two letters (ba_la) is written "_", which reads
+    // back as a blank. After a shad before a letter a blank stays a blank.
+    auto isShad = [](int u) { return u == 0x0F0D || u == 0x0F0E; };
+    auto isLetter = [](int u) { return u >= 0x0F40 && u <= 0x0FBC; };
+    if ((isShad(before) && isShad(code)) || (isLetter(before) && isLetter(code))) c.latinBuffer[0] = '_';
 }
 
 int isTransliterationBreak(const Conversion& c, int character) {

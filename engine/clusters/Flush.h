@@ -38,6 +38,27 @@ inline void flushClusterIfAny(Conversion& c) {
 inline void flushLatinIfAny(Conversion& c) {
     if (c.latinLength > 0) flushLatin(c);
 }
+inline constexpr int kTibetanTsheg = 0x0F0B;
+
+// What a single blank between the Tibetan written last and the Tibetan unit
+// `code` becomes (see lastTibetanWritten).
+void settleBlankBetweenTibetan(Conversion& c, int code);
+
+// The Latin flush of a reader about to store a unit of Tibetan (a glyph, a
+// code, a code point) in the cluster buffer. A single blank that stands
+// between Tibetan the emitters wrote and this unit, with nothing else
+// written between, is settled first: in a run to Unicode a blank after a
+// tsheg was typed for line breaking and is dropped (and counted); the EWTS
+// writer writes a blank between shads or between letters as "_". A run of
+// blanks, a tab or a line end stays as it is.
+inline void flushLatinBeforeTibetan(Conversion& c, int code) {
+    if (c.latinLength == 0) return;
+    if (c.latinLength == 1 && c.lastTibetanWritten != 0 && c.latinBuffer[0] == ' ' && c.clusterLength == 0) {
+        settleBlankBetweenTibetan(c, code);
+        if (c.latinLength == 0) return;
+    }
+    flushLatin(c);
+}
 inline void flushWideIfAny(Conversion& c) {
     if (c.wideLength > 0) flushWide(c);
 }

@@ -294,6 +294,33 @@ struct GlyphOutput {
     }
 };
 
+// The last code point a unit writes, or -1 when it writes nothing (a code
+// without a record).
+int lastCodeOfUnit(const Conversion& c, int code, int firstSlot) {
+    if (code >= 0x0F00 && code <= 0x0FFF) return code;
+    if (code < 33 || code > lastGlyphCode(c.sourceEncoding)) return -1;
+    const char* record = c.legacyToUni.record(firstSlot + code - 33);
+    if (record == nullptr) return -1;
+    int codes[kMaxRecordCodes];
+    const int n = recordCodes(record, codes);
+    return n > 0 ? codes[n - 1] : -1;
+}
+
+// Whether the run written last ends with a tsheg, for the rule on blanks
+// typed after tshegs (see flushLatinBeforeTibetan); `slotOf(i)` is the
+// first slot of unit i's font.
+template <typename Code, typename SlotOf>
+void noteTshegAtEnd(Conversion& c, int length, Code codeOf, SlotOf slotOf) {
+    c.lastTibetanWritten = 0;
+    for (int i = length - 1; i >= 0; --i) {
+        const int last = lastCodeOfUnit(c, codeOf(i), slotOf(i));
+        if (last >= 0) {
+            c.lastTibetanWritten = last;
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void freeRenderedRecords(RenderedRecords* rendered) {
@@ -324,6 +351,13 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
             out.putUnit(unit.code, firstSlotOf(c.sourceEncoding, fontIndex));
         }
         out.finish();
+        if (c.droppingTshegBlanks)
+            noteTshegAtEnd(
+                c, length, [&](int i) { return c.htmlClusterBuffer[i].code; },
+                [&](int i) {
+                    const int f = matchFamilyFont(c.sourceEncoding, c.htmlClusterBuffer[i].fontFace);
+                    return firstSlotOf(c.sourceEncoding, f < 0 ? 0 : f);
+                });
     } else {
         if (c.targetFormat == FileFormat::Rtf) {
             c.targetFile.write("\\f");
@@ -369,6 +403,10 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
             out.putUnit(code, firstSlot);
         }
         out.finish();
+        if (c.droppingTshegBlanks)
+            noteTshegAtEnd(
+                c, length, [&](int i) { return c.clusterBuffer[i].code; },
+                [&](int i) { return firstSlotOf(c.sourceEncoding, sourceFontIndex(c, c.clusterBuffer[i].fontKey)); });
         if (c.targetFormat == FileFormat::WebPage) c.targetFile.write("</font>");
     }
     c.clusterLength = 0;

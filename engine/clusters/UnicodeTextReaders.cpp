@@ -34,7 +34,7 @@ StatusCode readUnicodeText(Conversion& c, const UnicodeTextReader& reader) {
         if (code < 0) break;
         if (code == 0x0F0C) code = 0x0F0B;  // the non-breaking tsheg converts as a tsheg
         if (code >= 0x0F00 && code <= reader.lastTibetan) {
-            flushLatinIfAny(c);
+            flushLatinBeforeTibetan(c, code);
             flushWideIfAny(c);
             if (c.clusterLength >= kBufferCapacity) flushClusterAtBoundary(c, reader.flush);
             c.clusterBuffer[c.clusterLength++].code = code;

@@ -56,6 +56,17 @@ void writeCode(Conversion& c, const char* codeText) {
                 writeCharacterReference(out, static_cast<uint32_t>(lead * 256 + trail));
                 break;
             }
+            // Bandrida and Tongyuan codes are characters of code page 936
+            // that their fonts draw as Tibetan: a page in another charset
+            // (a UTF-8 page) holds the character the code stands for, not
+            // its two bytes, which would be no text of that charset.
+            if (c.targetCodePage != 936 && c.cp936 != nullptr) {
+                const uint32_t character = c.cp936->cp936ToUnicode[(lead << 8) | trail];
+                if (character != 0) {
+                    writeCarriedCharacter(c, character);
+                    break;
+                }
+            }
             out.put(lead);
             out.put(trail);
             break;

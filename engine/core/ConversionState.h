@@ -78,6 +78,21 @@ struct ConversionState {
     // passes of two), counted per flush, not per byte: none means the
     // source held nothing to convert.
     int64_t convertedUnits = 0;
+    // Blanks typed after tshegs for line breaking: word processors before
+    // Unicode broke lines only at blanks, so typists of legacy-font documents
+    // put one after every tsheg. In a run to Unicode a single blank between a
+    // tsheg and the next Tibetan is dropped unless keepTshegBlanks is set
+    // (the request's choice); droppingTshegBlanks is the rule in force for
+    // the pass (never in the first pass of two, whose target is not the
+    // user's), and droppedTshegBlanks counts what was dropped.
+    bool keepTshegBlanks = false;
+    bool droppingTshegBlanks = false;
+    int64_t droppedTshegBlanks = 0;
+    // The Unicode Tibetan code point the emitters wrote last, while nothing
+    // else has been written after it; 0 otherwise. Kept by the emitters to
+    // Unicode while droppingTshegBlanks (a tsheg), and by the EWTS writer
+    // (a blank between shads or letters is written "_").
+    int lastTibetanWritten = 0;
     // Whether a run that converted nothing ends with status 69 instead of
     // writing a copy of the source (front ends: yes; tests of the reading
     // loops that judge the bytes of documents without Tibetan: no).

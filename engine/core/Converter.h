@@ -44,6 +44,10 @@ struct ConversionRequest {
     bool sourceInMemory = false;
     std::span<const uint8_t> sourceBytes;
     MemoryBytes* targetBytes = nullptr;
+    // In a run to Unicode, a single blank typed after a tsheg inside a
+    // Tibetan run (for the line breaking of word processors before Unicode)
+    // is dropped; true keeps such blanks.
+    bool keepTshegBlanks = false;
 };
 
 // What a finished run counted, for the warning of status 68.
@@ -51,6 +55,7 @@ struct ConversionReport {
     int64_t replacedCharacters = 0;      // written as "?": the target format cannot hold them
     int64_t invalidSourceSequences = 0;  // ill-formed UTF-8 of the source, read as U+FFFD
     int64_t convertedUnits = 0;          // units of the source encoding converted (0: status 69)
+    int64_t droppedTshegBlanks = 0;      // blanks typed after tshegs, dropped (keepTshegBlanks off)
 };
 
 // Runs one request in a fresh conversion context.

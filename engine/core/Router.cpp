@@ -171,6 +171,7 @@ StatusCode convertDocumentUnguarded(Conversion& c, const char* sourcePath, const
     if (c.nesting == 0) {
         c.failureReason.clear();
         c.convertedUnits = 0;
+        c.droppedTshegBlanks = 0;
     }
 
     // A source that cannot be opened again from its start (standard input, a
@@ -233,6 +234,12 @@ StatusCode convertDocumentUnguarded(Conversion& c, const char* sourcePath, const
                                 stylesheetPath);
         case Direction::UnicodeToLegacy:
         case Direction::LegacyToUnicode: {
+            // Blanks typed after tshegs are dropped only in the user's own
+            // Unicode target, not in the Unicode pass of a run between two
+            // legacy encodings, whose target may still want them.
+            c.droppingTshegBlanks =
+                !c.keepTshegBlanks && !intermediateTarget && c.direction == Direction::LegacyToUnicode;
+            c.lastTibetanWritten = 0;
             TargetFile target;  // removes what was written unless it took the target's place
             s = openTarget(c, target, targetPath, intermediateTarget);
             if (s != kInitialized) {
@@ -297,6 +304,7 @@ StatusCode convert(const ConversionRequest& request, std::string& reason, Pendin
     c->TableDirectory = request.tableDirectory.empty() ? "./" : withTrailingSlash(request.tableDirectory);
     c->edition = request.edition;
     c->refuseNothingToConvert = request.refuseNothingToConvert;
+    c->keepTshegBlanks = request.keepTshegBlanks;
     c->sourceInMemory = request.sourceInMemory;
     c->memorySource = request.sourceBytes.data();
     c->memorySourceSize = request.sourceBytes.size();
@@ -313,6 +321,7 @@ StatusCode convert(const ConversionRequest& request, std::string& reason, Pendin
         report->replacedCharacters = c->replacedCharacters;
         report->invalidSourceSequences = c->invalidSourceSequences;
         report->convertedUnits = c->convertedUnits;
+        report->droppedTshegBlanks = c->droppedTshegBlanks;
     }
     reason = isConversionDone(status) ? std::string() : c->failureReason;
     return status;

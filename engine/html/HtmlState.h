@@ -80,6 +80,7 @@ struct StyleRule {
     std::string tag;
     std::string className;
     std::string family;
+    std::string id;  // an id rule (#name, tag#name); className is then empty
 };
 
 struct StyleTable {

@@ -2,9 +2,10 @@
 // style table it fills and the look-ups of the body loop.
 //
 // The parser reads a byte at a time and keeps only font-family declarations
-// of rules whose selector the table can hold: a tag, a class, or a tag with a
-// class. A rule with any other selector (child, sibling, descendant,
-// attribute, id selectors) is read over with its block, and reading goes on.
+// of rules whose selector the table can hold: a tag, a class, a tag with a
+// class, an id, or a tag with an id. A rule with any other selector (child,
+// sibling, descendant, attribute selectors) is read over with its block, and
+// reading goes on.
 // Property names match in any case; the value of font-family is kept as
 // written (quotes and lists are read where a style is applied). Blocks of
 // @media and @supports hold rules; other at-rules are read over.
@@ -59,7 +60,20 @@ std::string lowerCase(std::string text) {
 
 // Splits a selector the table can hold into its tag (lower case) and class.
 // False for any other selector.
-bool splitSelector(const std::string& selector, std::string& tag, std::string& className) {
+bool splitSelector(const std::string& selector, std::string& tag, std::string& className, std::string& id) {
+    id.clear();
+    const std::size_t hash = selector.find('#');
+    if (hash != std::string::npos) {
+        tag = lowerCase(selector.substr(0, hash));
+        id = selector.substr(hash + 1);
+        className.clear();
+        if (id.empty()) return false;
+        for (const char ch : tag)
+            if (!isNameByte(static_cast<unsigned char>(ch))) return false;
+        for (const char ch : id)
+            if (!isNameByte(static_cast<unsigned char>(ch))) return false;
+        return true;
+    }
     const std::size_t dot = selector.find('.');
     tag = lowerCase(selector.substr(0, dot));
     className = dot == std::string::npos ? std::string() : selector.substr(dot + 1);
@@ -168,8 +182,9 @@ private:
         selector_.clear();
         std::string tag;
         std::string className;
-        if (splitSelector(selector, tag, className)) {
-            selectors_.push_back(StyleRule{tag, className, std::string()});
+        std::string id;
+        if (splitSelector(selector, tag, className, id)) {
+            selectors_.push_back(StyleRule{tag, className, std::string(), id});
         } else if (!selector.empty() && selector != "-->" && selector != "<!--") {
             unholdable_ = true;
         }
@@ -307,8 +322,23 @@ StatusCode loadExternalStylesheet(Conversion& c) {
 
 int isStyleSelector(const Conversion& c, const char* tag) {
     for (const StyleRule& rule : c.styleTable.rules)
-        if (rule.className.empty() && !rule.tag.empty() && equalIgnoringCase(rule.tag, tag)) return 1;
+        if (rule.className.empty() && rule.id.empty() && !rule.tag.empty() && equalIgnoringCase(rule.tag, tag))
+            return 1;
     return 0;
+}
+
+int lookupIdStyleFace(Conversion& c, const char* tag, const char* id) {
+    if (tag == nullptr || id == nullptr || id[0] == '\0') return 0;
+    // Ids match as written; of the rules for this id the later wins.
+    const StyleRule* best = nullptr;
+    for (const StyleRule& rule : c.styleTable.rules) {
+        if (rule.id.empty() || rule.id != id) continue;
+        if (!rule.tag.empty() && !equalIgnoringCase(rule.tag, tag)) continue;
+        best = &rule;
+    }
+    if (best == nullptr) return 0;
+    std::snprintf(c.pendingFace, kPendingFaceBytes, "%s", best->family.c_str());
+    return 1;
 }
 
 int lookupStyleFace(Conversion& c, const char* tag, const char* className) {
@@ -333,6 +363,7 @@ int lookupStyleFace(Conversion& c, const char* tag, const char* className) {
     const StyleRule* best = nullptr;
     int bestWeight = -1;
     for (const StyleRule& rule : c.styleTable.rules) {
+        if (!rule.id.empty()) continue;
         if (!rule.tag.empty() && !equalIgnoringCase(rule.tag, tag)) continue;
         if (!rule.className.empty() && !hasClass(rule.className)) continue;
         const int weight = (rule.className.empty() ? 0 : 10) + (rule.tag.empty() ? 0 : 1);

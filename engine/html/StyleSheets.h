@@ -30,5 +30,8 @@ int isStyleSelector(const Conversion& c, const char* tag);
 // for the tag alone; a tag without rules of its own finds the rules without
 // a tag part.
 int lookupStyleFace(Conversion& c, const char* tag, const char* className);
+// The same for an element's id: 1 and c.pendingFace set when an id rule
+// (#name, tag#name) names a family for it. An id rule outweighs class rules.
+int lookupIdStyleFace(Conversion& c, const char* tag, const char* id);
 
 }  // namespace brellin

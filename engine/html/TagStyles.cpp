@@ -116,9 +116,59 @@ int facesConverts(const Conversion& c, const char* face) {
     return isTransliterationSource(c) ? (isTibetanFontFace(face) == 0 ? 1 : 0) : isSourceFontFace(c, face);
 }
 
+// An attribute value as a browser hands it to CSS: the character references
+// of ASCII characters are read (pandoc writes style="font-family:
+// &#39;TibetanMachineWeb&#39;"), so that their ";" ends no declaration and
+// their quotes quote. Other references stay as written.
+std::string decodeAsciiReferences(const char* text) {
+    static const struct {
+        const char* name;
+        char ch;
+    } kNamed[] = {{"quot;", '"'}, {"apos;", '\''}, {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}};
+    std::string out;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p != '&') {
+            out += *p;
+            continue;
+        }
+        bool done = false;
+        for (const auto& n : kNamed) {
+            const std::size_t len = std::strlen(n.name);
+            if (std::strncmp(p + 1, n.name, len) == 0) {
+                out += n.ch;
+                p += len;
+                done = true;
+                break;
+            }
+        }
+        if (!done && p[1] == '#') {
+            const bool hex = p[2] == 'x' || p[2] == 'X';
+            const char* q = p + (hex ? 3 : 2);
+            long value = 0;
+            int digits = 0;
+            for (; digits < 6; ++q, ++digits) {
+                const char d = *q;
+                int v = d >= '0' && d <= '9' ? d - '0' : -1;
+                if (hex && v < 0 && ((d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F'))) v = (d | 0x20) - 'a' + 10;
+                if (v < 0) break;
+                value = value * (hex ? 16 : 10) + v;
+            }
+            if (digits > 0 && *q == ';' && value > 0 && value < 128) {
+                out += static_cast<char>(value);
+                p = q;
+                done = true;
+            }
+        }
+        if (!done) out += '&';
+    }
+    return out;
+}
+
 // The declarations of a style attribute: font-size and font-family become
 // pending. 1 when either was found.
-int readInlineStyle(Conversion& c, const char* text) {
+int readInlineStyle(Conversion& c, const char* attribute) {
+    const std::string decoded = decodeAsciiReferences(attribute);
+    const char* text = decoded.c_str();
     char property[kInlinePropertyBytes];
     int propertyLength = 0;
     char value[kPendingFaceBytes];
@@ -216,6 +266,12 @@ int resolveTagStyle(Conversion& c) {
     // A style attribute that sets a font size or family.
     const int style = findValuedAttribute(c, "style");
     if (style >= 0 && readInlineStyle(c, attributeValue(c, style)) == 1) {
+        c.styleKind = 2;
+        return 1;
+    }
+    // An id the style rules name.
+    const int idAttribute = findValuedAttribute(c, "id");
+    if (idAttribute >= 0 && lookupIdStyleFace(c, t.tagName, attributeValue(c, idAttribute)) == 1) {
         c.styleKind = 2;
         return 1;
     }

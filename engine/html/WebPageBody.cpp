@@ -56,6 +56,7 @@ public:
           unicodeSource_(c.sourceEncoding == EncodingId::Unicode),
           transliterationSource_(isTransliteration(c.sourceEncoding)),
           glyphSource_(encodingClass(c.sourceEncoding) == EncodingClass::GlyphFont),
+          twoByteCodeSource_(c.sourceEncoding == EncodingId::Ty || c.sourceEncoding == EncodingId::Bzd),
           utf8Page_(c.sourceUtf8),
           singleBytePage_(pageOf(c, false)),
           doubleBytePage_(pageOf(c, true)),
@@ -208,13 +209,23 @@ private:
         // is no glyph of a font encoding, and a character beyond one byte is
         // no letter of a transliteration (Unicode Tibetan in such a page goes
         // to the target unchanged).
+        // A Bandrida or Tongyuan code in a page of another charset (UTF-8)
+        // arrives as the character of code page 936 it stands for.
+        if (twoByteCodeSource_ && style.convertRun == 1 && !pair && code >= 0x80 && code <= 0xFFFF &&
+            c_.cp936 != nullptr) {
+            const int codeOfCharacter = c_.cp936->unicodeToCp936[code];
+            if (codeOfCharacter > 0xFF) {
+                code = codeOfCharacter;
+                pair = true;
+            }
+        }
         bool converts = style.convertRun == 1;
         if (unicodeSource_) converts = converts && isTibetan(code);
         else if (transliterationSource_) converts = converts && code <= 255;
         else converts = converts && code > ' ' && code <= lastGlyphCode_;
         if (converts) {
             flushUnicodeRunIfAny(c_);
-            flushLatinIfAny(c_);
+            flushLatinBeforeTibetan(c_, code);
             flushWideIfAny(c_);
             writeHeldStyledTags(c_, true);
             appendCluster(code, style.sizeText, style.faceName);
@@ -230,7 +241,7 @@ private:
                 if (c_.unicodeRunLength >= kBufferCapacity) flushUnicodeRun(c_);
                 c_.unicodeRunBuffer[c_.unicodeRunLength++] = code;
             } else {
-                flushLatinIfAny(c_);
+                flushLatinBeforeTibetan(c_, code);
                 flushWideIfAny(c_);
                 flushUnicodeRunIfAny(c_);
                 writeHeldStyledTags(c_, true);
@@ -408,6 +419,7 @@ private:
     const bool unicodeSource_;
     const bool transliterationSource_;
     const bool glyphSource_;
+    const bool twoByteCodeSource_;
     const bool utf8Page_;
     const CodePage* singleBytePage_;
     const CodePage* doubleBytePage_;

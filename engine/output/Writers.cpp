@@ -144,6 +144,7 @@ StatusCode flushWide(Conversion& c) {
     }
     if (c.pendingRtfLength > 0) flushPendingRtfText(c);
     if (c.wideLength < 1) return kTextBufferEmpty;
+    c.lastTibetanWritten = 0;
 
     ByteWriter& out = c.targetFile;
     const FileFormat target = c.targetFormat;
@@ -168,6 +169,7 @@ StatusCode flushWide(Conversion& c) {
 
 StatusCode flushUnicodeRun(Conversion& c) {
     if (c.unicodeRunLength < 1) return kTextBufferEmpty;
+    c.lastTibetanWritten = 0;
     ByteWriter& out = c.targetFile;
     const FileFormat target = c.targetFormat;
     const bool pageFromOtherSource = target == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;

@@ -96,6 +96,16 @@ inline void flushAll(Conversion& c) {
     flushWideIfAny(c);
 }
 
+// flushAll at a font change the target does not see (a text target, or a
+// change into a source font, which an RTF target drops): a blank typed after
+// a tsheg waits across it for the Tibetan that follows, which drops it
+// (flushLatinBeforeTibetan), or for anything else, which writes it.
+inline void flushAllAtHiddenFontChange(Conversion& c) {
+    flushClusterIfAny(c);
+    if (!(c.lastTibetanWritten == kTibetanTsheg && c.latinLength == 1 && c.latinBuffer[0] == ' ')) flushLatinIfAny(c);
+    flushWideIfAny(c);
+}
+
 inline void appendLatin(Conversion& c, int code) {
     if (c.latinLength >= kBufferCapacity) flushLatin(c);
     c.latinBuffer[c.latinLength++] = code;

@@ -25,7 +25,7 @@ StatusCode runRtfLoop(Conversion& c) {
 }
 
 void appendClusterUnit(Conversion& c, int code) {
-    flushLatinIfAny(c);
+    flushLatinBeforeTibetan(c, code);
     flushWideIfAny(c);
     flushUnicodeRunIfAny(c);
     if (c.clusterLength >= kBufferCapacity) flushClusterAtBoundary(c, flushCluster);
@@ -295,7 +295,7 @@ void routeTextRun(Conversion& c, LoopState& s, int b) {
     // What routeTextByte and appendClusterUnit do before the first glyph;
     // the buffers they write out stay empty for the rest of the run.
     if (firstKind == kHighGlyph) c.holdCluster = 0;
-    flushLatinIfAny(c);
+    flushLatinBeforeTibetan(c, b);
     flushWideIfAny(c);
     flushUnicodeRunIfAny(c);
 
@@ -340,7 +340,8 @@ void routeHexEscape(Conversion& c, LoopState& s) {
         }
     }
     if (!s.rtfTarget) {
-        flushLatinIfAny(c);
+        if (legacySourceText(c)) flushLatinBeforeTibetan(c, v);
+        else flushLatinIfAny(c);
         flushClusterIfAny(c);
     }
     if (!s.hexPending) {

@@ -35,6 +35,7 @@ void flushForStructure(Conversion& c) {
     flushWideIfAny(c);
     flushClusterIfAny(c);
     flushLatinIfAny(c);
+    c.lastTibetanWritten = 0;  // a blank after a paragraph mark begins the next line
 }
 
 enum class WordResult { Done, EndOfSource };
@@ -60,7 +61,8 @@ WordResult handleControlWord(Conversion& c, LoopState& s) {
         writeWord(c);
     } else if (k == F) {
         c.currentRtfGroup.fontNumber = r.parameter;
-        flushAll(c);
+        if (isSourceFontNumber(c, r.parameter)) flushAllAtHiddenFontChange(c);
+        else flushAll(c);
         if (isSourceFontNumber(c, r.parameter)) {
             c.currentRtfGroup.inSourceFont = 1;
             if (skipRtfDelimiter(c) == kEndOfFile) return WordResult::EndOfSource;

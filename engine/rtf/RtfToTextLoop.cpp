@@ -47,10 +47,10 @@ void handleControlWord(Conversion& c, LoopState& s, bool afterStar) {
         s.fallbackToSkip = c.currentRtfGroup.unicodeSkip;
     } else if (k == Fs) {
         c.currentRtfGroup.fontSize = r.parameter;
-        flushAll(c);
+        flushAllAtHiddenFontChange(c);
     } else if (k == F) {
         c.currentRtfGroup.fontNumber = r.parameter;
-        flushAll(c);
+        flushAllAtHiddenFontChange(c);
         c.currentRtfGroup.inSourceFont = isSourceFontNumber(c, r.parameter);
     } else if (isAnyOf(k, {Par, Line, Row, Nestrow, Sect, Page})) {
         if (!textIgnored(c, s)) appendLayoutCharacter(c, '\n');
@@ -164,7 +164,7 @@ StatusCode rtfToTextLoop(Conversion& c) {
             if (s.shapeDepth > 0) ++s.shapeDepth;
             sendLoneHexByte(c, s);
             s.fallbackToSkip = 0;
-            flushAll(c);
+            flushAllAtHiddenFontChange(c);  // a text target has no groups
             pushRtfGroup(c);
             ++s.groupDepth;
             continue;
@@ -175,7 +175,7 @@ StatusCode rtfToTextLoop(Conversion& c) {
             sendLoneHexByte(c, s);
             s.fallbackToSkip = 0;
             s.annotationSkip = 0;
-            flushAll(c);
+            flushAllAtHiddenFontChange(c);
             if (s.groupDepth > 0) {
                 popRtfGroup(c);
                 --s.groupDepth;

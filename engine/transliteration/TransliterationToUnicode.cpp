@@ -256,6 +256,21 @@ void classifySeparators(const Conversion& c, Run& run) {
     auto ch = [&](int j) { return run.units[t[j].start]; };
     auto isSingle = [&](int j, int u) { return j >= 0 && j < n && t[j].length == 1 && ch(j) == u; };
 
+    // EWTS: "_" is a blank of the text (ro/_/de, ba_la), a blank being the
+    // tsheg; between Tibetan on both sides it is carried as a blank. Its unit
+    // becomes the blank (so that a shad after it reads as after a blank);
+    // its byte stays "_", which marks it as no tsheg below.
+    const bool ewts = c.sourceEncoding == EncodingId::THDLWylie;
+    auto isEwtsBlank = [&](int j) { return ewts && t[j].length == 1 && run.bytes[t[j].start] == '_'; };
+    if (ewts) {
+        for (int j = 0; j < n; ++j) {
+            if (t[j].length != 1 || ch(j) != '_') continue;
+            const bool before = j > 0 ? t[j - 1].tibetan || isShad(ch(j - 1)) : c.aw.previousWord == 1;
+            const bool after = j + 1 < n && (t[j + 1].tibetan || isShad(ch(j + 1)));
+            if (before && after) run.units[t[j].start] = ' ';
+        }
+    }
+
     // First tokens.
     if (n >= 3 && t[0].length == 1 && isVowelLetter(ch(0)) && (isSingle(1, ' ') || isSingle(1, '-')) && t[2].tibetan)
         t[0].tibetan = true;
@@ -273,8 +288,10 @@ void classifySeparators(const Conversion& c, Run& run) {
                 t[j].memo = -1;
             }
             const int u = ch(j);
-            // ALA-LC writes the shad as a full stop after its syllable (po.).
-            if (isDigit(u) || u == ' ' || isShad(u) || (lcWylie && u == '.')) t[j].tibetan = true;
+            // ALA-LC writes the shad as a full stop after its syllable (po.);
+            // EWTS writes the gter tsheg U+0F14 ":" (oM:, chos:).
+            if (isDigit(u) || u == ' ' || isShad(u) || (lcWylie && u == '.') || (ewts && u == ':'))
+                t[j].tibetan = true;
         } else if (before.tibetan && before.length == 1) {
             const int u = ch(j);
             if (isDigit(u) || isShad(u)) t[j].tibetan = true;
@@ -286,6 +303,9 @@ void classifySeparators(const Conversion& c, Run& run) {
 
     // Last token.
     if (n >= 2 && t[n - 1].length == 1 && isShad(ch(n - 1)) && isSingle(n - 2, ' ')) t[n - 1].tibetan = true;
+
+    for (int j = 0; j < n; ++j)
+        if (isEwtsBlank(j)) t[j].tibetan = false;
 }
 
 // The text each word is read as, and its memo slot, found once per run.
@@ -351,6 +371,26 @@ void keepWordsThatAreNoSyllables(Conversion& c, Run& run) {
     }
 }
 
+// EWTS comments: text in square brackets is no Tibetan and is carried over
+// as it stands; the brackets are the comment's marks and are not written.
+// A comment is taken within one run (a run ends after every "]"): a bracket
+// without its partner there is text, so a stray "[" never stops the
+// conversion of what follows.
+void keepComments(Run& run) {
+    const int n = run.tokenCount;
+    auto unit = [&](int j) { return run.tokens[j].length == 1 ? run.units[run.tokens[j].start] : 0; };
+    for (int j = 0; j < n; ++j) {
+        if (unit(j) != '[') continue;
+        int close = j + 1;
+        while (close < n && unit(close) != '[' && unit(close) != ']') ++close;
+        if (close >= n || unit(close) != ']') continue;
+        for (int k = j; k <= close; ++k) run.tokens[k].tibetan = false;
+        run.tokens[j].length = 0;
+        run.tokens[close].length = 0;
+        j = close;
+    }
+}
+
 void openTibetanFont(Conversion& c) {
     ByteWriter& out = c.targetFile;
     if (c.targetFormat == FileFormat::Rtf) {
@@ -386,6 +426,7 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
     classify(c, run);
     keepWordsThatAreNoSyllables(c, run);
     classifySeparators(c, run);
+    if (c.sourceEncoding == EncodingId::THDLWylie) keepComments(run);
     // The blank put between "ng" and a shad belongs to a Tibetan nga only: after
     // an English word (bring,) the comma stays a comma and the blank goes.
     for (int j = 1; j + 1 < run.tokenCount; ++j) {
@@ -393,6 +434,14 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
         run.tokens[j].tibetan = false;
         run.tokens[j + 1].tibetan = false;
     }
+
+    // The flush counted every unit of the run as converted; only the Tibetan
+    // words are, so that a source of English alone converts nothing (and is
+    // not reported as converted).
+    int64_t carried = 0;
+    for (int j = 0; j < run.tokenCount; ++j)
+        if (!run.tokens[j].tibetan && !run.inserted[run.tokens[j].start]) carried += run.tokens[j].length;
+    c.convertedUnits = c.convertedUnits > carried ? c.convertedUnits - carried : 0;
 
     const bool closeFontTag = c.targetFormat == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
     const bool lcWylie = c.sourceEncoding == EncodingId::LCWylie;

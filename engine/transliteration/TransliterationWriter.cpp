@@ -599,8 +599,10 @@ StatusCode emitTransliteration(Conversion& c) {
     const int n = loadCanonicalRunCodes(c, codes);
     int syllable[kMaxSyllableCodePoints];
     int collected = 0;
+    int last = 0;  // the last code point written
     for (int i = 0; i < n; ++i) {
         int cp = codes[i];
+        if (cp <= 0x0FBC) last = cp;
         if (cp >= 0x0F40 && cp <= 0x0FBC) {
             if (collected == kMaxSyllableCodePoints) {
                 writeSyllable(c, syllable, collected);
@@ -620,6 +622,8 @@ StatusCode emitTransliteration(Conversion& c) {
     }
     writeSyllable(c, syllable, collected);
     finishTransliterationChars(c);
+    // For the blank that may follow (settleBlankBetweenTibetan): EWTS only.
+    c.lastTibetanWritten = c.targetEncoding == EncodingId::THDLWylie ? last : 0;
 
     if (c.targetFormat == FileFormat::WebPage && !webPageSource) out.write("</font>");
     c.clusterLength = 0;

@@ -28,7 +28,7 @@ _brellin() {
   fi
   if [ "$command" = convert ] && [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "-f --from -t --to --format -o --output --output-dir -r --recursive -j --jobs
-      --stylesheet --tables --edition -v --verbose --help" -- "$cur"))
+      --stylesheet --tables --edition -v --verbose --keep-tsheg-blanks --help" -- "$cur"))
     return
   fi
   case $command in convert|inspect) COMPREPLY=($(compgen -f -- "$cur"));; esac

@@ -96,13 +96,10 @@ std::vector<int> read(const std::string& ewts) {
 // Pairs read otherwise (docs/transliteration-output.md says why).
 const std::set<std::string> kReadOtherwise = {
     // EWTS escapes, comments and the rarer punctuation are not read.
-    "0123456789", "gra*gro", "gra//", "gra;", "gra|", "gra!", "ba_la", "ba=la", "<ba>", "(ba)", "[comment]",
-    "[comment] gra", "[comment [with embedded[]] brackets ]bslu",
+    "0123456789", "gra*gro", "gra//", "gra;", "gra|", "gra!", "ba=la", "<ba>", "(ba)", "[comment] gra", "[comment [with embedded[]] brackets ]bslu",
     "[comment\\u0020with embedded\\U00000020unicode escapes] a", "a [unfinished [comment]", "a\\u01x3a",
-    "oM:", "mo . ???",
-    "g....yag", "blaxbla", "bla   ma   ", "a     ", "dad stobs/ phyag rgya/ chos: phyag/ mar me/ grong khyer/ sgra "
-    "chen/ seng ge /sA lu/ rten 'brel/ sor phreng / rgyal po/ 'gyod bsal/ dpal sbas dang rnam dag la sogs theg pa "
-    "chen po'i mdo/",
+    "mo . ???",
+    "g....yag", "blaxbla", "bla   ma   ", "a     ", 
     // Letters of EWTS that the letter table does not have: -t -th (retroflex
     // by hyphen), W Y R (fixed forms), ^ as a letter of its own, +a, ?, &.
     "-ta", "-tha", "r+-ta", "s+Wa", "s+Ya", "s+Ra", "g^ra", "g^r^a", "gra^", "a+a", "ba+a", "b+ae", "g+m+r+a",
@@ -121,8 +118,8 @@ const std::set<std::string> kReadOtherwise = {
     "sO",
     // A single word alone, with a blank after it (no neighbours decide it).
     "a ",
-    // Two shads are read as two shads, not as U+0F0E; ":" (U+0F14) ends a run.
-    "bde gshegs chos kyi sku mnga' sras bcas dang//", "oM aHhU~M` badzra gu ru pad+ma sid+dhi hU~M`:",
+    // Two shads are read as two shads, not as U+0F0E.
+    "bde gshegs chos kyi sku mnga' sras bcas dang//",
 };
 
 TEST(EwtsReferencePairs, ReadAsBdrcReadsThem) {
@@ -154,11 +151,11 @@ std::string write(const std::string& unicode, ScratchDir& dir) {
 // schemes cannot spell.
 const std::set<std::string> kWrittenOtherwise = {
     "comment", "comment་གྲ", "comment [with embedded[]] brackets བསླུ", "comment with embedded unicode escapes་ཨ",
-    "ཨ་unfinished [comment]", "xxx", "བླxབླ", "མོ་.་???", "Mཨི", "ག...ཡག", "བ ལ", "བ༴ལ", "ཨཨ",
+    "ཨ་unfinished [comment]", "xxx", "བླxབླ", "མོ་.་???", "Mཨི", "ག...ཡག", "བ༴ལ", "ཨཨ",
     // Signs without a spelling in the table: fixed-form letters, U+0FB8, U+0F39 on its own, U+0F77, U+0FC2.
     "སྺ", "སྻ", "སྼ", "སྸ", "ཨྸ", "བྸ", "བྸེ", "གྨྲྸ", "གེྸ", "ཕ༹", "བ༹", "ཕ༹ྲ", "བ༹ླ", "གྲ༹", "ཕ༹་བ་བ༹་ཕ",
     "རཷ", "ཷ", "བླ༠࿂", "བཾྲ", "བཾུ", "བཾྂ", "བོྲ", "རྡོེ", "གེྲ", "ཨོྂ", "ཀ྄", "ག྅", "ཨཿ༷", "ཨཿ༵", "ག༷", "མོ༷",
-    "༺བ༻", "༼བ༽", "གྲ༑", "གྲ༈", "གྲ༌གྲོ", "༠༡༢༣༤༥༦༧༨༩", "ཨོཾ༔", "གྲ༎", "གྲ༏", "བླ་༄", "བླ་༉", "བླ༌བླུ",
+    "༺བ༻", "༼བ༽", "གྲ༑", "གྲ༈", "གྲ༌གྲོ", "༠༡༢༣༤༥༦༧༨༩", "གྲ༎", "གྲ༏", "བླ་༄", "བླ་༉", "བླ༌བླུ",
     // Vowel signs with no letter before them: a syllable cannot begin with one.
     "བླ་\u0F73",
     // A single word alone, with a blank after it (no neighbours decide it).
@@ -167,10 +164,6 @@ const std::set<std::string> kWrittenOtherwise = {
     "བདེ་གཤེགས་ཆོས་ཀྱི་སྐུ་མངའ་སྲས་བཅས་དང༎",
     // The second suffix da (da drag), which the grammar of words does not take.
     "པནད", "མནད",
-    // The mark U+0F14 is written ":", which ends a run of the reader.
-    "དད་སྟོབས། ཕྱག་རྒྱ། ཆོས༔ ཕྱག། མར་མེ། གྲོང་ཁྱེར། སྒྲ་ཆེན། སེང་གེ་།སཱ་ལུ། རྟེན་འབྲེལ། སོར་ཕྲེང་། རྒྱལ་པོ། "
-    "འགྱོད་བསལ། དཔལ་སྦས་དང་རྣམ་དག་ལ་སོགས་ཐེག་པ་ཆེན་པོའི་མདོ།",
-    "ཨོཾ་ཨཿཧཱུྂ་བཛྲ་གུ་རུ་པདྨ་སིདྡྷི་ཧཱུྂ༔",
 };
 
 TEST(EwtsReferencePairs, WrittenUnicodeReadsBackAsItself) {

@@ -271,12 +271,13 @@ TEST(WebPageBody, BlanksAndLatinInsideAConvertingSpanStay) {
     ASSERT_EQ(fromUnicode.status, kConversionDone);
     EXPECT_TRUE(contains(fromUnicode.output, "</font></font> <font size=4>"));
     EXPECT_TRUE(contains(fromUnicode.output, "</font></font> abc</span>"));
+    // A blank after a letter stays; one typed after a tsheg goes (blanks for line breaking).
     const Page toUnicode =
-        convertPage("<html><body><font face=TibetanMachineWeb>0Y- 0v-</font></body></html>", "TMW", "Unicode",
+        convertPage("<html><body><font face=TibetanMachineWeb>0Y- 0v- / 0v</font></body></html>", "TMW", "Unicode",
                     "webpage");
     EXPECT_EQ(toUnicode.output,
-              "<html><meta charset=\"utf-8\"><body><font face=\"Microsoft Himalaya\" size=5>&#3926;&#3939;&#4004;&#3851; "
-              "&#3926;&#3956;&#3851;</font></body></html>");
+              "<html><meta charset=\"utf-8\"><body><font face=\"Microsoft Himalaya\" size=5>&#3926;&#3939;&#4004;&#3851;"
+              "&#3926;&#3956;&#3851;&#3925; &#3926;&#3956;</font></body></html>");
 }
 
 TEST(WebPageBody, PagesAsTheyAreFound) {
@@ -353,4 +354,69 @@ TEST(WebPageBody, LargeStyledTagsAreWrittenOnce) {
     ASSERT_EQ(p.status, kConversionDone);
     EXPECT_EQ(p.output, "<html><meta charset=\"utf-8\"><body><span" + attributes +
                             " style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>&#3904;</span></body></html>");
+}
+
+// Found by the real-page set (tests/integration/real_pages_chromium.py): pages
+// as editors write them, each converted to a Unicode page.
+TEST(WebPageBody, RealPageFindings) {
+    if (!fileExists(shippedTables() + "TMW2Uni.tbl")) GTEST_SKIP() << "no tables";
+    const struct {
+        const char* what;
+        const char* page;
+        const char* from;
+        const char* expected;  // the target holds this
+    } cases[] = {
+        // pandoc writes the quotes of a style attribute as references
+        {"quotes as references", "<html><body><p><span\nstyle=\"font-family: &#39;TibetanMachineWeb&#39;\">!-</span> x</p>",
+         "TMW", "&#3904;&#3851;</span> x"},
+        {"&apos; and &#x27;", "<html><body><span style=\"font-family:&apos;TibetanMachineWeb&#x27;;font-size:12pt\">!</span>",
+         "TMW", "&#3904;</span>"},
+        // id rules of a style element, with and without a tag
+        {"an id rule", "<html><head><STYLE type=\"text/css\">#t1 {font-family: 'TibetanMachineWeb'}</STYLE></head>"
+                       "<body><P>a <SPAN ID=t1>!-</SPAN> b</P></body></html>",
+         "TMW", "&#3904;&#3851;</SPAN> b"},
+        {"a tag with an id", "<html><head><style>span#t1 {font-family: TibetanMachineWeb}</style></head>"
+                             "<body><p id=t1>!</p><span id=t1>!</span></body></html>",
+         "TMW", "<p id=t1>!</p><span id=t1 style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>&#3904;</span>"},
+        // a Tongyuan page in UTF-8: its codes are the characters of code page 936 they stand for
+        {"Tongyuan in UTF-8", "<html><head><meta charset=\"utf-8\"></head><body><font face=\"TIBETBT\">繱︽繲</font></body>",
+         "Ty", "&#3904;&#3851;&#3905;"},
+    };
+    for (const auto& k : cases) {
+        const Page out = convertPage(k.page, k.from, "Unicode", "webpage");
+        ASSERT_EQ(out.status, kConversionDone) << k.what;
+        EXPECT_TRUE(contains(out.output, k.expected)) << k.what << ": " << out.output;
+    }
+    // The other way: a Unicode page in UTF-8 to a Tongyuan page holds UTF-8 text, which reads back.
+    const Page ty = convertPage("<html><head><meta charset=\"utf-8\"></head><body><p>ཀ་ཁ་ག — é</p></body></html>",
+                                "Unicode", "Ty", "webpage");
+    ASSERT_EQ(ty.status, kConversionDone);
+    EXPECT_TRUE(contains(ty.output, "繱︽繲︽繳")) << ty.output;
+    const Page back = convertPage(ty.output, "Ty", "Unicode", "webpage");
+    EXPECT_TRUE(contains(back.output, "&#3904;&#3851;&#3905;&#3851;&#3906;</font></font> — é")) << back.output;
+}
+
+// A page with nothing in the source's fonts, or (for a transliteration) no
+// Tibetan word, converts nothing and says so instead of reporting success.
+TEST(WebPageBody, NothingToConvertIsNoSuccess) {
+    if (!fileExists(shippedTables() + "TMW2Uni.tbl")) GTEST_SKIP() << "no tables";
+    const char* page =
+        "<html><head><style>.x{font-family:Arial}</style></head><body><p class=x>Only English here, "
+        "<font face=\"Times\">in a table of contents</font>.</p></body></html>";
+    ScratchDir dir;
+    writeFile(dir.file("p.html"), page);
+    auto run = [&](const char* from, const char* to) {
+        ConversionRequest request;  // as front ends make it: nothing converted is refused
+        request.sourcePath = dir.file("p.html");
+        request.targetPath = dir.file("t.html");
+        request.sourceEncoding = from;
+        request.targetEncoding = to;
+        request.targetFormat = "webpage";
+        request.tableDirectory = shippedTables();
+        return convert(request);
+    };
+    for (const char* from : {"TMW", "NewSambhota", "Ty", "NS", "Wylie", "THDLWylie", "ACIP"})
+        EXPECT_EQ(run(from, "Unicode"), kNothingConverted) << from;
+    EXPECT_EQ(run("Unicode", "TMW"), kNothingConverted);
+    EXPECT_FALSE(fileExists(dir.file("t.html")));
 }
