@@ -232,9 +232,15 @@ bool PackageWriter::write(std::string& archive) {
         }
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(source_.archive(), i, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
+        const bool stated = zip_stat_index(source_.archive(), i, 0, &st) == 0;
+        if (stated && (st.valid & ZIP_STAT_MTIME))
             zip_file_set_mtime(out, static_cast<zip_uint64_t>(added), st.mtime, 0);
-        if (found != replaced_.end()) zip_set_file_compression(out, static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE, 0);
+        // A copied entry keeps its method (so its stored bytes are copied as
+        // they are: an OpenDocument mimetype and pictures stay uncompressed);
+        // a rewritten part is deflated.
+        zip_int32_t method = ZIP_CM_DEFLATE;
+        if (found == replaced_.end() && stated && (st.valid & ZIP_STAT_COMP_METHOD)) method = st.comp_method;
+        zip_set_file_compression(out, static_cast<zip_uint64_t>(added), method, 0);
     }
     if (zip_close(out) != 0) return fail("cannot write the package");
 
