@@ -6,8 +6,6 @@ namespace brellin {
 
 namespace {
 
-constexpr char kOpenDocumentTextType[] = "application/vnd.oasis.opendocument.text";
-
 // Reads the whole source (a package is read by its directory at the end).
 bool readSource(Conversion& c, std::string& bytes, std::string& problem) {
     bytes.clear();
@@ -32,19 +30,11 @@ const char* kindName(FileFormat f) { return f == FileFormat::Odt ? "OpenDocument
 }  // namespace
 
 FileFormat sniffPackageFormat(const unsigned char* block, std::size_t size) {
-    // A local file header: 30 bytes, then the name, the extra field and the
-    // data. An OpenDocument package starts with the entry "mimetype",
-    // stored uncompressed.
-    if (size < 30) return FileFormat::Docx;
+    // A local file header: 30 bytes, then the name. An OpenDocument package
+    // starts with the entry "mimetype" (its kind is checked when it is read).
+    if (size < 38) return FileFormat::Docx;
     const std::size_t nameLength = block[26] | (block[27] << 8);
-    const std::size_t extraLength = block[28] | (block[29] << 8);
-    const std::size_t method = block[8] | (block[9] << 8);
-    if (nameLength != 8 || 30 + nameLength > size || std::memcmp(block + 30, "mimetype", 8) != 0 || method != 0)
-        return FileFormat::Docx;
-    const std::size_t data = 30 + nameLength + extraLength;
-    const std::size_t typeLength = sizeof kOpenDocumentTextType - 1;
-    if (data + typeLength <= size && std::memcmp(block + data, "application/vnd.oasis.opendocument", 34) == 0)
-        return FileFormat::Odt;
+    if (nameLength == 8 && std::memcmp(block + 30, "mimetype", 8) == 0) return FileFormat::Odt;
     return FileFormat::Docx;
 }
 

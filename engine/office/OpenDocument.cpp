@@ -405,7 +405,7 @@ bool convertOpenDocumentPackage(Conversion& c, RunConverter& runs, ZipPackage& p
     const int mimetype = package.find("mimetype");
     std::string type;
     if (mimetype < 0 || !package.read(mimetype, type) || type != kOpenDocumentTextType) {
-        problem = "not an OpenDocument text: its mimetype entry is missing or names another kind of document";
+        problem = "its mimetype entry is missing or names another kind of document";
         return false;
     }
     const int content = package.find("content.xml");

@@ -47,7 +47,7 @@ struct WordParts {
 bool readContentTypes(ZipPackage& package, WordParts& parts, std::string& problem) {
     const int entry = package.find("[Content_Types].xml");
     if (entry < 0) {
-        problem = "not a Word document: the package has no [Content_Types].xml";
+        problem = "the package has no [Content_Types].xml";
         return false;
     }
     XmlStream x;
@@ -76,7 +76,7 @@ bool readContentTypes(ZipPackage& package, WordParts& parts, std::string& proble
         return false;
     }
     if (parts.mainDocument.empty()) {
-        problem = "not a Word document: its [Content_Types].xml names no main document";
+        problem = "its [Content_Types].xml names no main document";
         return false;
     }
     parts.stories.push_back(parts.mainDocument);
