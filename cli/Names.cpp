@@ -111,7 +111,7 @@ std::string formatOfExtension(const std::string& targetPath, const std::string& 
     const std::string extension = lowered(targetPath.substr(dot + 1));
     if (extension == "rtf") return "rtf";
     if (extension == "html" || extension == "htm") return "webpage";
-    if (extension == "docx" || extension == "odt") return extension;
+    if (extension == "docx" || extension == "odt" || extension == "doc") return extension;
     if (extension == "txt")
         return targetEncoding == kEncodings[static_cast<int>(EncodingId::Unicode)].shortName ? "utf8" : "txt";
     return "";

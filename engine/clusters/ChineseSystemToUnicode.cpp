@@ -43,6 +43,7 @@ void writeCodePoint(Conversion& c, int codePoint, const char* digits, int digitC
         case FileFormat::UnicodeText:
         case FileFormat::Docx:  // packages convert runs through Unicode text
         case FileFormat::Odt:
+        case FileFormat::Doc:
         case FileFormat::None: writeUnicodeTextChar(c, static_cast<uint32_t>(codePoint)); break;
     }
 }

@@ -62,6 +62,7 @@ void writeCode(Conversion& c, const char* codeText) {
         case FileFormat::Text:
         case FileFormat::Docx:  // packages carry their text themselves
         case FileFormat::Odt:
+        case FileFormat::Doc:
         case FileFormat::None:
             out.put(lead);
             out.put(trail);

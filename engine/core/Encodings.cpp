@@ -11,9 +11,10 @@ constexpr uint8_t kRtf = formatBit(FileFormat::Rtf);
 // Unicode text in either form: UTF-16 ("UnicodeTXT") and UTF-8 ("utf8").
 constexpr uint8_t kUnicodeText = formatBit(FileFormat::UnicodeText) | formatBit(FileFormat::Utf8Text);
 constexpr uint8_t kWebPage = formatBit(FileFormat::WebPage);
-// Word and OpenDocument packages: every encoding that has an RTF form.
-constexpr uint8_t kPackages = formatBit(FileFormat::Docx) | formatBit(FileFormat::Odt);
-constexpr uint8_t kAllFormats = kText | kRtf | kUnicodeText | kWebPage | kPackages;
+// Word and OpenDocument packages (.doc through LibreOffice): Unicode and the
+// glyph-font encodings so far.
+constexpr uint8_t kPackages = formatBit(FileFormat::Docx) | formatBit(FileFormat::Odt) | formatBit(FileFormat::Doc);
+constexpr uint8_t kAllFormats = kText | kRtf | kUnicodeText | kWebPage;
 constexpr uint8_t kDocuments = kRtf | kWebPage | kPackages;
 
 constexpr GlyphSlotRule kNoGlyphs{0, 0};
@@ -73,7 +74,7 @@ const EncodingInfo kEncodings[kEncodingCount] = {
      "Uni2Ty.tbl", "Ty2Uni.tbl", nullptr, nullptr, 22666, kNoGlyphs, CodeSlotRule::Ty, false, -1},
     {"NS", {"National Standard Extended", "藏文编码字符集扩充集",
             "བོད་ཡིག་ཨང་སྒྲིག་ཡིག་རྟགས་ཚོགས་སྤྱི་གི་རྒྱོང་ཚོགས"},
-     EncodingClass::CodeNumber, kUnicodeText | kRtf | kWebPage | kPackages, kUnicodeText | kRtf | kWebPage | kPackages, 110, 1,
+     EncodingClass::CodeNumber, kUnicodeText | kRtf | kWebPage, kUnicodeText | kRtf | kWebPage, 110, 1,
      "Uni2NS.tbl", "NS2Uni.tbl", nullptr, nullptr, 1600, kNoGlyphs, CodeSlotRule::NS, false, -1},
     {"Jamyang", {"Jamyang", "加央 (Jamyang)", "འཇམ་དབྱངས"}, EncodingClass::GlyphFont,
      kDocuments, kDocuments, 111, 3,
@@ -88,6 +89,7 @@ const FileFormatInfo kFileFormats[kFileFormatCount] = {
     {"utf8", {"UTF-8 Text Document", "UTF-8文本文件", "UTF-8 ཡིག་རྐྱང་ཡིག་ཆ"}, ".txt"},
     {"docx", {"Word Document", "Word文档(docx)", "Word ཡིག་ཆ (docx)"}, ".docx"},
     {"odt", {"OpenDocument Text", "OpenDocument文本(odt)", "OpenDocument ཡིག་ཆ (odt)"}, ".odt"},
+    {"doc", {"Word 97-2003 Document", "Word 97-2003文档(doc)", "Word 97-2003 ཡིག་ཆ (doc)"}, ".doc"},
 };
 
 EncodingId findEncoding(const char* shortName) {

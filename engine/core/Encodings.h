@@ -46,6 +46,7 @@ enum class EncodingClass : int { Unicode, GlyphFont, FounderHuaguang, CodeNumber
 // Docx and Odt are word-processor packages (a ZIP of XML parts: Word 2007 and
 // later, OpenDocument text). A package source is converted into a package of
 // the same kind, every part that holds no converted text copied unchanged.
+// Doc (Word 97-2003) goes through LibreOffice to Docx and back.
 enum class FileFormat : int {
     None = -1,
     Text = 0,
@@ -55,11 +56,14 @@ enum class FileFormat : int {
     Utf8Text = 4,
     Docx = 5,
     Odt = 6,
+    Doc = 7,
 };
 
-inline constexpr int kFileFormatCount = 7;
+inline constexpr int kFileFormatCount = 8;
 
-inline constexpr bool isPackageFormat(FileFormat f) { return f == FileFormat::Docx || f == FileFormat::Odt; }
+inline constexpr bool isPackageFormat(FileFormat f) {
+    return f == FileFormat::Docx || f == FileFormat::Odt || f == FileFormat::Doc;
+}
 
 enum class Direction : int { Unset = -1, UnicodeToLegacy = 0, LegacyToUnicode = 1, SameEncoding = 2, LegacyToLegacy = 3 };
 
@@ -113,7 +117,7 @@ inline constexpr uint8_t formatBit(FileFormat f) { return static_cast<uint8_t>(1
 EncodingId findEncoding(const char* shortName);
 
 struct FileFormatInfo {
-    const char* engineName;      // "txt", "rtf", "UnicodeTXT", "webpage", "utf8", "docx", "odt"
+    const char* engineName;      // "txt", "rtf", "UnicodeTXT", "webpage", "utf8", "docx", "odt", "doc"
     const char* displayName[3];  // English, Chinese, Tibetan (UTF-8)
     const char* extension;       // extension a front end gives a new target file
 };

@@ -357,6 +357,7 @@ PathDriverFn routePathDriver(const Conversion& c) {
                 case FileFormat::WebPage: return transliterationWebPageToUnicode;
                 case FileFormat::Docx:  // routed above
                 case FileFormat::Odt:
+                case FileFormat::Doc:
                 case FileFormat::None: return nullptr;
             }
             return nullptr;

@@ -68,6 +68,13 @@ StatusCode sniffSourceFormat(Conversion& c) {
             }
             c.sourceFormat = FileFormat::Text;
             return kInitialized;
+        case 0xD0:
+            // A compound file (Word 97-2003): read through LibreOffice.
+            if (b[1] == 0xCF && b[2] == 0x11 && b[3] == 0xE0) {
+                c.sourceFormat = FileFormat::Doc;
+                return kInitialized;
+            }
+            break;
         case 'P':
             // A ZIP package: a Word or OpenDocument document, told apart by
             // its first entry; the package itself is checked when it is read.

@@ -1,6 +1,10 @@
 #include "engine/office/OfficePackage.h"
 
+#include <cerrno>
 #include <cstring>
+
+#include "engine/io/TempFiles.h"
+#include "engine/office/LibreOffice.h"
 
 namespace brellin {
 
@@ -25,7 +29,13 @@ bool readSource(Conversion& c, std::string& bytes, std::string& problem) {
     return true;
 }
 
-const char* kindName(FileFormat f) { return f == FileFormat::Odt ? "OpenDocument text" : "Word document"; }
+const char* kindName(FileFormat f) {
+    switch (f) {
+        case FileFormat::Odt: return "OpenDocument text";
+        case FileFormat::Doc: return "Word 97-2003 document";
+        default: return "Word document";
+    }
+}
 
 }  // namespace
 
@@ -38,6 +48,88 @@ FileFormat sniffPackageFormat(const unsigned char* block, std::size_t size) {
     return FileFormat::Docx;
 }
 
+namespace {
+
+// Converts a .docx or .odt package held in `bytes` into `archive`.
+StatusCode convertPackageBytes(Conversion& c, FileFormat kind, std::string bytes, std::string& archive) {
+    std::string problem;
+    ZipPackage package;
+    if (!package.open(std::move(bytes))) {
+        c.failureReason = "the source is not a usable " + std::string(kindName(kind)) + ": " + package.problem();
+        return kWrongSourceFile;
+    }
+    RunConverter runs(c);
+    const StatusCode loaded = runs.loadTables();
+    if (loaded != kMappingTableLoaded) return loaded;
+
+    PackageWriter writer(package);
+    const bool ok = kind == FileFormat::Odt ? convertOpenDocumentPackage(c, runs, package, writer, problem)
+                                            : convertWordPackage(c, runs, package, writer, problem);
+    c.convertedUnits += runs.convertedUnits();
+    c.replacedCharacters += runs.replacedCharacters();
+    if (!ok) {
+        c.failureReason = "the source is not a usable " + std::string(kindName(kind)) + ": " + problem;
+        return kWrongSourceFile;
+    }
+    if (!writer.write(archive)) {
+        c.failureReason = "cannot write the target package: " + writer.problem();
+        return kExceptionHappened;
+    }
+    return kConversionDone;
+}
+
+// A .doc: LibreOffice makes a .docx of it, the .docx is converted, and
+// LibreOffice makes a .doc of the result.
+StatusCode convertThroughLibreOffice(Conversion& c, std::string bytes, std::string& result) {
+    const std::string soffice = findSoffice();
+    if (soffice.empty()) {
+        c.failureReason = "a .doc document is converted through LibreOffice, and soffice is not on the PATH: "
+                          "install the package libreoffice-writer";
+        return kUseOfficeForThis;
+    }
+    TemporaryFolder folder;
+    if (!folder.create("brellin-doc-")) {
+        c.failureReason = "cannot create a temporary folder in " + temporaryFolder() + ": " + std::strerror(errno);
+        return kExceptionHappened;
+    }
+    const std::string source = folder.path() + "/source.doc";
+    if (!writeFile(source, bytes)) {
+        c.failureReason = "cannot write in the temporary folder " + folder.path();
+        return kExceptionHappened;
+    }
+    std::string problem;
+    std::string docx;
+    if (!convertWithSoffice(soffice, folder, source, "docx:MS Word 2007 XML", "docx", docx, problem)) {
+        c.failureReason = "the source is not a usable Word 97-2003 document: " + problem;
+        return kWrongSourceFile;
+    }
+    std::string docxBytes;
+    if (!readFile(docx, docxBytes)) {
+        c.failureReason = "cannot read " + docx;
+        return kExceptionHappened;
+    }
+    std::string archive;
+    const StatusCode s = convertPackageBytes(c, FileFormat::Docx, std::move(docxBytes), archive);
+    if (s != kConversionDone) return s;
+    const std::string target = folder.path() + "/target.docx";
+    if (!writeFile(target, archive)) {
+        c.failureReason = "cannot write in the temporary folder " + folder.path();
+        return kExceptionHappened;
+    }
+    std::string doc;
+    if (!convertWithSoffice(soffice, folder, target, "doc:MS Word 97", "doc", doc, problem)) {
+        c.failureReason = "LibreOffice could not write the converted document as .doc: " + problem;
+        return kExceptionHappened;
+    }
+    if (!readFile(doc, result)) {
+        c.failureReason = "cannot read " + doc;
+        return kExceptionHappened;
+    }
+    return kConversionDone;
+}
+
+}  // namespace
+
 StatusCode convertOfficePackage(Conversion& c) {
     std::string problem;
     std::string bytes;
@@ -46,32 +138,12 @@ StatusCode convertOfficePackage(Conversion& c) {
         c.failureReason = "the source is not a usable " + std::string(kindName(c.sourceFormat)) + ": " + problem;
         return kWrongSourceFile;
     }
-    ZipPackage package;
-    if (!package.open(std::move(bytes))) {
-        c.failureReason = "the source is not a usable " + std::string(kindName(c.sourceFormat)) + ": " +
-                          package.problem();
-        return kWrongSourceFile;
-    }
-
-    RunConverter runs(c);
-    const StatusCode loaded = runs.loadTables();
-    if (loaded != kMappingTableLoaded) return loaded;
-
-    PackageWriter writer(package);
-    const bool ok = c.sourceFormat == FileFormat::Odt ? convertOpenDocumentPackage(c, runs, package, writer, problem)
-                                                      : convertWordPackage(c, runs, package, writer, problem);
-    c.convertedUnits += runs.convertedUnits();
-    c.replacedCharacters += runs.replacedCharacters();
-    if (!ok) {
-        c.failureReason = "the source is not a usable " + std::string(kindName(c.sourceFormat)) + ": " + problem;
-        return kWrongSourceFile;
-    }
-    std::string archive;
-    if (!writer.write(archive)) {
-        c.failureReason = "cannot write the target package: " + writer.problem();
-        return kExceptionHappened;
-    }
-    c.targetFile.write(archive.data(), archive.size());
+    std::string result;
+    const StatusCode s = c.sourceFormat == FileFormat::Doc
+                             ? convertThroughLibreOffice(c, std::move(bytes), result)
+                             : convertPackageBytes(c, c.sourceFormat, std::move(bytes), result);
+    if (s != kConversionDone) return s;
+    c.targetFile.write(result.data(), result.size());
     return kConversionDone;
 }
 

@@ -7,6 +7,7 @@
 // with the fonts declared in office:font-face-decls. The spans nest inside
 // the document's own, so bold, size and the rest still apply.
 #include <map>
+#include <set>
 #include <string_view>
 
 #include "engine/office/OfficePackage.h"
@@ -60,7 +61,6 @@ public:
         return "";
     }
     const std::string& defaultFont() const { return defaultParagraph_.font; }
-    bool declares(const std::string& fontFaceName) const { return families_.count(fontFaceName) != 0; }
 
 private:
     static std::string unquoted(const std::string& s) {
@@ -114,13 +114,14 @@ private:
     Conversion& c_;
     RunConverter& runs_;
     OdfStyles styles_;
+    std::set<std::string> declaredHere_;  // font faces this part declares itself
     bool changed_ = false;
 };
 
 void PartConverter::appendFontFaces(std::string& out) const {
     for (int font : targetFonts()) {
         const std::string name = fontName(font);
-        if (styles_.declares(name)) continue;
+        if (declaredHere_.count(name) != 0) continue;
         out += "<style:font-face style:name=\"";
         appendEscapedAttribute(out, name);
         out += "\" svg:font-family=\"'";
@@ -305,8 +306,12 @@ bool PartConverter::convert(ZipPackage& package, int entry, std::string& out, bo
             if (name == "style:font-face" || (name == "style:style" && x.depth() <= 2) || name == "style:default-style") {
                 XmlNode style;
                 if (!x.readSubtree(style)) break;
-                if (name == "style:font-face") styles_.addFontFace(style);
-                else styles_.addStyle(style, name == "style:default-style");
+                if (name == "style:font-face") {
+                    styles_.addFontFace(style);
+                    if (const std::string* n = style.attribute("style:name")) declaredHere_.insert(*n);
+                } else {
+                    styles_.addStyle(style, name == "style:default-style");
+                }
                 appendNode(out, style);
                 continue;
             }

@@ -174,6 +174,7 @@ void writeCarriedCharacter(Conversion& c, uint32_t cp, bool underChineseFont) {
         case FileFormat::Text:
         case FileFormat::Docx:  // packages carry their text themselves
         case FileFormat::Odt:
+        case FileFormat::Doc:
         case FileFormat::None: writeToText(c, cp); return;
     }
 }

@@ -16,6 +16,7 @@ character that is not Tibetan the same, line by line, and the Tibetan
 syllables the same. A glyph document converts as the same glyphs in RTF do.
 Exit 77 (skipped) without LibreOffice, python3-docx, python3-odf or the corpus.
 """
+import difflib
 import os
 import re
 import shutil
@@ -119,7 +120,6 @@ def same_text(expected_path, actual_path, label):
                 return
         fail(f"{label}: {len(b)} lines, expected {len(a)}")
         return
-    import difflib
     es, acs = SYLLABLE.findall(expected), SYLLABLE.findall(actual)
     if not es:
         fail(f"{label}: no Tibetan in the source")
@@ -139,9 +139,11 @@ def run(brellin, tables, here, corpus, work):
                     os.path.join(src, "lo.fodt")], check=True)
     soffice(work, "--convert-to", "docx:MS Word 2007 XML", "--outdir", src, os.path.join(src, "lo.fodt"))
     soffice(work, "--convert-to", "odt", "--outdir", src, os.path.join(src, "lo.fodt"))
+    soffice(work, "--convert-to", "doc:MS Word 97", "--outdir", src, os.path.join(src, "lo.fodt"))
     subprocess.run([sys.executable, os.path.join(here, "make_office_documents.py"), corpus, src], check=True)
     os.rename(os.path.join(src, "lo.docx"), os.path.join(src, "lo-docx.docx"))
     os.rename(os.path.join(src, "lo.odt"), os.path.join(src, "lo-odt.odt"))
+    os.rename(os.path.join(src, "lo.doc"), os.path.join(src, "lo-doc.doc"))
     unicode_docs = ["lo-docx.docx", "lo-odt.odt", "unicode-pydocx.docx", "unicode-odfpy.odt"]
 
     out = os.path.join(work, "out")
@@ -159,6 +161,14 @@ def run(brellin, tables, here, corpus, work):
             if convert(brellin, tables, glyph, back, e, "Unicode"):
                 untouched_entries_same(glyph, back)
                 back_docs.append((doc, back))
+    # A Word 97-2003 document goes through LibreOffice both ways (soffice on the PATH).
+    for e in ENCODINGS[:1]:
+        glyph = os.path.join(out, f"lo-doc-{e}.doc")
+        back = os.path.join(out, f"lo-doc-{e}-back.doc")
+        if convert(brellin, tables, os.path.join(src, "lo-doc.doc"), glyph, "Unicode", e):
+            glyph_docs.append(glyph)
+            if convert(brellin, tables, glyph, back, e, "Unicode"):
+                back_docs.append(("lo-doc.doc", back))
     # A glyph document converts to what the same glyphs in RTF give.
     for doc in ("tmw-pydocx.docx", "tmw-odfpy.odt"):
         stem, ext = os.path.splitext(doc)
@@ -169,9 +179,33 @@ def run(brellin, tables, here, corpus, work):
     subprocess.run([brellin, "convert", os.path.join(src, "tmw-pydocx.rtf"), rtf, "--from", "TMW", "--to", "Unicode",
                     "--format", "rtf", "--tables", tables], check=True)
 
+    # The whole corpus sample, Unicode -> TMW -> Unicode, as a .docx and as RTF.
+    corpus_lines = [l.strip() for l in open(corpus, encoding="utf-8") if l.strip()]
+    import docx
+    d = docx.Document()
+    for line in corpus_lines:
+        d.add_paragraph().add_run(line).font.name = "Microsoft Himalaya"
+    corpus_docx = os.path.join(src, "corpus.docx")
+    d.save(corpus_docx)
+    corpus_rtf = os.path.join(src, "corpus-rtf.rtf")
+    with open(corpus_rtf, "w", encoding="ascii") as f:
+        f.write("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1 Microsoft Himalaya;}}\n")
+        for line in corpus_lines:
+            f.write("\\pard\\plain\\f1 " + "".join(f"\\u{ord(ch)}?" for ch in line) + "\\par\n")
+        f.write("}")
+    round_trips = []
+    for path, extra in ((corpus_docx, []), (corpus_rtf, ["--format", "rtf"])):
+        stem, ext = os.path.splitext(path)
+        there, back = stem + "-TMW" + ext, stem + "-back" + ext
+        subprocess.run([brellin, "convert", path, there, "--from", "Unicode", "--to", "TMW", "--tables", tables, *extra],
+                       check=True)
+        subprocess.run([brellin, "convert", there, back, "--from", "TMW", "--to", "Unicode", "--tables", tables, *extra],
+                       check=True)
+        round_trips.append(back)
+
     read = os.path.join(work, "read")
     soffice(work, "--convert-to", "txt:Text (encoded):UTF8", "--outdir", read,
-            *[os.path.join(src, d) for d in unicode_docs], *glyph_docs, *[b for _, b in back_docs], rtf)
+            *[os.path.join(src, d) for d in unicode_docs], os.path.join(src, "lo-doc.doc"), *glyph_docs, *[b for _, b in back_docs], rtf, *round_trips)
 
     def txt(path):
         return os.path.join(read, os.path.splitext(os.path.basename(path))[0] + ".txt")
@@ -192,6 +226,17 @@ def run(brellin, tables, here, corpus, work):
             fail(f"{doc}: LibreOffice reads {got!r}; the RTF path gives {expected!r}")
         else:
             print(f"{doc}: the same text as the RTF path")
+
+    # Every syllable the tables carry comes back: the .docx round trip gives
+    # what the RTF round trip gives, syllable for syllable.
+    expected = [s for l in corpus_lines for s in SYLLABLE.findall(l)]
+    via_docx = SYLLABLE.findall(read_text(txt(round_trips[0])))
+    via_rtf = SYLLABLE.findall(read_text(txt(round_trips[1])))
+    kept = sum(b.size for b in difflib.SequenceMatcher(None, expected, via_docx, autojunk=False).get_matching_blocks())
+    print(f"corpus Unicode -> TMW -> Unicode: {kept} of {len(expected)} syllables as .docx; "
+          f"{'the same' if via_docx == via_rtf else 'NOT the same'} as through RTF")
+    if via_docx != via_rtf:
+        fail("the corpus round trip through .docx differs from the one through RTF")
 
     print(f"{len(failures)} failures")
     return 1 if failures else 0

@@ -94,13 +94,23 @@ def main():
          "names another kind")
     case("to-rtf.docx", lambda p: word(p), "converted into a docx target only", extra=["--format", "rtf"])
 
+    # A .doc needs LibreOffice: with no soffice on the PATH the message says
+    # which package to install.
+    case("no-soffice.doc", lambda p: open(p, "wb").write(b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(504)),
+         "libreoffice-writer", extra=["--env-path", os.path.join(work, "empty-bin")])
+
     failures = 0
     for path, expected, source_encoding, target_encoding, extra in cases:
+        env = dict(os.environ)
+        if extra[:1] == ["--env-path"]:
+            os.makedirs(extra[1], exist_ok=True)
+            env["PATH"] = extra[1]
+            extra = extra[2:]
         target = path + ".target" + os.path.splitext(path)[1]
         open(target, "w").write("keep")
         started = time.monotonic()
         r = subprocess.run([brellin, "convert", path, target, "--from", source_encoding, "--to", target_encoding,
-                            "--tables", tables, *extra], capture_output=True, text=True)
+                            "--tables", tables, *extra], capture_output=True, text=True, env=env)
         elapsed = time.monotonic() - started
         kept = open(target, "rb").read() == b"keep"
         leftovers = [f for f in os.listdir(work) if f.startswith(os.path.basename(target) + ".")]
