@@ -65,9 +65,9 @@ std::string formatList(uint8_t mask) {
 }
 
 void printEncodings() {
-    std::printf("%-12s %-28s %-16s %-34s %s\n", "NAME", "DISPLAY NAME", "CLASS", "SOURCE FORMATS", "TARGET FORMATS");
+    std::printf("%-12s %-28s %-16s %-46s %s\n", "NAME", "DISPLAY NAME", "CLASS", "SOURCE FORMATS", "TARGET FORMATS");
     for (const EncodingInfo& e : kEncodings) {
-        std::printf("%-12s %-28s %-16s %-34s %s\n", e.shortName, e.displayName[0],
+        std::printf("%-12s %-28s %-16s %-46s %s\n", e.shortName, e.displayName[0],
                     encodingClassName(e.encodingClass), formatList(e.sourceFormats).c_str(),
                     formatList(e.targetFormats).c_str());
     }
