@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Word documents against RTF: time and peak memory of TMW -> Unicode.
+"""Word documents against RTF: CPU time and peak memory of TMW -> Unicode.
 
 Usage: office_documents.py BRELLIN [--docx-mb 10] [--big-xml-mb 200] [--runs 3]
 
@@ -12,7 +12,6 @@ megabytes shows how memory grows with the size of the XML part.
 """
 import argparse
 import os
-import resource
 import shutil
 import subprocess
 import tempfile
@@ -62,13 +61,17 @@ def write_rtf(path, text_lines, paragraphs):
         f.write("}")
 
 
+# Runs one conversion in a child that reports the CPU time and the peak
+# resident memory of that conversion alone (the machine is shared: CPU time,
+# not wall time, is what the conversion costs).
+PROBE = ("import resource, subprocess, sys; subprocess.run(sys.argv[1:], check=True); "
+         "u = resource.getrusage(resource.RUSAGE_CHILDREN); print(u.ru_utime + u.ru_stime, u.ru_maxrss)")
+
+
 def run(brellin, tables, *args):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-    started = time.perf_counter()
-    subprocess.run([brellin, "convert", *args, "--tables", tables], check=True)
-    elapsed = time.perf_counter() - started
-    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-    return elapsed, max(peak, before)
+    out = subprocess.run(["python3", "-c", PROBE, brellin, "convert", *args, "--tables", tables], check=True,
+                         capture_output=True, text=True).stdout.split()
+    return float(out[0]), int(out[1])
 
 
 def best(brellin, tables, runs, *args):

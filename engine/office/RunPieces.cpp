@@ -61,7 +61,7 @@ bool convertRunPieces(RunConverter& converter, Direction direction, const std::v
                 if (segments.empty()) segments.push_back({kOriginalSegment, {}});
                 SegmentItem item;
                 item.isText = false;
-                item.node = p.node;
+                item.node = *p.node;
                 segments.back().items.push_back(std::move(item));
                 break;
             }

@@ -19,7 +19,7 @@ struct RunPiece {
     int code = 0;      // Unit: glyph byte or code point; Char: the code point
     int font = 0;      // Unit of a glyph source: the font's place in the family
     int textSlot = 0;  // which text element the character came from (the format's own list)
-    XmlNode node;      // Node
+    const XmlNode* node = nullptr;  // Node: an element of the run, which outlives the pieces
 };
 
 // Font of an output segment: a font of the target family (0 on), Unicode

@@ -88,13 +88,29 @@ bool readContentTypes(ZipPackage& package, WordParts& parts, std::string& proble
 class StoryConverter {
 public:
     StoryConverter(Conversion& c, RunConverter& runs, const WordStyles& styles, std::set<std::string>& usedFonts)
-        : c_(c), runs_(runs), styles_(styles), usedFonts_(usedFonts), w_(styles.prefix()) {}
+        : c_(c), runs_(runs), styles_(styles), usedFonts_(usedFonts) {
+        setPrefix(styles.prefix());
+    }
 
     bool convert(ZipPackage& package, int entry, std::string& out, bool& changed, std::string& problem);
 
 private:
     std::string q(const char* local) const { return w_ + ":" + local; }
-    bool isRun(const std::string& name) const { return name == q("r"); }
+    bool isRun(const std::string& name) const { return name == names_.r; }
+    // The qualified names looked up for every run, made once per prefix.
+    struct Names {
+        std::string r, rPr, rFonts, rStyle, val, t, delText, sym, font, charCode, p, pStyle;
+    };
+    void setPrefix(const std::string& prefix) {
+        w_ = prefix;
+        names_ = {q("r"), q("rPr"), q("rFonts"), q("rStyle"), q("val"), q("t"), q("delText"), q("sym"), q("font"),
+                  q("char"), q("p"), q("pStyle")};
+    }
+    // Appends a written run, merged into the run written just before it when
+    // both hold converted text in the same properties (consecutive glyph runs
+    // of one syllable become one Unicode run).
+    void emitRun(std::string& out, XmlNode run, bool converted);
+    void flushWritten(std::string& out);
     // Elements that may sit between the runs of one syllable without
     // ending it: proofing marks, bookmarks, comment ranges, permissions.
     bool isTransparent(const XmlStream& x) const;
@@ -108,7 +124,11 @@ private:
     const WordStyles& styles_;
     std::set<std::string>& usedFonts_;
     std::string w_;
+    Names names_;
     std::string paragraphStyle_;
+    XmlNode lastRun_;           // the last converted run, not yet written
+    std::string lastRunProperties_;
+    bool haveLastRun_ = false;
     std::vector<XmlNode> group_;  // runs and transparent elements waiting for the end of the syllable
     bool changed_ = false;
 };
@@ -132,10 +152,10 @@ void StoryConverter::piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces)
     const int lastCode = 32 + encodingInfo(source).glyphSlots.glyphsPerFont;
     RunFonts fonts;
     std::string characterStyle;
-    if (const XmlNode* rPr = run.child(q("rPr"))) {
-        fonts = RunFonts::of(rPr->child(q("rFonts")), w_);
-        if (const XmlNode* rStyle = rPr->child(q("rStyle")))
-            if (const std::string* v = rStyle->attribute(q("val"))) characterStyle = *v;
+    if (const XmlNode* rPr = run.child(names_.rPr)) {
+        fonts = RunFonts::of(rPr->child(names_.rFonts), w_);
+        if (const XmlNode* rStyle = rPr->child(names_.rStyle))
+            if (const std::string* v = rStyle->attribute(names_.val)) characterStyle = *v;
     }
     if (!fromUnicode) fonts.inherit(styles_.inherited(characterStyle, paragraphStyle_));
 
@@ -143,7 +163,7 @@ void StoryConverter::piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces)
     auto addNode = [&](const XmlNode& n) {
         RunPiece p;
         p.kind = RunPiece::Kind::Node;
-        p.node = n;
+        p.node = &n;
         pieces.push_back(std::move(p));
     };
 
@@ -152,9 +172,9 @@ void StoryConverter::piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces)
             addNode(child);
             continue;
         }
-        if (child.name == q("rPr")) continue;
-        const bool text = child.name == q("t");
-        const bool deleted = child.name == q("delText");
+        if (child.name == names_.rPr) continue;
+        const bool text = child.name == names_.t;
+        const bool deleted = child.name == names_.delText;
         if (text || deleted) {
             std::string chars;
             for (const XmlNode& t : child.children)
@@ -178,11 +198,11 @@ void StoryConverter::piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces)
             }
             continue;
         }
-        if (child.name == q("sym") && !fromUnicode) {
+        if (child.name == names_.sym && !fromUnicode) {
             // Text typed in a symbol font: the glyph byte is the character
             // code less 0xF000.
-            const std::string* font = child.attribute(q("font"));
-            const std::string* code = child.attribute(q("char"));
+            const std::string* font = child.attribute(names_.font);
+            const std::string* code = child.attribute(names_.charCode);
             const int index = font != nullptr ? glyphFont(*font) : -1;
             int value = -1;
             if (code != nullptr && !code->empty() && code->size() <= 4) {
@@ -295,8 +315,43 @@ void StoryConverter::writeRun(std::string& out, const XmlNode& run, const std::v
             t.children.push_back(std::move(chars));
             r.children.push_back(std::move(t));
         }
-        appendNode(out, r);
+        emitRun(out, std::move(r), segment.font != kOriginalSegment);
     }
+}
+
+void StoryConverter::flushWritten(std::string& out) {
+    if (!haveLastRun_) return;
+    appendNode(out, lastRun_);
+    haveLastRun_ = false;
+}
+
+void StoryConverter::emitRun(std::string& out, XmlNode run, bool converted) {
+    std::string properties;
+    const bool hasProperties = !run.children.empty() && run.children[0].name == names_.rPr;
+    if (converted && hasProperties) appendNode(properties, run.children[0]);
+    if (converted && haveLastRun_ && properties == lastRunProperties_) {
+        for (std::size_t i = hasProperties ? 1 : 0; i < run.children.size(); ++i) {
+            XmlNode& child = run.children[i];
+            XmlNode& last = lastRun_.children.back();
+            const bool text = child.name == names_.t || child.name == names_.delText;
+            if (text && last.kind == XmlNodeKind::Element && last.name == child.name && last.children.size() == 1 &&
+                child.children.size() == 1 && last.children[0].kind == XmlNodeKind::Text &&
+                child.children[0].kind == XmlNodeKind::Text) {
+                last.children[0].text += child.children[0].text;
+            } else {
+                lastRun_.children.push_back(std::move(child));
+            }
+        }
+        return;
+    }
+    flushWritten(out);
+    if (!converted) {
+        appendNode(out, run);
+        return;
+    }
+    lastRun_ = std::move(run);
+    lastRunProperties_ = std::move(properties);
+    haveLastRun_ = true;
 }
 
 bool StoryConverter::flushGroup(std::string& out) {
@@ -318,6 +373,7 @@ bool StoryConverter::flushGroup(std::string& out) {
     for (std::size_t i = 0; i < group_.size(); ++i) {
         const XmlNode& item = group_[i];
         if (!isRun(item.name) || (!hasUnits(pieces[i]) && !touched[i])) {
+            flushWritten(out);
             appendNode(out, item);
             continue;
         }
@@ -331,6 +387,7 @@ bool StoryConverter::flushGroup(std::string& out) {
         writeRun(out, item, segments);
         changed_ = true;
     }
+    flushWritten(out);
     group_.clear();
     return ok;
 }
@@ -352,7 +409,7 @@ bool StoryConverter::convert(ZipPackage& package, int entry, std::string& out, b
         if (x.kind() == XmlStream::Kind::Start) {
             if (x.depth() == 0) {
                 const std::string p = namespacePrefix(x.attributes(), kWordprocessingNamespace);
-                if (!p.empty()) w_ = p;
+                if (!p.empty()) setPrefix(p);
             }
             if (isRun(x.name())) {
                 XmlNode run;
@@ -367,9 +424,9 @@ bool StoryConverter::convert(ZipPackage& package, int entry, std::string& out, b
                 group_.push_back(std::move(mark));
                 continue;
             }
-            if (x.name() == q("p")) paragraphStyle_.clear();
-            if (x.name() == q("pStyle"))
-                if (const std::string* v = x.attribute(q("val"))) paragraphStyle_ = *v;
+            if (x.name() == names_.p) paragraphStyle_.clear();
+            if (x.name() == names_.pStyle)
+                if (const std::string* v = x.attribute(names_.val)) paragraphStyle_ = *v;
         }
         ok = flushGroup(out) && ok;
         x.appendCurrent(out);

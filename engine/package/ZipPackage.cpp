@@ -240,7 +240,9 @@ bool PackageWriter::write(std::string& archive) {
         // a rewritten part is deflated.
         zip_int32_t method = ZIP_CM_DEFLATE;
         if (found == replaced_.end() && stated && (st.valid & ZIP_STAT_COMP_METHOD)) method = st.comp_method;
-        zip_set_file_compression(out, static_cast<zip_uint64_t>(added), method, 0);
+        // Level 1 for rewritten parts: their runs repeat the same properties,
+        // on which the default level spends most of the run in its match search.
+        zip_set_file_compression(out, static_cast<zip_uint64_t>(added), method, found == replaced_.end() ? 0 : 1);
     }
     if (zip_close(out) != 0) return fail("cannot write the package");
 
