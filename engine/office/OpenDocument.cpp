@@ -84,7 +84,7 @@ public:
     PartConverter(Conversion& c, RunConverter& runs, OdfStyles styles)
         : c_(c), runs_(runs), styles_(std::move(styles)) {}
 
-    bool convert(ZipPackage& package, int entry, std::string& out, bool& changed, std::string& problem);
+    bool convert(ZipPackage& package, int entry, PartOutput& output, bool& changed, std::string& problem);
 
 private:
     struct Leaf {
@@ -285,7 +285,8 @@ bool PartConverter::convertParagraph(XmlNode& paragraph) {
     return ok;
 }
 
-bool PartConverter::convert(ZipPackage& package, int entry, std::string& out, bool& changed, std::string& problem) {
+bool PartConverter::convert(ZipPackage& package, int entry, PartOutput& output, bool& changed, std::string& problem) {
+    std::string& out = output.buffer();
     XmlStream x;
     if (!x.open(package, entry)) {
         problem = x.problem();
@@ -362,6 +363,10 @@ bool PartConverter::convert(ZipPackage& package, int entry, std::string& out, bo
             else if (x.name() == "office:automatic-styles") appendStyles(out);
         }
         x.appendCurrent(out);
+        if (!output.spillIfLarge()) {
+            problem = output.problem();
+            return false;
+        }
     }
     if (!x.problem().empty()) {
         problem = x.problem();
@@ -370,6 +375,10 @@ bool PartConverter::convert(ZipPackage& package, int entry, std::string& out, bo
     if (!ok) {
         problem = "the converted text of " + package.entries()[static_cast<std::size_t>(entry)].name +
                   " could not be read back from the emitter";
+        return false;
+    }
+    if (!output.finish()) {
+        problem = output.problem();
         return false;
     }
     changed = changed_;
@@ -424,7 +433,7 @@ bool convertOpenDocumentPackage(Conversion& c, RunConverter& runs, ZipPackage& p
     for (int entry : {content, stylesEntry}) {
         if (entry < 0) continue;
         PartConverter part(c, runs, common);
-        std::string xml;
+        PartOutput xml;
         bool changed = false;
         if (!part.convert(package, entry, xml, changed, problem)) return false;
         if (changed) writer.replace(entry, std::move(xml));

@@ -92,7 +92,7 @@ public:
         setPrefix(styles.prefix());
     }
 
-    bool convert(ZipPackage& package, int entry, std::string& out, bool& changed, std::string& problem);
+    bool convert(ZipPackage& package, int entry, PartOutput& output, bool& changed, std::string& problem);
 
 private:
     std::string q(const char* local) const { return w_ + ":" + local; }
@@ -392,7 +392,8 @@ bool StoryConverter::flushGroup(std::string& out) {
     return ok;
 }
 
-bool StoryConverter::convert(ZipPackage& package, int entry, std::string& out, bool& changed, std::string& problem) {
+bool StoryConverter::convert(ZipPackage& package, int entry, PartOutput& output, bool& changed, std::string& problem) {
+    std::string& out = output.buffer();
     XmlStream x;
     if (!x.open(package, entry)) {
         problem = x.problem();
@@ -430,6 +431,10 @@ bool StoryConverter::convert(ZipPackage& package, int entry, std::string& out, b
         }
         ok = flushGroup(out) && ok;
         x.appendCurrent(out);
+        if (!output.spillIfLarge()) {
+            problem = output.problem();
+            return false;
+        }
     }
     if (!x.problem().empty()) {
         problem = x.problem();
@@ -439,6 +444,10 @@ bool StoryConverter::convert(ZipPackage& package, int entry, std::string& out, b
     if (!ok) {
         problem = "the converted text of " + package.entries()[static_cast<std::size_t>(entry)].name +
                   " could not be read back from the emitter";
+        return false;
+    }
+    if (!output.finish()) {
+        problem = output.problem();
         return false;
     }
     changed = changed_;
@@ -527,7 +536,7 @@ bool convertWordPackage(Conversion& c, RunConverter& runs, ZipPackage& package, 
     for (const std::string& part : parts.stories) {
         const int entry = package.find(part);
         StoryConverter story(c, runs, styles, usedFonts);
-        std::string xml;
+        PartOutput xml;
         bool changed = false;
         if (!story.convert(package, entry, xml, changed, problem)) return false;
         if (changed) writer.replace(entry, std::move(xml));

@@ -1,6 +1,9 @@
 #include "engine/package/ZipPackage.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 #include <unordered_set>
 #include <zip.h>
 
@@ -172,18 +175,55 @@ bool ZipPackage::read(int index, std::string& contents) {
     return true;
 }
 
+bool PartOutput::spill() {
+    if (!file_.created() && !file_.create(temporaryFolder(), "brellin-part-")) {
+        problem_ = "cannot create a temporary file in " + temporaryFolder() + ": " + std::strerror(errno);
+        return false;
+    }
+    const char* p = buffer_.data();
+    std::size_t left = buffer_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(file_.descriptor(), p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            problem_ = "cannot write the temporary file " + file_.path() + ": " + std::strerror(n < 0 ? errno : EIO);
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+    return true;
+}
+
 void PackageWriter::replace(int index, std::string contents) {
     for (auto& r : replaced_) {
-        if (r.first == index) {
-            r.second = std::move(contents);
+        if (r.index == index) {
+            r.contents = std::move(contents);
+            r.file.discard();
             return;
         }
     }
-    replaced_.emplace_back(index, std::move(contents));
+    replaced_.push_back({index, std::move(contents), TempFile()});
+}
+
+void PackageWriter::replace(int index, PartOutput&& contents) {
+    if (!contents.inFile()) {
+        replace(index, std::move(contents.buffer_));
+        return;
+    }
+    for (auto& r : replaced_) {
+        if (r.index == index) {
+            r.contents.clear();
+            r.file = std::move(contents.file_);
+            return;
+        }
+    }
+    replaced_.push_back({index, std::string(), std::move(contents.file_)});
 }
 
 bool PackageWriter::changed(int index) const {
-    return std::any_of(replaced_.begin(), replaced_.end(), [index](const auto& r) { return r.first == index; });
+    return std::any_of(replaced_.begin(), replaced_.end(), [index](const auto& r) { return r.index == index; });
 }
 
 bool PackageWriter::write(std::string& archive) {
@@ -215,14 +255,16 @@ bool PackageWriter::write(std::string& archive) {
     const std::vector<PackageEntry>& entries = source_.entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto found = std::find_if(replaced_.begin(), replaced_.end(),
-                                        [i](const auto& r) { return r.first == static_cast<int>(i); });
+                                        [i](const auto& r) { return r.index == static_cast<int>(i); });
         zip_source_t* data;
         if (found == replaced_.end()) {
             // The stored bytes as they are: the entry is not inflated again,
             // so what a reader gets from it is exactly what the source held.
             data = zip_source_zip(out, source_.archive(), i, ZIP_FL_COMPRESSED, 0, -1);
+        } else if (found->file.created()) {
+            data = zip_source_file(out, found->file.path().c_str(), 0, -1);
         } else {
-            data = zip_source_buffer(out, found->second.data(), found->second.size(), 0);
+            data = zip_source_buffer(out, found->contents.data(), found->contents.size(), 0);
         }
         if (data == nullptr) return fail("cannot copy " + entries[i].name);
         const zip_int64_t added = zip_file_add(out, entries[i].name.c_str(), data, ZIP_FL_ENC_UTF_8);

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/io/TempFiles.h"
+
 typedef struct zip zip_t;
 typedef struct zip_file zip_file_t;
 
@@ -87,6 +89,29 @@ private:
 // Why an entry name is refused ("" when it is a name inside the package).
 std::string entryNameProblem(std::string_view name);
 
+// A rewritten part as it is produced: bytes are appended to buffer() and
+// moved to a temporary file whenever more than kSpillBytes wait, so that a
+// large part (a document.xml of hundreds of megabytes) is never held whole.
+class PartOutput {
+public:
+    static constexpr std::size_t kSpillBytes = 4u << 20;
+    std::string& buffer() { return buffer_; }
+    // Between nodes: moves the buffer to the file when it is large. False
+    // when the file cannot be written.
+    bool spillIfLarge() { return buffer_.size() < kSpillBytes || spill(); }
+    // Moves what is left to the file when there is one.
+    bool finish() { return !file_.created() || spill(); }
+    bool inFile() const { return file_.created(); }
+    const std::string& problem() const { return problem_; }
+
+private:
+    friend class PackageWriter;
+    bool spill();
+    std::string buffer_;
+    TempFile file_;
+    std::string problem_;
+};
+
 // Writes a package whose entries come in the source's order: each either
 // copied unchanged from the source package (its stored bytes as they are) or
 // replaced by new contents. The result is a whole ZIP archive in memory.
@@ -95,6 +120,7 @@ public:
     explicit PackageWriter(ZipPackage& source) : source_(source) {}
     // The new contents of entry `index`; an entry with none is copied.
     void replace(int index, std::string contents);
+    void replace(int index, PartOutput&& contents);
     bool changed(int index) const;
     // Builds the archive into `archive`. False with problem() set on failure.
     bool write(std::string& archive);
@@ -102,7 +128,12 @@ public:
 
 private:
     ZipPackage& source_;
-    std::vector<std::pair<int, std::string>> replaced_;
+    struct Replacement {
+        int index;
+        std::string contents;
+        TempFile file;  // the contents when they were spilled to a file
+    };
+    std::vector<Replacement> replaced_;
     std::string problem_;
 };
 
