@@ -6,7 +6,7 @@ ASAN_BUILD_DIR ?= build-asan
 TSAN_BUILD_DIR ?= build-tsan
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := text unicode_text rtf webpage tables
+FUZZ_TARGETS := text unicode_text rtf webpage docx tables
 # What runs again under the sanitizers.
 SANITIZED_TARGETS := brellin brellin_tests brellin_golden brellin_concurrency_tests brellin_c_api_test brellin_cpp_api_test \
 	$(addprefix fuzz_replay_,$(FUZZ_TARGETS))

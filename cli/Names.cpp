@@ -29,6 +29,7 @@ constexpr std::pair<const char*, const char*> kEncodingAliases[] = {
 constexpr std::pair<const char*, const char*> kFormatAliases[] = {
     {"html", "webpage"}, {"htm", "webpage"}, {"web", "webpage"}, {"page", "webpage"},
     {"utf-8", "utf8"},   {"utf16", "UnicodeTXT"}, {"utf-16", "UnicodeTXT"},
+    {"word", "docx"},    {"opendocument", "odt"},
 };
 
 // "did you mean X? " for the closest candidate when it is close enough to be
@@ -110,6 +111,7 @@ std::string formatOfExtension(const std::string& targetPath, const std::string& 
     const std::string extension = lowered(targetPath.substr(dot + 1));
     if (extension == "rtf") return "rtf";
     if (extension == "html" || extension == "htm") return "webpage";
+    if (extension == "docx" || extension == "odt" || extension == "doc") return extension;
     if (extension == "txt")
         return targetEncoding == kEncodings[static_cast<int>(EncodingId::Unicode)].shortName ? "utf8" : "txt";
     return "";

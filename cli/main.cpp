@@ -65,9 +65,9 @@ std::string formatList(uint8_t mask) {
 }
 
 void printEncodings() {
-    std::printf("%-12s %-28s %-16s %-34s %s\n", "NAME", "DISPLAY NAME", "CLASS", "SOURCE FORMATS", "TARGET FORMATS");
+    std::printf("%-12s %-28s %-16s %-46s %s\n", "NAME", "DISPLAY NAME", "CLASS", "SOURCE FORMATS", "TARGET FORMATS");
     for (const EncodingInfo& e : kEncodings) {
-        std::printf("%-12s %-28s %-16s %-34s %s\n", e.shortName, e.displayName[0],
+        std::printf("%-12s %-28s %-16s %-46s %s\n", e.shortName, e.displayName[0],
                     encodingClassName(e.encodingClass), formatList(e.sourceFormats).c_str(),
                     formatList(e.targetFormats).c_str());
     }
@@ -159,7 +159,9 @@ int main(int argc, char** argv) {
         "Encoding and format names match in any case; ewts names THDLWylie, ala-lc LCWylie, html\n"
         "webpage, utf16 UnicodeTXT, text the text format of the target encoding.\n"
         "Without --format the target's extension says the format: .rtf rtf, .html and .htm webpage,\n"
-        ".txt utf8 for a Unicode target and txt for the others.\n"
+        ".docx docx, .odt odt, .doc doc, .txt utf8 for a Unicode target and txt for the others.\n"
+        "A .docx, .odt or .doc source is converted into a document of the same kind (.doc\n"
+        "through LibreOffice, soffice on the PATH: Debian package libreoffice-writer).\n"
         "Tables are found by --tables, then BRELLIN_TABLES, then the installed data directory,\n"
         "then the current directory.\n"
         "SOURCE - reads standard input and TARGET - writes standard output (messages go to\n"
@@ -195,7 +197,7 @@ int main(int argc, char** argv) {
                            "document's fonts or Unicode Tibetan show (see `brellin inspect`)");
     convertCmd->add_option("-t,--to", to, "Target encoding (any case)")->required();
     convertCmd->add_option("--format", format,
-                           "Target format: txt, rtf, UnicodeTXT, webpage or utf8 (any case; html, utf16, text); "
+                           "Target format: txt, rtf, UnicodeTXT, webpage, utf8, docx, odt or doc (any case; html, utf16, text); "
                            "default: the one the target's extension says");
     convertCmd->add_option("--stylesheet", stylesheet, "External stylesheet for a web-page source");
     convertCmd->add_option("--tables", tables, "Directory that holds the table files");
@@ -255,9 +257,9 @@ int main(int argc, char** argv) {
         formatName = cli::formatOfExtension(paths[1], target.name);
     }
     if (formatName.empty())
-        return usageError(batch ? "--format is needed with --output-dir (txt, rtf, UnicodeTXT, webpage or utf8)"
+        return usageError(batch ? "--format is needed with --output-dir (txt, rtf, UnicodeTXT, webpage, utf8, docx, odt or doc)"
                                 : "--format is needed: the target " + paths[1] +
-                                      " has no extension that says it (.rtf, .html, .htm, .txt)");
+                                      " has no extension that says it (.rtf, .html, .htm, .txt, .docx, .odt, .doc)");
 
     ConversionRequest request;
     request.sourceEncoding = source.name;

@@ -30,13 +30,13 @@ constexpr std::array<EncodingId, kEncodingCount> kTibetanEncodingOrder = {
 
 // "Rich Text Format", "Text Document", "Unicode Text Document", "UTF-8 Text Document", "Web Page".
 constexpr std::array<FileFormat, kFileFormatCount> kEnglishFormatOrder = {F::Rtf, F::Text, F::UnicodeText,
-                                                                          F::Utf8Text, F::WebPage};
+                                                                          F::Utf8Text, F::WebPage, F::Docx, F::Odt, F::Doc};
 // "RTF文件", "Unicode文本文件", "UTF-8文本文件", "网页文件(html)" (网 CDF8), "文本文件(txt)" (文 CEC4).
 constexpr std::array<FileFormat, kFileFormatCount> kChineseFormatOrder = {F::Rtf, F::UnicodeText, F::Utf8Text,
-                                                                          F::WebPage, F::Text};
+                                                                          F::WebPage, F::Text, F::Docx, F::Odt, F::Doc};
 // The UTF-8 text format comes last: the edition's four first items keep their places.
 constexpr std::array<FileFormat, kFileFormatCount> kTibetanFormatOrder = {F::Text, F::Rtf, F::UnicodeText,
-                                                                          F::WebPage, F::Utf8Text};
+                                                                          F::WebPage, F::Utf8Text, F::Docx, F::Odt, F::Doc};
 
 const EditionTexts kEnglish{
     Edition::English,

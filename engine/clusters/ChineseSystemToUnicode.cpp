@@ -41,6 +41,9 @@ void writeCodePoint(Conversion& c, int codePoint, const char* digits, int digitC
         case FileFormat::Text:
         case FileFormat::Utf8Text:  // set-up makes it UnicodeText
         case FileFormat::UnicodeText:
+        case FileFormat::Docx:  // packages convert runs through Unicode text
+        case FileFormat::Odt:
+        case FileFormat::Doc:
         case FileFormat::None: writeUnicodeTextChar(c, static_cast<uint32_t>(codePoint)); break;
     }
 }

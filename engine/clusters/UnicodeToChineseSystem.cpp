@@ -71,6 +71,9 @@ void writeCode(Conversion& c, const char* codeText) {
             out.put(trail);
             break;
         case FileFormat::Text:
+        case FileFormat::Docx:  // packages carry their text themselves
+        case FileFormat::Odt:
+        case FileFormat::Doc:
         case FileFormat::None:
             out.put(lead);
             out.put(trail);

@@ -11,8 +11,11 @@ constexpr uint8_t kRtf = formatBit(FileFormat::Rtf);
 // Unicode text in either form: UTF-16 ("UnicodeTXT") and UTF-8 ("utf8").
 constexpr uint8_t kUnicodeText = formatBit(FileFormat::UnicodeText) | formatBit(FileFormat::Utf8Text);
 constexpr uint8_t kWebPage = formatBit(FileFormat::WebPage);
+// Word and OpenDocument packages (.doc through LibreOffice): Unicode and the
+// glyph-font encodings so far.
+constexpr uint8_t kPackages = formatBit(FileFormat::Docx) | formatBit(FileFormat::Odt) | formatBit(FileFormat::Doc);
 constexpr uint8_t kAllFormats = kText | kRtf | kUnicodeText | kWebPage;
-constexpr uint8_t kDocuments = kRtf | kWebPage;
+constexpr uint8_t kDocuments = kRtf | kWebPage | kPackages;
 
 constexpr GlyphSlotRule kNoGlyphs{0, 0};
 
@@ -22,7 +25,7 @@ constexpr GlyphSlotRule kNoGlyphs{0, 0};
 // FontFamilies.cpp; the two tables must be kept in step.
 const EncodingInfo kEncodings[kEncodingCount] = {
     {"Unicode", {"Unicode", "Unicode", "Unicode"}, EncodingClass::Unicode,
-     kUnicodeText | kRtf | kWebPage, kUnicodeText | kRtf | kWebPage, 0, 10,
+     kUnicodeText | kRtf | kWebPage | kPackages, kUnicodeText | kRtf | kWebPage | kPackages, 0, 10,
      nullptr, nullptr, nullptr, nullptr, 0, kNoGlyphs, CodeSlotRule::None, false, -1},
     {"TMW", {"Tibetan Machine Web", "Tibetan Machine Web", "Tibetan Machine Web"}, EncodingClass::GlyphFont,
      kDocuments, kDocuments, 10, 10,
@@ -84,6 +87,9 @@ const FileFormatInfo kFileFormats[kFileFormatCount] = {
     {"UnicodeTXT", {"Unicode Text Document", "Unicode文本文件", "Unicode ཡིག་རྐྱང་ཡིག་ཆ"}, ".txt"},
     {"webpage", {"Web Page", "网页文件(html)", "དྲ་ངོས་ཡིག་ཆ (html)"}, ".html"},
     {"utf8", {"UTF-8 Text Document", "UTF-8文本文件", "UTF-8 ཡིག་རྐྱང་ཡིག་ཆ"}, ".txt"},
+    {"docx", {"Word Document", "Word文档(docx)", "Word ཡིག་ཆ (docx)"}, ".docx"},
+    {"odt", {"OpenDocument Text", "OpenDocument文本(odt)", "OpenDocument ཡིག་ཆ (odt)"}, ".odt"},
+    {"doc", {"Word 97-2003 Document", "Word 97-2003文档(doc)", "Word 97-2003 ཡིག་ཆ (doc)"}, ".doc"},
 };
 
 EncodingId findEncoding(const char* shortName) {

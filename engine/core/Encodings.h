@@ -42,9 +42,28 @@ enum class EncodingClass : int { Unicode, GlyphFont, FounderHuaguang, CodeNumber
 // it into UnicodeText with ConversionState::targetUtf8, so the paths of
 // Unicode text serve both forms; it exists as a format of its own for names,
 // lists and the registry's format masks.
-enum class FileFormat : int { None = -1, Text = 0, Rtf = 1, UnicodeText = 2, WebPage = 3, Utf8Text = 4 };
+//
+// Docx and Odt are word-processor packages (a ZIP of XML parts: Word 2007 and
+// later, OpenDocument text). A package source is converted into a package of
+// the same kind, every part that holds no converted text copied unchanged.
+// Doc (Word 97-2003) goes through LibreOffice to Docx and back.
+enum class FileFormat : int {
+    None = -1,
+    Text = 0,
+    Rtf = 1,
+    UnicodeText = 2,
+    WebPage = 3,
+    Utf8Text = 4,
+    Docx = 5,
+    Odt = 6,
+    Doc = 7,
+};
 
-inline constexpr int kFileFormatCount = 5;
+inline constexpr int kFileFormatCount = 8;
+
+inline constexpr bool isPackageFormat(FileFormat f) {
+    return f == FileFormat::Docx || f == FileFormat::Odt || f == FileFormat::Doc;
+}
 
 enum class Direction : int { Unset = -1, UnicodeToLegacy = 0, LegacyToUnicode = 1, SameEncoding = 2, LegacyToLegacy = 3 };
 
@@ -98,7 +117,7 @@ inline constexpr uint8_t formatBit(FileFormat f) { return static_cast<uint8_t>(1
 EncodingId findEncoding(const char* shortName);
 
 struct FileFormatInfo {
-    const char* engineName;      // "txt", "rtf", "UnicodeTXT", "webpage", "utf8"
+    const char* engineName;      // "txt", "rtf", "UnicodeTXT", "webpage", "utf8", "docx", "odt", "doc"
     const char* displayName[3];  // English, Chinese, Tibetan (UTF-8)
     const char* extension;       // extension a front end gives a new target file
 };

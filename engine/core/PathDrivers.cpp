@@ -4,6 +4,7 @@
 #include "engine/clusters/Flush.h"
 #include "engine/html/WebPageBody.h"
 #include "engine/io/CodePages.h"
+#include "engine/office/OfficePackage.h"
 #include "engine/html/WebPageHead.h"
 #include "engine/rtf/RtfHead.h"
 #include "engine/rtf/RtfLoops.h"
@@ -291,6 +292,12 @@ StatusCode transliterationWebPageToUnicode(Conversion& c) { return runDriver(c, 
 PathDriverFn routePathDriver(const Conversion& c) {
     const FileFormat from = c.sourceFormat;
     const FileFormat to = c.targetFormat;
+    if (isPackageFormat(from)) {
+        const EncodingClass legacy = encodingClass(c.direction == Direction::UnicodeToLegacy ? c.targetEncoding
+                                                                                           : c.sourceEncoding);
+        const bool oneWay = c.direction == Direction::UnicodeToLegacy || c.direction == Direction::LegacyToUnicode;
+        return oneWay && from == to && legacy == EncodingClass::GlyphFont ? convertOfficePackage : nullptr;
+    }
     if (c.direction == Direction::UnicodeToLegacy) {
         switch (encodingClass(c.targetEncoding)) {
             case EncodingClass::GlyphFont:
@@ -348,6 +355,9 @@ PathDriverFn routePathDriver(const Conversion& c) {
                     return nullptr;
                 case FileFormat::Rtf: return transliterationRtfToUnicode;
                 case FileFormat::WebPage: return transliterationWebPageToUnicode;
+                case FileFormat::Docx:  // routed above
+                case FileFormat::Odt:
+                case FileFormat::Doc:
                 case FileFormat::None: return nullptr;
             }
             return nullptr;
@@ -385,6 +395,7 @@ const char* pathDriverName(PathDriverFn fn) {
         {transliterationUnicodeTextToUnicodeText, "transliterationUnicodeTextToUnicodeText"},
         {transliterationUnicodeTextToRtf, "transliterationUnicodeTextToRtf"},
         {transliterationUnicodeTextToWebPage, "transliterationUnicodeTextToWebPage"},
+        {convertOfficePackage, "convertOfficePackage"},
     };
     for (const Named& n : kNames)
         if (n.fn == fn) return n.name;

@@ -26,7 +26,7 @@ bool inClass(EncodingId e, EncodingClass k) { return encodingClass(e) == k; }
 bool isTextFormat(FileFormat f) { return f == FileFormat::Text || f == FileFormat::UnicodeText; }
 
 // The refusals of combinations the engine cannot convert, in their order.
-StatusCode checkFormatRules(const Conversion& c) {
+StatusCode checkFormatRules(Conversion& c) {
     if (inClass(c.sourceEncoding, EncodingClass::GlyphFont) && isTextFormat(c.sourceFormat)) return kWrongSourceFile;
     if (inClass(c.targetEncoding, EncodingClass::GlyphFont) && isTextFormat(c.targetFormat))
         return kWrongTargetFileFormat;
@@ -40,6 +40,26 @@ StatusCode checkFormatRules(const Conversion& c) {
     if ((c.targetEncoding == EncodingId::Unicode || c.targetEncoding == EncodingId::NS) &&
         c.targetFormat == FileFormat::Text)
         return kWrongTargetFileFormat;
+    // A Word or OpenDocument document is converted into a document of its
+    // own kind: the package keeps everything that is not converted text.
+    if ((isPackageFormat(c.sourceFormat) || isPackageFormat(c.targetFormat)) && c.sourceFormat != c.targetFormat) {
+        c.failureReason = isPackageFormat(c.sourceFormat)
+                              ? std::string("a ") + fileFormatInfo(c.sourceFormat).engineName +
+                                    " source is converted into a " + fileFormatInfo(c.sourceFormat).engineName +
+                                    " target only"
+                              : std::string("a ") + fileFormatInfo(c.targetFormat).engineName +
+                                    " target is made from a " + fileFormatInfo(c.targetFormat).engineName +
+                                    " source only";
+        return kWrongTargetFileFormat;
+    }
+    if (isPackageFormat(c.sourceFormat)) {
+        const EncodingId legacy = c.direction == Direction::UnicodeToLegacy ? c.targetEncoding : c.sourceEncoding;
+        if (legacy != EncodingId::Unicode && !inClass(legacy, EncodingClass::GlyphFont)) {
+            c.failureReason = std::string(fileFormatInfo(c.sourceFormat).engineName) +
+                              " documents are converted between Unicode and the glyph-font encodings";
+            return kWrongTargetFileFormat;
+        }
+    }
     return kInitialized;
 }
 

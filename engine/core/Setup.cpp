@@ -8,6 +8,7 @@
 #include "engine/html/PageCharset.h"
 #include "engine/io/CodePages.h"
 #include "engine/io/Utf8.h"
+#include "engine/office/OfficePackage.h"
 
 namespace brellin {
 
@@ -67,6 +68,25 @@ StatusCode sniffSourceFormat(Conversion& c) {
             }
             c.sourceFormat = FileFormat::Text;
             return kInitialized;
+        case 0xD0:
+            // A compound file (Word 97-2003): read through LibreOffice.
+            if (b[1] == 0xCF && b[2] == 0x11 && b[3] == 0xE0) {
+                c.sourceFormat = FileFormat::Doc;
+                return kInitialized;
+            }
+            break;
+        case 'P':
+            // A ZIP package: a Word or OpenDocument document, told apart by
+            // its first entry; the package itself is checked when it is read.
+            if (b[1] == 'K' && b[2] == 3 && b[3] == 4) {
+                const uint8_t* begin = c.sourceFile.blockBegin();
+                const uint8_t* end = c.sourceFile.blockEnd();
+                c.sourceFormat = begin != nullptr && end > begin
+                                     ? sniffPackageFormat(begin, static_cast<std::size_t>(end - begin))
+                                     : FileFormat::Docx;
+                return kInitialized;
+            }
+            break;
         case '<':
             // An XHTML page starts with its XML declaration (<?xml).
             c.sourceFormat = (b[1] == '!' || b[1] == 'h' || b[1] == 'H' || (b[1] == '?' && b[2] == 'x' && b[3] == 'm' &&

@@ -87,6 +87,14 @@ public:
         return count <= static_cast<std::size_t>(pos_ - buffer_) ? pos_ - count : nullptr;
     }
 
+    // Forgets the bytes still in the buffer, as if written. A writer used as
+    // a scratch area (its descriptor a sink) reads what a step wrote with
+    // lastWritten(), then discards it, so the buffer never fills.
+    void discardBuffered() {
+        flushed_ += static_cast<std::size_t>(pos_ - buffer_);
+        pos_ = buffer_;
+    }
+
 private:
     void drain();
     void growMemory();

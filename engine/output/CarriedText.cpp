@@ -172,6 +172,9 @@ void writeCarriedCharacter(Conversion& c, uint32_t cp, bool underChineseFont) {
         case FileFormat::Rtf: writeToRtf(c, cp, underChineseFont); return;
         case FileFormat::WebPage: writeToPage(c, cp); return;
         case FileFormat::Text:
+        case FileFormat::Docx:  // packages carry their text themselves
+        case FileFormat::Odt:
+        case FileFormat::Doc:
         case FileFormat::None: writeToText(c, cp); return;
     }
 }

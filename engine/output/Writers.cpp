@@ -188,6 +188,9 @@ StatusCode flushUnicodeRun(Conversion& c) {
             case FileFormat::Utf8Text:  // set-up makes it UnicodeText
             case FileFormat::UnicodeText: writeUnicodeTextChar(c, static_cast<uint32_t>(ch)); break;
             case FileFormat::Text:
+            case FileFormat::Docx:  // packages carry their text themselves
+            case FileFormat::Odt:
+            case FileFormat::Doc:
             case FileFormat::None: writeCarriedCharacter(c, static_cast<uint32_t>(ch)); break;
             case FileFormat::Rtf: writeRtfUnicodeEscape(out, static_cast<uint32_t>(ch)); break;
             case FileFormat::WebPage: writeCharacterReference(out, static_cast<uint32_t>(ch)); break;

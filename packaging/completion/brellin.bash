@@ -8,7 +8,7 @@ _brellin() {
     cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} words=("${COMP_WORDS[@]}") cword=$COMP_CWORD
   fi
   local encodings="auto Unicode TMW TM Fz Hg ACIP Wylie LTibetan OldSambhota NewSambhota THDLWylie LCWylie TCRCBodYig Bzd Ty NS Jamyang ewts ala-lc"
-  local formats="txt rtf UnicodeTXT webpage utf8 html utf16 text"
+  local formats="txt rtf UnicodeTXT webpage utf8 docx odt doc html utf16 text"
   local command="" i
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in convert|inspect|encodings|formats) command=${words[i]}; break;; esac

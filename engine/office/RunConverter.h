@@ -1,0 +1,63 @@
+// Converts the Tibetan text of one run of a word-processor document with the
+// engine's own emitters, exactly as a run of an RTF document is converted:
+// glyphs of a source-family font to Unicode, Unicode Tibetan to the glyphs
+// and fonts of the target family. The emitters write in RTF notation into a
+// scratch conversion; the few forms they write there (a font switch, a glyph
+// byte, a code point) are read back into text and font indexes.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Conversion.h"
+
+namespace brellin {
+
+// One piece of converted output: text set in a font of the target family
+// (fontIndex >= 0), or Unicode text (fontIndex -1). Text is UTF-8.
+struct ConvertedPiece {
+    int fontIndex = -1;
+    std::string text;
+};
+
+class RunConverter {
+public:
+    // Takes the encodings, direction, tables folder and edition of the run.
+    explicit RunConverter(const Conversion& run);
+    ~RunConverter();
+    // Loads the tables of the direction: the loader's success status, else
+    // the loader's failure.
+    StatusCode loadTables();
+
+    // A glyph unit: a byte of font `fontIndex` of the source family.
+    void addGlyph(int code, int fontIndex);
+    // A Unicode Tibetan code point of a Unicode source.
+    void addCodePoint(int code);
+    bool pending() const;
+    // Converts what was added since the last call; appends the pieces.
+    // False when the output could not be read back.
+    bool convert(std::vector<ConvertedPiece>& out);
+    // Units handed to the emitters so far.
+    int64_t convertedUnits() const;
+    int64_t replacedCharacters() const;
+
+    // The character a word processor stores for a glyph byte of a legacy font
+    // (the font's Windows-1252 character; U+F0xx for bytes 1252 leaves out),
+    // and back: the glyph byte of a character, or -1.
+    static char32_t characterOfGlyphByte(int byte);
+    static int glyphByteOfCharacter(char32_t ch);
+
+private:
+    bool emit();
+    std::unique_ptr<Conversion> scratch_;
+    std::vector<ConvertedPiece> collected_;
+    bool failed_ = false;
+};
+
+// Appends a code point as UTF-8.
+void appendUtf8(std::string& out, char32_t cp);
+// Decodes UTF-8 (already checked by the XML parser) into code points.
+std::u32string decodeUtf8(const std::string& text);
+
+}  // namespace brellin

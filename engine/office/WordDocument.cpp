@@ -1,0 +1,555 @@
+// Word packages: the story parts (document, headers, footers, footnotes,
+// endnotes, comments) are streamed through; each text run (w:r) is read as a
+// small tree, converted when it holds text of the source encoding, and
+// written back as one run per font; everything else is copied as read.
+// fontTable.xml gains the fonts the converted runs use.
+#include <set>
+#include <string_view>
+
+#include "engine/office/OfficePackage.h"
+#include "engine/office/RunPieces.h"
+#include "engine/office/WordStyles.h"
+#include "engine/tables/FontFamilies.h"
+
+namespace brellin {
+
+namespace {
+
+constexpr std::string_view kMainDocumentTypes[] = {
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml",
+    "application/vnd.ms-word.document.macroEnabled.main+xml",
+    "application/vnd.ms-word.template.macroEnabledTemplate.main+xml",
+};
+constexpr std::string_view kStoryTypeEndings[] = {
+    "wordprocessingml.header+xml",   "wordprocessingml.footer+xml",  "wordprocessingml.footnotes+xml",
+    "wordprocessingml.endnotes+xml", "wordprocessingml.comments+xml",
+};
+constexpr std::string_view kStylesType = "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";
+constexpr std::string_view kFontTableType =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml";
+
+bool endsWith(std::string_view s, std::string_view end) {
+    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+// The text elements of a run: their characters are converted, and a
+// converted piece goes back into an element of the same name.
+enum TextSlot { kTextSlot = 0, kDeletedTextSlot = 1 };
+
+struct WordParts {
+    std::string mainDocument;
+    std::vector<std::string> stories;  // main document first
+    std::string styles;
+    std::string fontTable;
+};
+
+bool readContentTypes(ZipPackage& package, WordParts& parts, std::string& problem) {
+    const int entry = package.find("[Content_Types].xml");
+    if (entry < 0) {
+        problem = "the package has no [Content_Types].xml";
+        return false;
+    }
+    XmlStream x;
+    if (!x.open(package, entry)) {
+        problem = x.problem();
+        return false;
+    }
+    std::vector<std::string> others;
+    while (x.next()) {
+        if (x.kind() != XmlStream::Kind::Start) continue;
+        const std::string_view local = std::string_view(x.name()).substr(x.name().find(':') + 1);
+        if (local != "Override") continue;
+        const std::string* partName = x.attribute("PartName");
+        const std::string* type = x.attribute("ContentType");
+        if (partName == nullptr || type == nullptr) continue;
+        std::string name = partName->size() > 0 && (*partName)[0] == '/' ? partName->substr(1) : *partName;
+        for (std::string_view t : kMainDocumentTypes)
+            if (*type == t && parts.mainDocument.empty()) parts.mainDocument = name;
+        for (std::string_view t : kStoryTypeEndings)
+            if (endsWith(*type, t)) others.push_back(name);
+        if (*type == kStylesType) parts.styles = name;
+        if (*type == kFontTableType) parts.fontTable = name;
+    }
+    if (!x.problem().empty()) {
+        problem = x.problem();
+        return false;
+    }
+    if (parts.mainDocument.empty()) {
+        problem = "its [Content_Types].xml names no main document";
+        return false;
+    }
+    parts.stories.push_back(parts.mainDocument);
+    parts.stories.insert(parts.stories.end(), others.begin(), others.end());
+    return true;
+}
+
+// One story part streamed through with its runs converted.
+class StoryConverter {
+public:
+    StoryConverter(Conversion& c, RunConverter& runs, const WordStyles& styles, std::set<std::string>& usedFonts)
+        : c_(c), runs_(runs), styles_(styles), usedFonts_(usedFonts) {
+        setPrefix(styles.prefix());
+    }
+
+    bool convert(ZipPackage& package, int entry, PartOutput& output, bool& changed, std::string& problem);
+
+private:
+    std::string q(const char* local) const { return w_ + ":" + local; }
+    bool isRun(const std::string& name) const { return name == names_.r; }
+    // The qualified names looked up for every run, made once per prefix.
+    struct Names {
+        std::string r, rPr, rFonts, rStyle, val, t, delText, sym, font, charCode, p, pStyle;
+    };
+    void setPrefix(const std::string& prefix) {
+        w_ = prefix;
+        names_ = {q("r"), q("rPr"), q("rFonts"), q("rStyle"), q("val"), q("t"), q("delText"), q("sym"), q("font"),
+                  q("char"), q("p"), q("pStyle")};
+    }
+    // Appends a written run, merged into the run written just before it when
+    // both hold converted text in the same properties (consecutive glyph runs
+    // of one syllable become one Unicode run).
+    void emitRun(std::string& out, XmlNode run, bool converted);
+    void flushWritten(std::string& out);
+    // Elements that may sit between the runs of one syllable without
+    // ending it: proofing marks, bookmarks, comment ranges, permissions.
+    bool isTransparent(const XmlStream& x) const;
+    void piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces) const;
+    bool flushGroup(std::string& out);
+    void writeRun(std::string& out, const XmlNode& run, const std::vector<RunSegment>& segments);
+    void setFonts(XmlNode& rPr, const std::string& font, bool unicode) const;
+
+    Conversion& c_;
+    RunConverter& runs_;
+    const WordStyles& styles_;
+    std::set<std::string>& usedFonts_;
+    std::string w_;
+    Names names_;
+    std::string paragraphStyle_;
+    XmlNode lastRun_;           // the last converted run, not yet written
+    std::string lastRunProperties_;
+    bool haveLastRun_ = false;
+    std::vector<XmlNode> group_;  // runs and transparent elements waiting for the end of the syllable
+    bool changed_ = false;
+};
+
+bool StoryConverter::isTransparent(const XmlStream& x) const {
+    if (!x.isEmptyElement()) return false;
+    static constexpr std::string_view kLocal[] = {"proofErr",          "bookmarkStart",   "bookmarkEnd",
+                                                  "commentRangeStart", "commentRangeEnd", "permStart",
+                                                  "permEnd",           "lastRenderedPageBreak"};
+    const std::string& name = x.name();
+    if (name.size() <= w_.size() + 1 || name.compare(0, w_.size(), w_) != 0 || name[w_.size()] != ':') return false;
+    const std::string_view local = std::string_view(name).substr(w_.size() + 1);
+    for (std::string_view l : kLocal)
+        if (local == l) return true;
+    return false;
+}
+
+void StoryConverter::piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces) const {
+    const bool fromUnicode = c_.direction == Direction::UnicodeToLegacy;
+    const EncodingId source = c_.sourceEncoding;
+    const int lastCode = 32 + encodingInfo(source).glyphSlots.glyphsPerFont;
+    RunFonts fonts;
+    std::string characterStyle;
+    if (const XmlNode* rPr = run.child(names_.rPr)) {
+        fonts = RunFonts::of(rPr->child(names_.rFonts), w_);
+        if (const XmlNode* rStyle = rPr->child(names_.rStyle))
+            if (const std::string* v = rStyle->attribute(names_.val)) characterStyle = *v;
+    }
+    if (!fromUnicode) fonts.inherit(styles_.inherited(characterStyle, paragraphStyle_));
+
+    auto glyphFont = [&](const std::string& name) { return name.empty() ? -1 : matchFamilyFont(source, name.c_str()); };
+    auto addNode = [&](const XmlNode& n) {
+        RunPiece p;
+        p.kind = RunPiece::Kind::Node;
+        p.node = &n;
+        pieces.push_back(std::move(p));
+    };
+
+    for (const XmlNode& child : run.children) {
+        if (child.kind != XmlNodeKind::Element) {
+            addNode(child);
+            continue;
+        }
+        if (child.name == names_.rPr) continue;
+        const bool text = child.name == names_.t;
+        const bool deleted = child.name == names_.delText;
+        if (text || deleted) {
+            std::string chars;
+            for (const XmlNode& t : child.children)
+                if (t.kind == XmlNodeKind::Text) chars += t.text;
+            for (char32_t ch : decodeUtf8(chars)) {
+                RunPiece p;
+                p.textSlot = deleted ? kDeletedTextSlot : kTextSlot;
+                p.code = static_cast<int>(ch);
+                if (fromUnicode) {
+                    if (ch >= 0x0F00 && ch <= 0x0FFF) p.kind = RunPiece::Kind::Unit;
+                } else {
+                    const int font = glyphFont(fonts.fontOf(ch));
+                    const int byte = RunConverter::glyphByteOfCharacter(ch);
+                    if (font >= 0 && byte >= 0x21 && byte <= lastCode) {
+                        p.kind = RunPiece::Kind::Unit;
+                        p.code = byte;
+                        p.font = font;
+                    }
+                }
+                pieces.push_back(p);
+            }
+            continue;
+        }
+        if (child.name == names_.sym && !fromUnicode) {
+            // Text typed in a symbol font: the glyph byte is the character
+            // code less 0xF000.
+            const std::string* font = child.attribute(names_.font);
+            const std::string* code = child.attribute(names_.charCode);
+            const int index = font != nullptr ? glyphFont(*font) : -1;
+            int value = -1;
+            if (code != nullptr && !code->empty() && code->size() <= 4) {
+                value = 0;
+                for (char h : *code) {
+                    const int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                                  : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+                    if (d < 0) {
+                        value = -1;
+                        break;
+                    }
+                    value = value * 16 + d;
+                }
+            }
+            if (value >= 0xF000) value -= 0xF000;
+            if (index >= 0 && value >= 0x21 && value <= lastCode) {
+                RunPiece p;
+                p.kind = RunPiece::Kind::Unit;
+                p.code = value;
+                p.font = index;
+                pieces.push_back(p);
+                continue;
+            }
+        }
+        addNode(child);
+    }
+}
+
+// Gives a run's properties the fonts of a converted segment. The child
+// elements of w:rPr have a fixed order: w:rFonts follows w:rStyle; w:cs and
+// w:lang come late, before the few elements listed here.
+void StoryConverter::setFonts(XmlNode& rPr, const std::string& font, bool unicode) const {
+    auto positionBefore = [&](std::initializer_list<const char*> later) {
+        for (std::size_t i = 0; i < rPr.children.size(); ++i) {
+            const XmlNode& n = rPr.children[i];
+            if (n.kind != XmlNodeKind::Element) continue;
+            for (const char* l : later)
+                if (n.name == q(l)) return i;
+        }
+        return rPr.children.size();
+    };
+    XmlNode* rFonts = rPr.child(q("rFonts"));
+    if (rFonts == nullptr) {
+        XmlNode f;
+        f.name = q("rFonts");
+        std::size_t at = 0;
+        if (!rPr.children.empty() && rPr.children[0].kind == XmlNodeKind::Element && rPr.children[0].name == q("rStyle"))
+            at = 1;
+        rPr.children.insert(rPr.children.begin() + static_cast<std::ptrdiff_t>(at), std::move(f));
+        rFonts = &rPr.children[at];
+    }
+    for (const char* theme : {"asciiTheme", "hAnsiTheme", "eastAsiaTheme", "cstheme", "hint"})
+        rFonts->removeAttribute(q(theme));
+    for (const char* a : {"ascii", "hAnsi", "eastAsia", "cs"}) rFonts->setAttribute(q(a), font);
+    if (unicode) {
+        if (rPr.child(q("cs")) == nullptr) {
+            XmlNode cs;
+            cs.name = q("cs");
+            const std::size_t at = positionBefore({"em", "lang", "eastAsianLayout", "specVanish", "oMath", "rPrChange"});
+            rPr.children.insert(rPr.children.begin() + static_cast<std::ptrdiff_t>(at), std::move(cs));
+        }
+        XmlNode* lang = rPr.child(q("lang"));
+        if (lang == nullptr) {
+            XmlNode l;
+            l.name = q("lang");
+            const std::size_t at = positionBefore({"eastAsianLayout", "specVanish", "oMath", "rPrChange"});
+            rPr.children.insert(rPr.children.begin() + static_cast<std::ptrdiff_t>(at), std::move(l));
+            lang = &rPr.children[at];
+        }
+        lang->setAttribute(q("bidi"), "bo-CN");
+    } else {
+        // Glyphs of a legacy font are not complex-script text.
+        for (auto it = rPr.children.begin(); it != rPr.children.end(); ++it) {
+            if (it->kind == XmlNodeKind::Element && it->name == q("cs")) {
+                rPr.children.erase(it);
+                break;
+            }
+        }
+    }
+}
+
+void StoryConverter::writeRun(std::string& out, const XmlNode& run, const std::vector<RunSegment>& segments) {
+    for (const RunSegment& segment : segments) {
+        XmlNode r;
+        r.name = run.name;
+        r.attributes = run.attributes;
+        if (const XmlNode* rPr = run.child(q("rPr"))) r.children.push_back(*rPr);
+        if (segment.font != kOriginalSegment) {
+            const bool unicode = segment.font == kUnicodeSegment;
+            const std::string font = unicode ? kUnicodeTibetanFont : familyFontName(c_.targetEncoding, segment.font);
+            if (r.children.empty() || r.children[0].name != q("rPr")) {
+                XmlNode rPr;
+                rPr.name = q("rPr");
+                r.children.insert(r.children.begin(), std::move(rPr));
+            }
+            setFonts(r.children[0], font, unicode);
+            usedFonts_.insert(font);
+        }
+        for (const SegmentItem& item : segment.items) {
+            if (!item.isText) {
+                r.children.push_back(item.node);
+                continue;
+            }
+            XmlNode t;
+            t.name = q(item.textSlot == kDeletedTextSlot ? "delText" : "t");
+            t.attributes.emplace_back("xml:space", "preserve");
+            XmlNode chars;
+            chars.kind = XmlNodeKind::Text;
+            chars.text = item.text;
+            t.children.push_back(std::move(chars));
+            r.children.push_back(std::move(t));
+        }
+        emitRun(out, std::move(r), segment.font != kOriginalSegment);
+    }
+}
+
+void StoryConverter::flushWritten(std::string& out) {
+    if (!haveLastRun_) return;
+    appendNode(out, lastRun_);
+    haveLastRun_ = false;
+}
+
+void StoryConverter::emitRun(std::string& out, XmlNode run, bool converted) {
+    std::string properties;
+    const bool hasProperties = !run.children.empty() && run.children[0].name == names_.rPr;
+    if (converted && hasProperties) appendNode(properties, run.children[0]);
+    if (converted && haveLastRun_ && properties == lastRunProperties_) {
+        for (std::size_t i = hasProperties ? 1 : 0; i < run.children.size(); ++i) {
+            XmlNode& child = run.children[i];
+            XmlNode& last = lastRun_.children.back();
+            const bool text = child.name == names_.t || child.name == names_.delText;
+            if (text && last.kind == XmlNodeKind::Element && last.name == child.name && last.children.size() == 1 &&
+                child.children.size() == 1 && last.children[0].kind == XmlNodeKind::Text &&
+                child.children[0].kind == XmlNodeKind::Text) {
+                last.children[0].text += child.children[0].text;
+            } else {
+                lastRun_.children.push_back(std::move(child));
+            }
+        }
+        return;
+    }
+    flushWritten(out);
+    if (!converted) {
+        appendNode(out, run);
+        return;
+    }
+    lastRun_ = std::move(run);
+    lastRunProperties_ = std::move(properties);
+    haveLastRun_ = true;
+}
+
+bool StoryConverter::flushGroup(std::string& out) {
+    if (group_.empty()) return true;
+    std::vector<std::vector<RunPiece>> pieces(group_.size());
+    std::vector<std::vector<RunPiece>*> runs;
+    for (std::size_t i = 0; i < group_.size(); ++i) {
+        if (!isRun(group_[i].name)) continue;
+        piecesOf(group_[i], pieces[i]);
+        runs.push_back(&pieces[i]);
+    }
+    std::vector<std::size_t> sizes;
+    for (const auto* r : runs) sizes.push_back(r->size());
+    if (c_.direction == Direction::UnicodeToLegacy) keepSyllablesWhole(runs);
+    std::vector<bool> touched(group_.size(), false);
+    for (std::size_t i = 0, k = 0; i < group_.size(); ++i)
+        if (isRun(group_[i].name)) touched[i] = pieces[i].size() != sizes[k++];
+    bool ok = true;
+    for (std::size_t i = 0; i < group_.size(); ++i) {
+        const XmlNode& item = group_[i];
+        if (!isRun(item.name) || (!hasUnits(pieces[i]) && !touched[i])) {
+            flushWritten(out);
+            appendNode(out, item);
+            continue;
+        }
+        // A run that gave its whole text to the syllable before it goes.
+        if (pieces[i].empty()) {
+            changed_ = true;
+            continue;
+        }
+        std::vector<RunSegment> segments;
+        ok = convertRunPieces(runs_, c_.direction, pieces[i], segments) && ok;
+        writeRun(out, item, segments);
+        changed_ = true;
+    }
+    flushWritten(out);
+    group_.clear();
+    return ok;
+}
+
+bool StoryConverter::convert(ZipPackage& package, int entry, PartOutput& output, bool& changed, std::string& problem) {
+    std::string& out = output.buffer();
+    XmlStream x;
+    if (!x.open(package, entry)) {
+        problem = x.problem();
+        return false;
+    }
+    out.clear();
+    bool first = true;
+    bool ok = true;
+    while (x.next()) {
+        if (first) {
+            out += x.declaration();
+            first = false;
+        }
+        if (x.kind() == XmlStream::Kind::Start) {
+            if (x.depth() == 0) {
+                const std::string p = namespacePrefix(x.attributes(), kWordprocessingNamespace);
+                if (!p.empty()) setPrefix(p);
+            }
+            if (isRun(x.name())) {
+                XmlNode run;
+                if (!x.readSubtree(run)) break;
+                group_.push_back(std::move(run));
+                continue;
+            }
+            if (!group_.empty() && isTransparent(x)) {
+                XmlNode mark;
+                mark.name = x.name();
+                mark.attributes = x.attributes();
+                group_.push_back(std::move(mark));
+                continue;
+            }
+            if (x.name() == names_.p) paragraphStyle_.clear();
+            if (x.name() == names_.pStyle)
+                if (const std::string* v = x.attribute(names_.val)) paragraphStyle_ = *v;
+        }
+        ok = flushGroup(out) && ok;
+        x.appendCurrent(out);
+        if (!output.spillIfLarge()) {
+            problem = output.problem();
+            return false;
+        }
+    }
+    if (!x.problem().empty()) {
+        problem = x.problem();
+        return false;
+    }
+    ok = flushGroup(out) && ok;
+    if (!ok) {
+        problem = "the converted text of " + package.entries()[static_cast<std::size_t>(entry)].name +
+                  " could not be read back from the emitter";
+        return false;
+    }
+    if (!output.finish()) {
+        problem = output.problem();
+        return false;
+    }
+    changed = changed_;
+    return true;
+}
+
+// fontTable.xml copied with a w:font entry added for each font the converted
+// runs use that it does not declare yet.
+bool addFonts(ZipPackage& package, int entry, const std::set<std::string>& used, const std::string& w,
+              std::string& out, std::string& problem) {
+    XmlStream x;
+    if (!x.open(package, entry)) {
+        problem = x.problem();
+        return false;
+    }
+    std::set<std::string> missing = used;
+    out.clear();
+    bool first = true;
+    auto appendMissing = [&]() {
+        for (const std::string& name : missing) {
+            out += "<" + w + ":font " + w + ":name=\"";
+            appendEscapedAttribute(out, name);
+            out += "\"><" + w + ":charset " + w + ":val=\"00\"/><" + w + ":family " + w + ":val=\"auto\"/><" + w +
+                   ":pitch " + w + ":val=\"variable\"/></" + w + ":font>";
+        }
+        missing.clear();
+    };
+    // The names declared already are known only at the end: the part is
+    // small, so it is read once for them first.
+    {
+        XmlStream scan;
+        if (!scan.open(package, entry)) {
+            problem = scan.problem();
+            return false;
+        }
+        while (scan.next())
+            if (scan.kind() == XmlStream::Kind::Start && scan.name() == w + ":font")
+                if (const std::string* n = scan.attribute(w + ":name")) missing.erase(*n);
+        if (!scan.problem().empty()) {
+            problem = scan.problem();
+            return false;
+        }
+    }
+    while (x.next()) {
+        if (first) {
+            out += x.declaration();
+            first = false;
+        }
+        if (x.depth() == 0 && x.kind() == XmlStream::Kind::Start && x.isEmptyElement()) {
+            XmlNode root;
+            root.name = x.name();
+            root.attributes = x.attributes();
+            appendStartTag(out, root, false);
+            appendMissing();
+            appendEndTag(out, root.name);
+            continue;
+        }
+        if (x.depth() == 0 && x.kind() == XmlStream::Kind::End) appendMissing();
+        x.appendCurrent(out);
+    }
+    if (!x.problem().empty()) {
+        problem = x.problem();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool convertWordPackage(Conversion& c, RunConverter& runs, ZipPackage& package, PackageWriter& writer,
+                        std::string& problem) {
+    WordParts parts;
+    if (!readContentTypes(package, parts, problem)) return false;
+    for (const std::string& part : parts.stories) {
+        if (package.find(part) < 0) {
+            problem = "the package lacks its part " + part;
+            return false;
+        }
+    }
+    WordStyles styles;
+    if (!parts.styles.empty()) {
+        const int entry = package.find(parts.styles);
+        if (entry >= 0 && !styles.read(package, entry, problem)) return false;
+    }
+    std::set<std::string> usedFonts;
+    for (const std::string& part : parts.stories) {
+        const int entry = package.find(part);
+        StoryConverter story(c, runs, styles, usedFonts);
+        PartOutput xml;
+        bool changed = false;
+        if (!story.convert(package, entry, xml, changed, problem)) return false;
+        if (changed) writer.replace(entry, std::move(xml));
+    }
+    if (!usedFonts.empty() && !parts.fontTable.empty()) {
+        const int entry = package.find(parts.fontTable);
+        if (entry >= 0) {
+            std::string xml;
+            if (!addFonts(package, entry, usedFonts, styles.prefix(), xml, problem)) return false;
+            writer.replace(entry, std::move(xml));
+        }
+    }
+    return true;
+}
+
+}  // namespace brellin
