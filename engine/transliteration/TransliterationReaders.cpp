@@ -41,6 +41,17 @@ constexpr BreakCharacters kBreakCharacters;
 
 inline bool mayBreakRun(int ch) { return ch >= 0 && ch < 128 && kBreakCharacters.is[ch]; }
 
+// The printable bytes after which a reader has nothing to do but store the
+// next one: not a blank (a blank can end a run, or start a double blank) and
+// not one of the characters that may end a run.
+struct PlainRunBytes {
+    bool is[256] = {};
+    constexpr PlainRunBytes() {
+        for (int b = 33; b <= 126; ++b) is[b] = !kBreakCharacters.is[b];
+    }
+};
+constexpr PlainRunBytes kPlainRunBytes;
+
 bool isLetterOrApostrophe(int b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '\''; }
 
 void appendToCluster(Conversion& c, int code) {
@@ -102,6 +113,36 @@ StatusCode readTransliterationText(Conversion& c) {
             appendToCluster(c, b);
             if (mayBreakRun(b) && isTransliterationBreak(c, b)) flushCluster(c);
             if (b == ' ' && previous == ' ') flushCluster(c);
+            // The letters of a word that follow: each is only stored (what the
+            // branch above does for such a byte), without the tests of the loop.
+            // The Latin and wide buffers are empty now, and a cluster buffer
+            // with room takes them without a flush; the line breaks of an RTF
+            // or web-page target (one per kLineBreakInterval bytes read) come
+            // at once, since storing writes nothing.
+            if (kPlainRunBytes.is[b]) {
+                std::size_t available = 0;
+                const uint8_t* bytes = c.sourceFile.available(available);
+                const std::size_t room = static_cast<std::size_t>(kBufferCapacity - c.clusterLength);
+                const std::size_t most = available < room ? available : room;
+                ClusterUnit* units = c.clusterBuffer + c.clusterLength;
+                std::size_t taken = 0;
+                while (taken < most && kPlainRunBytes.is[bytes[taken]]) {
+                    units[taken].code = bytes[taken];
+                    units[taken].fontKey = 0;
+                    ++taken;
+                }
+                if (taken > 0) {
+                    c.sourceFile.skip(taken);
+                    c.clusterLength += static_cast<int>(taken);
+                    if (breakLines) {
+                        const long breaks = (count + static_cast<long>(taken)) / kLineBreakInterval -
+                                            count / kLineBreakInterval;
+                        for (long k = 0; k < breaks; ++k) out.put('\n');
+                    }
+                    count += static_cast<long>(taken);
+                    b = bytes[taken - 1];
+                }
+            }
         } else if (b < 32) {
             flushWideIfAny(c);
             // A line break closes the syllable that ends the line.
