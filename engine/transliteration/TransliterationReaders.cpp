@@ -41,13 +41,18 @@ constexpr BreakCharacters kBreakCharacters;
 
 inline bool mayBreakRun(int ch) { return ch >= 0 && ch < 128 && kBreakCharacters.is[ch]; }
 
-// The printable bytes after which a reader has nothing to do but store the
-// next one: not a blank (a blank can end a run, or start a double blank) and
-// not one of the characters that may end a run.
+// The bytes of a word that a reader only stores: letters, digits, the
+// apostrophe and the signs inside EWTS and ACIP syllables ("+", ".", "-").
+// Never a blank (a blank can end a run, or start a double blank), nor a
+// character that may end a run; other punctuation keeps the byte-by-byte
+// path, where a rule for it belongs.
 struct PlainRunBytes {
     bool is[256] = {};
     constexpr PlainRunBytes() {
-        for (int b = 33; b <= 126; ++b) is[b] = !kBreakCharacters.is[b];
+        for (int b = 'a'; b <= 'z'; ++b) is[b] = true;
+        for (int b = 'A'; b <= 'Z'; ++b) is[b] = true;
+        for (int b = '0'; b <= '9'; ++b) is[b] = true;
+        for (char ch : {'\'', '+', '.', '-'}) is[static_cast<unsigned char>(ch)] = !kBreakCharacters.is[static_cast<unsigned char>(ch)];
     }
 };
 constexpr PlainRunBytes kPlainRunBytes;
