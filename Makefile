@@ -73,8 +73,9 @@ tables-report: build
 	@cat tables/COVERAGE.md
 	@python3 tools/translit/round_trip.py --brellin $(BUILD_DIR)/cli/brellin
 
-# Throughput (MB/s) of every conversion path family, peak memory and the fixed
-# cost of a small run; see docs/performance.md. BENCH_ARGS passes options on,
+# Throughput (MB/s) of every conversion path family, as a ratio to
+# `iconv -f UTF-16LE -t UTF-8` on the same text in the same run, peak memory
+# and the fixed cost of a small run; see docs/performance.md. BENCH_ARGS passes options on,
 # e.g. BENCH_ARGS="--sizes 1 --memory 1 --only Wylie".
 BENCH_ARGS ?=
 bench: build

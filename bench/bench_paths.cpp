@@ -7,14 +7,21 @@
 // a TMW web page), so each path reads a document of the kind the program
 // writes. Each such document is then converted back to Unicode.
 //
-// For each path and size the driver reports MB/s of source (the best of the
-// repetitions of an in-process run of the entry point, so that the figure is
-// the conversion's own cost), both by wall time and by the processor time of
-// the process (on a machine that other work keeps busy the processor time is
-// the steadier figure), and the peak resident memory of the `brellin` process
-// converting the same document (getrusage of the child). Last, the fixed cost
-// of a run: the median wall and processor time of the whole `brellin` process
-// on a small document, over many runs.
+// For each path and size the driver reports MB/s of source (repetitions of
+// an in-process run of the entry point, so that the figure is the
+// conversion's own cost): the best by wall time and the median by the
+// processor time of the process (on a machine that other work keeps busy the
+// processor time is the steadier figure), and the peak resident memory of the
+// `brellin` process converting the same document (getrusage of the child).
+//
+// The yardstick: in the same run, `iconv -f UTF-16LE -t UTF-8` and `cat` read
+// the Unicode text of each size (children, processor time of the child,
+// median of the repetitions); every path's processor time per MB of source
+// is printed as a ratio to iconv's per MB of its source ("x iconv"). With
+// --instructions MB each path also runs once under callgrind at that size,
+// and iconv with it: instructions per source byte, repeatable whatever the
+// load. Last, the fixed cost of a run: the median wall and processor time of
+// the whole `brellin` process on a small document, over many runs.
 //
 // Usage: bench_paths [options]
 //   --corpus FILE     UTF-8 corpus (default ../shared/corpus/kangyur-dev-sample.clean.utf8.txt)
@@ -23,7 +30,8 @@
 //   --work DIR        scratch directory (default: a new one under /tmp, removed at the end)
 //   --sizes LIST      comma-separated sizes in MB of the Unicode text for throughput (default 1,30)
 //   --memory LIST     sizes in MB for peak memory (default 1,30,300; empty: none)
-//   --reps N          repetitions per throughput figure (default 3)
+//   --reps N          repetitions per throughput figure (default 5)
+//   --instructions MB instructions per source byte under callgrind at this size (default none)
 //   --runs N          runs of the small document for the fixed cost (default 41)
 //   --only TEXT       only the paths whose label contains TEXT
 #include <algorithm>
@@ -62,7 +70,8 @@ struct Options {
     std::string work;
     std::vector<double> sizes{1, 30};
     std::vector<double> memory{1, 30, 300};
-    int reps = 3;
+    int reps = 5;
+    double instructions = 0;
     int runs = 41;
     std::string only;
 };
@@ -132,21 +141,84 @@ brellin::ConversionRequest request(const Options& o, const std::string& dir, con
     return r;
 }
 
-// Best wall and processor time of the in-process conversion; negative when it fails.
-double bestSeconds(const brellin::ConversionRequest& r, int reps, brellin::StatusCode* status, double* bestCpu) {
+double median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Best wall and median processor time of the in-process conversion; negative when it fails.
+double bestSeconds(const brellin::ConversionRequest& r, int reps, brellin::StatusCode* status, double* medianCpu) {
     double best = 1e30;
-    *bestCpu = 1e30;
+    std::vector<double> cpus;
     for (int i = 0; i < reps; ++i) {
         const double cpuStart = processorSeconds();
         const auto start = std::chrono::steady_clock::now();
         *status = brellin::convert(r);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double cpu = processorSeconds() - cpuStart;
-        if (*status != brellin::kConversionDone) return -1;
+        if (!brellin::isConversionDone(*status)) return -1;
         best = std::min(best, s);
-        *bestCpu = std::min(*bestCpu, cpu);
+        cpus.push_back(cpu);
     }
+    *medianCpu = median(cpus);
     return best;
+}
+
+// Runs a command as a child, its standard output to /dev/null and its
+// standard error to `errorFile` (or /dev/null); returns false when it could
+// not run or failed. `cpuSeconds` gets the child's processor time.
+bool runCommand(std::vector<std::string> args, double* cpuSeconds, const std::string& errorFile = "/dev/null") {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen(errorFile.c_str(), "w", stderr) == nullptr)
+            ::_exit(127);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(pid, &status, 0, &usage) != pid) return false;
+    if (cpuSeconds)
+        *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Median processor seconds of `reps` runs of a command; negative when it fails.
+double commandSeconds(const std::vector<std::string>& args, int reps) {
+    std::vector<double> cpus;
+    for (int i = 0; i < reps; ++i) {
+        double cpu = 0;
+        if (!runCommand(args, &cpu)) return -1;
+        cpus.push_back(cpu);
+    }
+    return median(cpus);
+}
+
+// Instructions of one run of a command under callgrind (the "Collected"
+// line of its report); negative when valgrind is missing or the run failed.
+double instructionsOf(std::vector<std::string> args, const std::string& work) {
+    const std::string report = work + "/callgrind.report";
+    args.insert(args.begin(), {"valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"});
+    if (!runCommand(args, nullptr, report)) return -1;
+    std::ifstream in(report);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t at = line.find("Collected : ");
+        if (at != std::string::npos) return std::atof(line.c_str() + at + 12);
+    }
+    return -1;
+}
+
+std::vector<std::string> brellinArgs(const Options& o, const brellin::ConversionRequest& r) {
+    return {o.brellin, "convert", r.sourcePath, r.targetPath, "--from", r.sourceEncoding, "--to", r.targetEncoding,
+            "--format", r.targetFormat, "--tables", r.tableDirectory};
 }
 
 // Runs `brellin convert` as a child; returns its peak resident memory in kB
@@ -236,9 +308,11 @@ int main(int argc, char** argv) {
         else if (a == "--reps") o.reps = std::max(1, std::atoi(v)), ++i;
         else if (a == "--runs") o.runs = std::max(1, std::atoi(v)), ++i;
         else if (a == "--only") o.only = v, ++i;
+        else if (a == "--instructions") o.instructions = std::atof(v), ++i;
         else {
             std::fprintf(stderr, "usage: %s [--corpus FILE] [--tables DIR] [--brellin FILE] [--work DIR] "
-                                 "[--sizes MB,..] [--memory MB,..] [--reps N] [--runs N] [--only TEXT]\n", argv[0]);
+                                 "[--sizes MB,..] [--memory MB,..] [--reps N] [--runs N] [--only TEXT] "
+                                 "[--instructions MB]\n", argv[0]);
             return 2;
         }
     }
@@ -285,6 +359,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> allSizes = o.sizes;
     for (double m : o.memory) allSizes.push_back(m);
+    if (o.instructions > 0) allSizes.push_back(o.instructions);
     std::sort(allSizes.begin(), allSizes.end());
     allSizes.erase(std::unique(allSizes.begin(), allSizes.end()), allSizes.end());
 
@@ -292,11 +367,30 @@ int main(int argc, char** argv) {
     std::map<std::pair<std::string, double>, double> speed, cpuSpeed;
     std::map<std::pair<std::string, double>, long> rss;
     std::map<std::pair<std::string, double>, double> sourceMb;
+    // The yardstick per size: processor seconds per MB of iconv and cat over the Unicode text.
+    std::map<double, double> iconvPerMb, catPerMb, unicodeSize;
+    std::map<std::string, double> instructionsPerByte;  // by path label, and "iconv"
     for (double mb : allSizes) {
         if (!prepare(o, units, mb, forward)) return 1;
         const std::string dir = sizeFolder(o, mb);
         const bool timeIt = std::find(o.sizes.begin(), o.sizes.end(), mb) != o.sizes.end();
         const bool measureMemory = std::find(o.memory.begin(), o.memory.end(), mb) != o.memory.end();
+        const bool countInstructions = o.instructions == mb;
+        const std::string unicodeText = dir + "/unicode.txt";
+        const double unicodeMb = fileSize(unicodeText) / 1e6;
+        unicodeSize[mb] = unicodeMb;
+        if (timeIt) {
+            const double iconv = commandSeconds({"iconv", "-f", "UTF-16LE", "-t", "UTF-8", unicodeText}, o.reps);
+            const double cat = commandSeconds({"cat", unicodeText}, o.reps);
+            iconvPerMb[mb] = iconv < 0 ? -1 : iconv / unicodeMb;
+            catPerMb[mb] = cat < 0 ? -1 : cat / unicodeMb;
+        }
+        if (countInstructions) {
+            const double n = instructionsOf({"iconv", "-f", "UTF-16LE", "-t", "UTF-8", unicodeText}, o.work);
+            instructionsPerByte["iconv"] = n < 0 ? -1 : n / (unicodeMb * 1e6);
+            const double c = instructionsOf({"cat", unicodeText}, o.work);
+            instructionsPerByte["cat"] = c < 0 ? -1 : c / (unicodeMb * 1e6);
+        }
         for (const Path& p : paths) {
             const brellin::ConversionRequest r = request(o, dir, p);
             sourceMb[{p.label, mb}] = fileSize(r.sourcePath) / 1e6;
@@ -310,6 +404,10 @@ int main(int argc, char** argv) {
                 cpuSpeed[{p.label, mb}] = seconds < 0 ? -1 : fileSize(r.sourcePath) / 1e6 / std::max(cpu, 1e-9);
             }
             if (measureMemory) rss[{p.label, mb}] = runChild(o, r, nullptr);
+            if (countInstructions) {
+                const double n = instructionsOf(brellinArgs(o, r), o.work);
+                instructionsPerByte[p.label] = n < 0 ? -1 : n / (sourceMb[{p.label, mb}] * 1e6);
+            }
         }
         if (mb >= 100) fs::remove_all(dir);  // the large documents take disk space
     }
@@ -319,6 +417,8 @@ int main(int argc, char** argv) {
     for (double mb : o.sizes) std::printf(" %9s", ("src@" + std::to_string(static_cast<int>(mb)) + "MB").c_str());
     for (double mb : o.sizes) std::printf(" %9s", ("MB/s@" + std::to_string(static_cast<int>(mb))).c_str());
     for (double mb : o.sizes) std::printf(" %9s", ("cpu@" + std::to_string(static_cast<int>(mb))).c_str());
+    for (double mb : o.sizes) std::printf(" %9s", ("xiconv@" + std::to_string(static_cast<int>(mb))).c_str());
+    if (o.instructions > 0) std::printf(" %9s", "instr/B");
     for (double mb : o.memory) std::printf(" %9s", ("RSS@" + std::to_string(static_cast<int>(mb))).c_str());
     std::printf("\n");
     for (const Path& p : paths) {
@@ -334,12 +434,50 @@ int main(int argc, char** argv) {
             if (v < 0) std::printf(" %9s", "fail");
             else std::printf(" %9.1f", v);
         }
+        for (double mb : o.sizes) {
+            // Processor seconds per MB of this path's source over iconv's per MB of its source.
+            const double v = cpuSpeed[{p.label, mb}];
+            const double y = iconvPerMb[mb];
+            if (v <= 0 || y <= 0) std::printf(" %9s", "-");
+            else std::printf(" %8.2fx", (1.0 / v) / y);
+        }
+        if (o.instructions > 0) {
+            const double n = instructionsPerByte[p.label];
+            if (n < 0) std::printf(" %9s", "-");
+            else std::printf(" %9.1f", n);
+        }
         for (double mb : o.memory) std::printf(" %9s", megabytes(rss[{p.label, mb}]).c_str());
         std::printf("\n");
     }
+    // The yardstick rows: the same columns for iconv and cat over the Unicode text.
+    for (const char* tool : {"iconv -f UTF-16LE -t UTF-8", "cat"}) {
+        const bool isIconv = tool[0] == 'i';
+        std::printf("%-38s", tool);
+        for (double mb : o.sizes) std::printf(" %9.1f", unicodeSize[mb]);
+        for (std::size_t k = 0; k < o.sizes.size(); ++k) std::printf(" %9s", "");
+        for (double mb : o.sizes) {
+            const double perMb = isIconv ? iconvPerMb[mb] : catPerMb[mb];
+            if (perMb <= 0) std::printf(" %9s", "fail");
+            else std::printf(" %9.1f", 1.0 / perMb);
+        }
+        for (double mb : o.sizes) {
+            const double perMb = isIconv ? iconvPerMb[mb] : catPerMb[mb];
+            if (perMb <= 0 || iconvPerMb[mb] <= 0) std::printf(" %9s", "-");
+            else std::printf(" %8.2fx", perMb / iconvPerMb[mb]);
+        }
+        if (o.instructions > 0) {
+            const double n = instructionsPerByte[isIconv ? "iconv" : "cat"];
+            if (n < 0) std::printf(" %9s", "-");
+            else std::printf(" %9.1f", n);
+        }
+        std::printf("\n");
+    }
     std::printf("(src: source size in MB; MB/s: of source by wall time, best of %d; cpu: MB/s by processor time, "
-                "best of %d; RSS: peak resident MB of the brellin process)\n",
-                o.reps, o.reps);
+                "median of %d; xiconv: processor time per MB of source over that of iconv -f UTF-16LE -t UTF-8 "
+                "on the Unicode text of the same size, run %d times in this run (median; a child process, so its "
+                "start is included); instr/B: instructions per source byte of the whole brellin process under "
+                "callgrind at %g MB; RSS: peak resident MB of the brellin process)\n",
+                o.reps, o.reps, o.reps, o.instructions);
 
     // Fixed cost: a few hundred bytes through the whole process.
     const std::string small = o.work + "/small";

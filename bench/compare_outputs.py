@@ -14,10 +14,14 @@ The documents:
     punctuation, capitals, over-long words, diacritic bytes, line breaks,
     as 8-bit text, Unicode text, RTF and web page;
   - random mutations of the documents above: control words, braces, hex
-    escapes, \\uN, font changes, tags, stray bytes inserted, runs cut out.
+    escapes, \\uN, font changes, tags, stray bytes inserted, runs cut out;
+  - every document of the fault cases (../shared/cases/), of the tests'
+    fixture folders and of the golden cases, along the commands their
+    CASES.md / README.md / request name and a fixed set of paths.
 
 Usage: compare_outputs.py --old OLD --new NEW [--tables DIR] [--corpus FILE]
                           [--work DIR] [--mutants N] [--seed S] [--quick]
+                          [--cases DIR] [--no-fixtures | --fixtures-only]
 Exit status 0 when every conversion gave the same bytes and status.
 """
 import argparse
@@ -42,16 +46,17 @@ class Runner:
         self.count = 0
         self.failures = []
 
-    def convert(self, program, source, target, src_enc, dst_enc, fmt):
+    def convert(self, program, source, target, src_enc, dst_enc, fmt, tables=None, extra=()):
         try:
             os.unlink(target)
         except FileNotFoundError:
             pass
         try:
             p = subprocess.run([program, "convert", source, target, "--from", src_enc, "--to", dst_enc,
-                                "--format", fmt, "--tables", self.args.tables],
+                                "--format", fmt, "--tables", tables or self.args.tables, *extra],
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
-            status = (p.returncode, p.stderr)
+            # The messages name the target, which differs between the two runs.
+            status = (p.returncode, p.stderr.replace(os.fsencode(target), b"TARGET"))
         except subprocess.TimeoutExpired:
             status = ("timeout", b"")
         data = b""
@@ -60,13 +65,13 @@ class Runner:
                 data = f.read()
         return status, data
 
-    def compare(self, source, src_enc, dst_enc, fmt, keep=None):
+    def compare(self, source, src_enc, dst_enc, fmt, keep=None, tables=None, extra=()):
         """Converts with both programs; returns the new output (kept at `keep` when given)."""
         work = self.args.work
         a_path = os.path.join(work, "old.out")
         b_path = os.path.join(work, "new.out")
-        a_status, a = self.convert(self.args.old, source, a_path, src_enc, dst_enc, fmt)
-        b_status, b = self.convert(self.args.new, source, b_path, src_enc, dst_enc, fmt)
+        a_status, a = self.convert(self.args.old, source, a_path, src_enc, dst_enc, fmt, tables, extra)
+        b_status, b = self.convert(self.args.new, source, b_path, src_enc, dst_enc, fmt, tables, extra)
         self.count += 1
         label = f"{os.path.basename(source)}: {src_enc} -> {dst_enc} {fmt}"
         if a_status != b_status or a != b:
@@ -203,6 +208,53 @@ def glyph_runs_document(data, rng, size):
     return head + bytes(out) + b"}" * max(depth, 0) + b"}"
 
 
+# ---- fixture documents: the cases folders, the tests' fixtures and golden cases
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# Every fixture document is converted along these paths besides the commands
+# its folder names; a path that makes no sense for a document (a Unicode
+# source read as Wylie) still gives the same bytes or the same refusal.
+FIXTURE_PATHS = [("Unicode", "TMW", "rtf"), ("Unicode", "TMW", "webpage"), ("Unicode", "NS", "rtf"),
+                 ("Unicode", "Wylie", "txt"), ("Unicode", "ACIP", "UnicodeTXT"), ("Unicode", "NewSambhota", "rtf"),
+                 ("TMW", "Unicode", "UnicodeTXT"), ("TMW", "Unicode", "rtf"), ("TMW", "Unicode", "webpage"),
+                 ("Wylie", "Unicode", "UnicodeTXT"), ("Wylie", "Unicode", "rtf"), ("Wylie", "Unicode", "webpage"),
+                 ("ACIP", "Unicode", "UnicodeTXT"), ("THDLWylie", "Unicode", "utf8"), ("LCWylie", "Unicode", "UnicodeTXT"),
+                 ("NS", "Unicode", "UnicodeTXT"), ("NewSambhota", "Unicode", "rtf")]
+COMMAND = re.compile(r"--from (\w+) --to (\w+) --format (\w+)")
+
+
+def fixture_documents(case_dirs):
+    """(path, [(from, to, format, tables, extra)]) for every document of the
+    case folders, the tests' fixture folders and the golden cases."""
+    out = []
+    for root_dir in case_dirs:
+        for root, dirs, files in os.walk(root_dir):
+            dirs.sort()
+            commands = []
+            for name in ("CASES.md", "README.md"):
+                if name in files:
+                    with open(os.path.join(root, name), encoding="utf-8", errors="replace") as f:
+                        commands += COMMAND.findall(f.read())
+            request = {}
+            if "request" in files:
+                with open(os.path.join(root, "request"), encoding="utf-8") as f:
+                    request = dict(line.strip().split("=", 1) for line in f if "=" in line)
+            for name in sorted(files):
+                if name.endswith((".md", ".tbl", ".TXT", ".css", ".fodt", ".py", ".sh")) or name == "request" \
+                        or name.startswith("expected"):
+                    continue
+                path = os.path.join(root, name)
+                runs = [(a, b, c, None, ()) for a, b, c in FIXTURE_PATHS + commands]
+                if request and name.startswith("input"):
+                    tables = request.get("tables", "shipped")
+                    tables = None if tables == "shipped" else os.path.join(REPO, "tests", "fixtures", tables)
+                    extra = ("--stylesheet", os.path.join(root, request["stylesheet"])) \
+                        if "stylesheet" in request else ()
+                    runs.append((request["from"], request["to"], request["format"], tables, extra))
+                out.append((path, runs))
+    return out
+
+
 # ---- mutations
 
 RTF_TOKENS = [b"{", b"}", b"\\par ", b"\\f0 ", b"\\f33 ", b"\\f34 ", b"\\f1 ", b"\\fs20 ", b"\\plain ",
@@ -250,6 +302,10 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--quick", action="store_true", help="only a third of the corpus sample")
     ap.add_argument("--only", default="", help="only source encodings containing this text")
+    ap.add_argument("--no-fixtures", action="store_true",
+                    help="skip the case folders and the tests' fixture and golden documents")
+    ap.add_argument("--fixtures-only", action="store_true", help="only the fixture documents")
+    ap.add_argument("--cases", default="../shared/cases", help="the folder of fault cases")
     ap.add_argument("--verbose", action="store_true")
     ap.add_argument("--keep-diffs", action="store_true")
     args = ap.parse_args()
@@ -263,6 +319,9 @@ def main():
     os.makedirs(docs, exist_ok=True)
     rng = random.Random(args.seed)
     run = Runner(args)
+    if args.fixtures_only:
+        compare_fixtures(run, args)
+        return finish(run, args, own_work)
 
     with open(args.corpus, encoding="utf-8") as f:
         corpus = f.read()
@@ -347,6 +406,23 @@ def main():
                 run.compare(mpath, enc, dst, target)
             os.unlink(mpath)
 
+    if not args.no_fixtures:
+        compare_fixtures(run, args)
+    return finish(run, args, own_work)
+
+
+def compare_fixtures(run, args):
+    """The fault cases and the tests' own documents, along the commands their
+    folders name and a fixed set of paths each."""
+    folders = [args.cases, os.path.join(REPO, "tests", "fixtures"), os.path.join(REPO, "tests", "golden")]
+    for path, runs in fixture_documents([d for d in folders if os.path.isdir(d)]):
+        for src_enc, dst_enc, fmt, tables, extra in runs:
+            if args.only and args.only not in src_enc:
+                continue
+            run.compare(path, src_enc, dst_enc, fmt, tables=tables, extra=extra)
+
+
+def finish(run, args, own_work):
     print(f"{run.count} conversions compared, {len(run.failures)} differ")
     print(f"{run.count - len(run.failures)} passed, {len(run.failures)} failed")
     if own_work and not run.failures:

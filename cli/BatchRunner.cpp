@@ -101,6 +101,11 @@ std::map<std::string, std::string> makeTargetFolders(const std::vector<BatchJob>
 
 }  // namespace
 
+int defaultParallelJobs() {
+    const unsigned processors = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(processors), 1, kMaxParallelJobs);
+}
+
 BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest& settings, int parallelJobs,
                       BatchListener* listener) {
     BatchOutcome outcome;

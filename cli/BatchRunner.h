@@ -18,6 +18,11 @@ namespace brellin::cli {
 // Upper bound of -j: more workers than this only add contention.
 inline constexpr int kMaxParallelJobs = 64;
 
+// The default of -j: as many workers as the machine has processors (1 when
+// the number is unknown), at most kMaxParallelJobs. Each conversion runs in
+// a context of its own, so the results are those of one at a time.
+int defaultParallelJobs();
+
 struct BatchFailure {
     std::string source;
     std::string message;  // the status message, then the reason when there is one

@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> paths;
     std::string from = cli::kAutoEncoding, to, format, stylesheet = "null", tables, edition = "en", outputDirectory, outputFile;
     bool recursive = false, verbose = false, keepTshegBlanks = false;
-    int parallelJobs = 1;
+    int parallelJobs = cli::defaultParallelJobs();
     CLI::App* convertCmd = app.add_subcommand(
         "convert", "Convert SOURCE into TARGET (or -o TARGET), or (with --output-dir) every SOURCE into the folder DIR");
     convertCmd->add_option("paths", paths, "SOURCE TARGET, SOURCE with -o TARGET, or with --output-dir: SOURCE...")
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     outputDirOption->type_name("DIR")->excludes(outputFileOption);
     convertCmd->add_flag("-r,--recursive", recursive, "Batch: walk SOURCE folders, keeping their subfolders")
         ->needs(outputDirOption);
-    convertCmd->add_option("-j,--jobs", parallelJobs, "Batch: convert N files at a time (default 1)")
+    convertCmd->add_option("-j,--jobs", parallelJobs, "Batch: convert N files at a time (default: the number of processors)")
         ->type_name("N")
         ->check(CLI::Range(1, cli::kMaxParallelJobs))
         ->needs(outputDirOption);

@@ -4,6 +4,7 @@
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/Flush.h"
 #include "engine/clusters/StackMatch.h"
+#include "engine/io/Utf8.h"
 #include "engine/output/CanonicalTibetan.h"
 #include "engine/output/CarriedText.h"
 #include "engine/output/Writers.h"
@@ -48,8 +49,15 @@ void writeCodePoint(Conversion& c, int codePoint, const char* digits, int digitC
     }
 }
 
-// A code point as the four digits the tables write it with.
+// A code point as the four digits the tables write it with. A UTF-16 text
+// target (every code point of the run) takes it as it is, without digits.
 void writeCodePoint(Conversion& c, int codePoint) {
+    const FileFormat target = c.targetFormat;
+    if (target != FileFormat::Rtf && target != FileFormat::WebPage) {
+        if (!c.targetUtf8 && codePoint >= 0) writeUtf16Le(c.targetFile, static_cast<uint32_t>(codePoint));
+        else writeUnicodeTextChar(c, static_cast<uint32_t>(codePoint));
+        return;
+    }
     char digits[4];
     int value = codePoint;
     for (int k = 3; k >= 0; --k) {

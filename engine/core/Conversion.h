@@ -11,6 +11,7 @@
 #include "engine/core/ConversionState.h"
 #include "engine/core/Status.h"
 #include "engine/html/HtmlState.h"
+#include "engine/io/CodePages.h"
 #include "engine/output/OutputState.h"
 #include "engine/rtf/RtfState.h"
 #include "engine/tables/Cp936.h"
@@ -31,6 +32,22 @@ struct Conversion : ConversionState, PendingBuffers, OutputState, RtfState, Html
     const Cp936Tables* cp936 = nullptr;
     // Depth of the entry point's own re-entry (two-pass conversions).
     int nesting = 0;
+
+    // findCodePage(number), kept for the number last asked: readers and
+    // writers ask for the code page of the font or document in force for
+    // every character beyond ASCII, and the pages are process-wide and never
+    // change, so the pointer stays valid.
+    const CodePage* codePage(int number) const {
+        if (number != lastCodePageNumber_) {
+            lastCodePage_ = findCodePage(number);
+            lastCodePageNumber_ = number;
+        }
+        return lastCodePage_;
+    }
+
+private:
+    mutable int lastCodePageNumber_ = -1;
+    mutable const CodePage* lastCodePage_ = nullptr;
 };
 
 }  // namespace brellin

@@ -104,8 +104,22 @@ struct HeldStyledTag {
     std::string sizeText;  // the font size of the style the tag set
 };
 
+// A face a font tag or style named and what applyPendingStyle made of it:
+// the face kept for the run and whether its text converts. Both depend only
+// on the face as written and the source encoding, and a page names the same
+// few faces in tag after tag.
+struct ResolvedFace {
+    int sourceEncoding = -1;  // -1: the entry is empty
+    char written[kPendingFaceBytes] = {};
+    char faceName[kFaceNameBytes] = {};
+    int convertRun = 0;
+};
+inline constexpr int kResolvedFaces = 4;
+
 struct HtmlState {
     StyleRecord currentStyle;
+    ResolvedFace resolvedFaces[kResolvedFaces];
+    int nextResolvedFace = 0;  // the entry the next new face replaces
     // 0 none; 1 the style came from a font tag's attributes; 2 from a style
     // attribute or a style rule. The writer of the saved tag sets it back to 0.
     int styleKind = 0;

@@ -301,13 +301,28 @@ void applyPendingStyle(Conversion& c) {
     StyleRecord& s = c.currentStyle;
     copyText(s.selector, kSelectorBytes, c.tagReader.tagName);
     if (c.pendingFace[0] != '\0') {
-        char face[kPendingFaceBytes];
-        // Most pages name one font of the source's family as it is spelt:
-        // taken as it stands; lists, quotes and other spellings are read.
-        if (matchFamilyFont(c.sourceEncoding, c.pendingFace) >= 0) copyText(face, kPendingFaceBytes, c.pendingFace);
-        else chooseFontFamily(face, kPendingFaceBytes, c.pendingFace);
-        copyText(s.faceName, kFaceNameBytes, face);
-        s.convertRun = facesConverts(c, face);
+        const int encoding = static_cast<int>(c.sourceEncoding);
+        const ResolvedFace* known = nullptr;
+        for (const ResolvedFace& r : c.resolvedFaces)
+            if (r.sourceEncoding == encoding && std::strcmp(r.written, c.pendingFace) == 0) known = &r;
+        if (known != nullptr) {
+            copyText(s.faceName, kFaceNameBytes, known->faceName);
+            s.convertRun = known->convertRun;
+        } else {
+            char face[kPendingFaceBytes];
+            // Most pages name one font of the source's family as it is spelt:
+            // taken as it stands; lists, quotes and other spellings are read.
+            if (matchFamilyFont(c.sourceEncoding, c.pendingFace) >= 0) copyText(face, kPendingFaceBytes, c.pendingFace);
+            else chooseFontFamily(face, kPendingFaceBytes, c.pendingFace);
+            copyText(s.faceName, kFaceNameBytes, face);
+            s.convertRun = facesConverts(c, face);
+            ResolvedFace& r = c.resolvedFaces[c.nextResolvedFace];
+            c.nextResolvedFace = (c.nextResolvedFace + 1) % kResolvedFaces;
+            r.sourceEncoding = encoding;
+            copyText(r.written, kPendingFaceBytes, c.pendingFace);
+            copyText(r.faceName, kFaceNameBytes, s.faceName);
+            r.convertRun = s.convertRun;
+        }
     }
     if (c.pendingSize[0] != '\0') copyText(s.sizeText, kSizeTextBytes, c.pendingSize);
     c.pendingFace[0] = '\0';

@@ -74,6 +74,16 @@ public:
         return static_cast<uint32_t>(lo | (hi << 8));
     }
 
+    // The buffered bytes not read yet, for a reader that takes a run of them
+    // at once (then skip() the ones it took); none while pushed-back bytes
+    // wait, so that they are read first.
+    const uint8_t* available(std::size_t& count) const {
+        count = pushCount_ == 0 ? static_cast<std::size_t>(end_ - pos_) : 0;
+        return pos_;
+    }
+    // Takes `count` of the bytes available() gave (at most that many).
+    void skip(std::size_t count) { pos_ += count; }
+
     // The bytes of the last refill, read or not: right after the first bytes
     // of a source were read and pushed back, the source's first block (up to
     // 64 KiB), for sniffing its character encoding. A source in memory shows

@@ -77,6 +77,18 @@ public:
         writeAcrossBufferEnd(data, size);
     }
     void write(const char* text) { write(text, std::strlen(text)); }
+    // Writes at most 16 bytes from a place that can be read 16 bytes long
+    // (the bytes after `size` are read but not written): two fixed 8-byte
+    // moves instead of a memcpy call, for the short pieces written per word.
+    void writeShort(const char* data, std::size_t size) {
+        if (size <= 16 && end_ - pos_ >= 16) {
+            std::memcpy(pos_, data, 8);
+            std::memcpy(pos_ + 8, data + 8, 8);
+            pos_ += size;
+            return;
+        }
+        write(data, size);
+    }
     // Writes a decimal number in ASCII digits (minus sign for negatives).
     void writeDecimal(long value);
     // Number of bytes handed to the writer since open().

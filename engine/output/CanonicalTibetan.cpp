@@ -30,7 +30,9 @@ struct TibetanFacts {
     unsigned char combining[kTibetanCount] = {};
     uint16_t keys[kTibetanCount] = {};
 
-    TibetanFacts() {
+    // Out of line, so that facts() (called for every code point) stays a
+    // guard check the compiler inlines.
+    [[gnu::noinline]] TibetanFacts() {
         UErrorCode status = U_ZERO_ERROR;
         nfd = icu::Normalizer2::getNFDInstance(status);
         if (U_FAILURE(status)) nfd = nullptr;
@@ -44,7 +46,7 @@ struct TibetanFacts {
     }
 };
 
-const TibetanFacts& facts() {
+inline const TibetanFacts& facts() {
     static const TibetanFacts f;
     return f;
 }

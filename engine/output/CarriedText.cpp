@@ -58,7 +58,7 @@ void writeToRtf(Conversion& c, uint32_t cp, bool underChineseFont) {
         }
     }
     if (!underChineseFont) {
-        const CodePage* page = findCodePage(c.targetCodePage);
+        const CodePage* page = c.codePage(c.targetCodePage);
         unsigned char bytes[2];
         if (page != nullptr && !page->doubleByte() && page->encode(cp, bytes) == 1) {
             static const char kHex[] = "0123456789abcdef";
@@ -86,7 +86,7 @@ void writeToPage(Conversion& c, uint32_t cp) {
             writeUtf8(out, cp);
             return;
         }
-        const CodePage* page = findCodePage(c.targetCodePage);
+        const CodePage* page = c.codePage(c.targetCodePage);
         unsigned char bytes[2];
         const int n = page != nullptr ? page->encode(cp, bytes) : 0;
         if (n > 0) {

@@ -202,7 +202,7 @@ const CodePage* singleBytePage(const Conversion& c) {
     const int font = c.currentRtfGroup.fontNumber;
     int number = font >= 0 && font < kFontLookupNumbers ? c.fontCodePageOfNumber[font] : 0;
     if (number == 0) number = c.documentCodePage;
-    const CodePage* page = findCodePage(number);
+    const CodePage* page = c.codePage(number);
     if (page == nullptr) page = findCodePage(1252);  // a code page Brellin does not know: RTF's default
     return page != nullptr && !page->doubleByte() ? page : nullptr;
 }

@@ -41,6 +41,22 @@ constexpr BreakCharacters kBreakCharacters;
 
 inline bool mayBreakRun(int ch) { return ch >= 0 && ch < 128 && kBreakCharacters.is[ch]; }
 
+// The bytes of a word that a reader only stores: letters, digits, the
+// apostrophe and the signs inside EWTS and ACIP syllables ("+", ".", "-").
+// Never a blank (a blank can end a run, or start a double blank), nor a
+// character that may end a run; other punctuation keeps the byte-by-byte
+// path, where a rule for it belongs.
+struct PlainRunBytes {
+    bool is[256] = {};
+    constexpr PlainRunBytes() {
+        for (int b = 'a'; b <= 'z'; ++b) is[b] = true;
+        for (int b = 'A'; b <= 'Z'; ++b) is[b] = true;
+        for (int b = '0'; b <= '9'; ++b) is[b] = true;
+        for (char ch : {'\'', '+', '.', '-'}) is[static_cast<unsigned char>(ch)] = !kBreakCharacters.is[static_cast<unsigned char>(ch)];
+    }
+};
+constexpr PlainRunBytes kPlainRunBytes;
+
 bool isLetterOrApostrophe(int b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '\''; }
 
 void appendToCluster(Conversion& c, int code) {
@@ -102,6 +118,36 @@ StatusCode readTransliterationText(Conversion& c) {
             appendToCluster(c, b);
             if (mayBreakRun(b) && isTransliterationBreak(c, b)) flushCluster(c);
             if (b == ' ' && previous == ' ') flushCluster(c);
+            // The letters of a word that follow: each is only stored (what the
+            // branch above does for such a byte), without the tests of the loop.
+            // The Latin and wide buffers are empty now, and a cluster buffer
+            // with room takes them without a flush; the line breaks of an RTF
+            // or web-page target (one per kLineBreakInterval bytes read) come
+            // at once, since storing writes nothing.
+            if (kPlainRunBytes.is[b]) {
+                std::size_t available = 0;
+                const uint8_t* bytes = c.sourceFile.available(available);
+                const std::size_t room = static_cast<std::size_t>(kBufferCapacity - c.clusterLength);
+                const std::size_t most = available < room ? available : room;
+                ClusterUnit* units = c.clusterBuffer + c.clusterLength;
+                std::size_t taken = 0;
+                while (taken < most && kPlainRunBytes.is[bytes[taken]]) {
+                    units[taken].code = bytes[taken];
+                    units[taken].fontKey = 0;
+                    ++taken;
+                }
+                if (taken > 0) {
+                    c.sourceFile.skip(taken);
+                    c.clusterLength += static_cast<int>(taken);
+                    if (breakLines) {
+                        const long breaks = (count + static_cast<long>(taken)) / kLineBreakInterval -
+                                            count / kLineBreakInterval;
+                        for (long k = 0; k < breaks; ++k) out.put('\n');
+                    }
+                    count += static_cast<long>(taken);
+                    b = bytes[taken - 1];
+                }
+            }
         } else if (b < 32) {
             flushWideIfAny(c);
             // A line break closes the syllable that ends the line.

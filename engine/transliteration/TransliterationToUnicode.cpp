@@ -71,7 +71,19 @@ struct WordCharacters {
 };
 constexpr WordCharacters kWordCharacters;
 
-bool isWordCharacter(int u) { return u >= 0 && u < 256 && kWordCharacters.is[u]; }
+// The word characters again, with the capitals marked, for the word cut's
+// common case: one table look-up per unit.
+constexpr uint8_t kWordUnit = 1;
+constexpr uint8_t kCapitalUnit = 2;
+struct WordUnits {
+    uint8_t kind[256] = {};
+    constexpr WordUnits() {
+        for (int u = 0; u < 256; ++u)
+            kind[u] = static_cast<uint8_t>((kWordCharacters.is[u] ? kWordUnit : 0) |
+                                           (u >= 'A' && u <= 'Z' ? kCapitalUnit : 0));
+    }
+};
+constexpr WordUnits kWordUnits;
 
 // Copies the run, putting a blank between "ng" and a shad after it (the
 // syllable nga keeps its tsheg before a shad).
@@ -135,16 +147,25 @@ void cutIntoTokens(Run& run, bool escapes) {
     };
     for (int i = 0; i < run.length; ++i) {
         const int u = run.units[i];
-        int code = 0;
-        const int escape = escapes ? escapeAt(run, i, code) : 0;
-        if (escape > 0) {
-            closeWord(i);
-            run.tokens[run.tokenCount++] = {i, escape, false, -1, code, false};
-            i += escape - 1;
-            continue;
+        if (escapes && u == '\\') {
+            int code = 0;
+            const int escape = escapeAt(run, i, code);
+            if (escape > 0) {
+                closeWord(i);
+                run.tokens[run.tokenCount++] = {i, escape, false, -1, code, false};
+                i += escape - 1;
+                continue;
+            }
         }
         const int wordLength = wordStart >= 0 ? i - wordStart : 0;
-        bool inWord = wordLength < kMaxWordLength && isWordCharacter(u);
+        // The common case: a letter of a word that has room for it.
+        const uint8_t kind = u >= 0 && u < 256 ? kWordUnits.kind[u] : 0;
+        if ((kind & kWordUnit) != 0 && wordLength < kMaxWordLength) {
+            if (wordStart < 0) wordStart = i;
+            capital = capital || (kind & kCapitalUnit) != 0;
+            continue;
+        }
+        bool inWord = false;
         // g.y and G-Y: the prefix ga before ya stays in the word.
         if (!inWord && wordStart >= 0 && wordLength < kMaxWordLength && (u == '.' || u == '-') && i + 1 < run.length) {
             const int before = run.units[i - 1];

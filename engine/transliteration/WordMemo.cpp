@@ -9,57 +9,18 @@ namespace brellin {
 
 namespace {
 
-constexpr int kMemoSlots = 16384;                  // a power of two
-constexpr int kMemoMaxWords = kMemoSlots * 3 / 4;  // the probe chains stay short
-constexpr int kMemoTextRoom = kMemoMaxWords * 8;
-constexpr int kMemoByteRoom = kMemoMaxWords * 48;
 // What one run can add at most: its words and their text (the run's units).
 // Their written bytes are kept while there is room and written directly after.
 constexpr int kRunTextAtMost = kMemoWordsPerRun;
 constexpr int kRunBytesUsually = 32 * 1024;
-
-constexpr int8_t kUnknown = -1;
-
-struct MemoSlot {
-    uint32_t generation;  // the slot holds a word when it equals the memo's generation
-    uint32_t hash;
-    uint32_t textOffset;
-    uint32_t byteOffset;
-    uint8_t length;
-    int8_t syllable;    // isTibetanSyllable, or kUnknown
-    int8_t cuts;        // cutsIntoLetters, or kUnknown
-    int8_t shape;       // syllableShape, or kUnknown
-    int8_t english;     // isEnglishWord, or kUnknown
-    bool bytesKnown;    // byteCount and byteOffset hold what the word is written as
-    int32_t byteCount;  // -1: the word cannot be cut into letters
-};
+constexpr int8_t kUnknown = kMemoUnknown;
 
 }  // namespace
 
-struct WordMemo {
-    uint32_t generation = 1;  // the slots start at 0: empty
-    FileFormat target = FileFormat::None;  // the notation of the kept bytes
-    int words = 0;
-    int textUsed = 0;
-    int byteUsed = 0;
-    MemoSlot slots[kMemoSlots];
-    // The slot of each one-character word (blanks, shads, digits between the
-    // syllables: about every other word), when singleGeneration says it is
-    // of this generation.
-    uint32_t singleGeneration[256];
-    int32_t singleSlot[256];
-    char text[kMemoTextRoom];   // only the used part is ever read
-    char bytes[kMemoByteRoom];  // only the used part is ever read
-
-    WordMemo() {
-        std::memset(slots, 0, sizeof slots);
-        std::memset(singleGeneration, 0, sizeof singleGeneration);
-    }
-    void clear() {
-        ++generation;
-        words = textUsed = byteUsed = 0;
-    }
-};
+WordMemo::WordMemo() {
+    std::memset(slots, 0, sizeof slots);
+    std::memset(singleGeneration, 0, sizeof singleGeneration);
+}
 
 namespace {
 
@@ -109,7 +70,7 @@ int lookUpWord(WordMemo* memo, const char* text, int length) {
 
 }  // namespace
 
-int findMemoWord(Conversion& c, const char* text, int length) {
+int findMemoWordOutOfLine(Conversion& c, const char* text, int length) {
     WordMemo* memo = c.aw.memo;
     if (memo == nullptr || length < 1 || length > kMaxWordLength) return -1;
     if (length > 1) return lookUpWord(memo, text, length);
@@ -131,28 +92,28 @@ int memoIsTibetanSyllable(Conversion& c, int slotIndex, const char* text, int le
     return slot.syllable;
 }
 
-SyllableShape memoSyllableShape(Conversion& c, int slotIndex, const char* text, int length) {
+SyllableShape memoAnswerSyllableShape(Conversion& c, int slotIndex, const char* text, int length) {
     if (slotIndex < 0) return syllableShape(c, text, length);
     MemoSlot& slot = c.aw.memo->slots[slotIndex];
     if (slot.shape == kUnknown) slot.shape = static_cast<int8_t>(syllableShape(c, text, length));
     return static_cast<SyllableShape>(slot.shape);
 }
 
-int memoIsEnglishWord(Conversion& c, int slotIndex, const char* text, int length) {
+int memoAnswerIsEnglishWord(Conversion& c, int slotIndex, const char* text, int length) {
     if (slotIndex < 0) return isEnglishWord(c, text, length);
     MemoSlot& slot = c.aw.memo->slots[slotIndex];
     if (slot.english == kUnknown) slot.english = static_cast<int8_t>(isEnglishWord(c, text, length));
     return slot.english;
 }
 
-int memoCutsIntoLetters(Conversion& c, int slotIndex, const char* text, int length) {
+int memoAnswerCutsIntoLetters(Conversion& c, int slotIndex, const char* text, int length) {
     if (slotIndex < 0) return cutsIntoLetters(c, text, length);
     MemoSlot& slot = c.aw.memo->slots[slotIndex];
     if (slot.cuts == kUnknown) slot.cuts = static_cast<int8_t>(cutsIntoLetters(c, text, length));
     return slot.cuts;
 }
 
-int memoConvertSyllable(Conversion& c, int slotIndex, const char* text, int length) {
+int memoAnswerConvertSyllable(Conversion& c, int slotIndex, const char* text, int length) {
     if (slotIndex < 0) return convertSyllable(c, text, length);
     WordMemo& memo = *c.aw.memo;
     MemoSlot& slot = memo.slots[slotIndex];

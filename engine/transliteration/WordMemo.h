@@ -13,10 +13,54 @@
 
 namespace brellin {
 
-struct WordMemo;
-
 // Most words one run of the cluster buffer can hand to the memo.
 inline constexpr int kMemoWordsPerRun = 2 * kBufferCapacity;
+
+inline constexpr int kMemoSlots = 16384;                  // a power of two
+inline constexpr int kMemoMaxWords = kMemoSlots * 3 / 4;  // the probe chains stay short
+inline constexpr int kMemoTextRoom = kMemoMaxWords * 8;
+inline constexpr int kMemoByteRoom = kMemoMaxWords * 48;
+inline constexpr int8_t kMemoUnknown = -1;
+
+struct MemoSlot {
+    uint32_t generation;  // the slot holds a word when it equals the memo's generation
+    uint32_t hash;
+    uint32_t textOffset;
+    uint32_t byteOffset;
+    uint8_t length;
+    int8_t syllable;    // isTibetanSyllable, or kMemoUnknown
+    int8_t cuts;        // cutsIntoLetters, or kMemoUnknown
+    int8_t shape;       // syllableShape, or kMemoUnknown
+    int8_t english;     // isEnglishWord, or kMemoUnknown
+    bool bytesKnown;    // byteCount and byteOffset hold what the word is written as
+    int32_t byteCount;  // -1: the word cannot be cut into letters
+};
+
+// The answers are asked for every word of every run, so the look-ups of a
+// word already answered are inline; the first answer is worked out of line.
+struct WordMemo {
+    uint32_t generation = 1;  // the slots start at 0: empty
+    FileFormat target = FileFormat::None;  // the notation of the kept bytes
+    int words = 0;
+    int textUsed = 0;
+    int byteUsed = 0;
+    MemoSlot slots[kMemoSlots];
+    // The slot of each one-character word (blanks, shads, digits between the
+    // syllables: about every other word), when singleGeneration says it is
+    // of this generation.
+    uint32_t singleGeneration[256];
+    int32_t singleSlot[256];
+    char text[kMemoTextRoom];   // only the used part is ever read
+    // Only the used part is ever written out; the 16 bytes beyond the room
+    // let writeShort read 16 bytes from any word's start.
+    char bytes[kMemoByteRoom + 16];
+
+    WordMemo();
+    void clear() {
+        ++generation;
+        words = textUsed = byteUsed = 0;
+    }
+};
 
 // Called before the words of a run are looked up: when the memo could fill up
 // during the run it starts again empty now, so that the slots found for the
@@ -25,16 +69,69 @@ void prepareWordMemo(Conversion& c);
 
 // The memo slot of a word, found or newly taken; -1 when the word is not
 // kept (too long, or no memo could be made).
-int findMemoWord(Conversion& c, const char* text, int length);
+int findMemoWordOutOfLine(Conversion& c, const char* text, int length);
+inline int findMemoWord(Conversion& c, const char* text, int length);
 
 // isTibetanSyllable, cutsIntoLetters and convertSyllable of the word in the
 // slot (text and length are the word's; slot -1 asks the plain operation);
 // each gives exactly what the plain operation gives.
 int memoIsTibetanSyllable(Conversion& c, int slot, const char* text, int length);
-int memoCutsIntoLetters(Conversion& c, int slot, const char* text, int length);
-SyllableShape memoSyllableShape(Conversion& c, int slot, const char* text, int length);
-int memoIsEnglishWord(Conversion& c, int slot, const char* text, int length);
-int memoConvertSyllable(Conversion& c, int slot, const char* text, int length);
+
+// The first answers, worked out and kept (out of line).
+int memoAnswerCutsIntoLetters(Conversion& c, int slot, const char* text, int length);
+SyllableShape memoAnswerSyllableShape(Conversion& c, int slot, const char* text, int length);
+int memoAnswerIsEnglishWord(Conversion& c, int slot, const char* text, int length);
+int memoAnswerConvertSyllable(Conversion& c, int slot, const char* text, int length);
+
+// A one-character word keeps its slot until the memo starts again (a new
+// generation): found here without hashing.
+inline int findMemoWord(Conversion& c, const char* text, int length) {
+    const WordMemo* memo = c.aw.memo;
+    if (length == 1 && memo != nullptr) {
+        const unsigned char ch = static_cast<unsigned char>(text[0]);
+        if (memo->singleGeneration[ch] == memo->generation) return memo->singleSlot[ch];
+    }
+    return findMemoWordOutOfLine(c, text, length);
+}
+
+inline int memoCutsIntoLetters(Conversion& c, int slot, const char* text, int length) {
+    if (slot >= 0) {
+        const int8_t known = c.aw.memo->slots[slot].cuts;
+        if (known != kMemoUnknown) return known;
+    }
+    return memoAnswerCutsIntoLetters(c, slot, text, length);
+}
+
+inline SyllableShape memoSyllableShape(Conversion& c, int slot, const char* text, int length) {
+    if (slot >= 0) {
+        const int8_t known = c.aw.memo->slots[slot].shape;
+        if (known != kMemoUnknown) return static_cast<SyllableShape>(known);
+    }
+    return memoAnswerSyllableShape(c, slot, text, length);
+}
+
+inline int memoIsEnglishWord(Conversion& c, int slot, const char* text, int length) {
+    if (slot >= 0) {
+        const int8_t known = c.aw.memo->slots[slot].english;
+        if (known != kMemoUnknown) return known;
+    }
+    return memoAnswerIsEnglishWord(c, slot, text, length);
+}
+
+// Writes the word's bytes as kept; a syllable is a few code points, so a
+// short copy is made here rather than through memcpy.
+inline int memoConvertSyllable(Conversion& c, int slot, const char* text, int length) {
+    if (slot >= 0) {
+        const WordMemo& memo = *c.aw.memo;
+        const MemoSlot& s = memo.slots[slot];
+        if (s.bytesKnown) {
+            if (s.byteCount < 0) return 0;
+            c.targetFile.writeShort(memo.bytes + s.byteOffset, static_cast<std::size_t>(s.byteCount));
+            return 1;
+        }
+    }
+    return memoAnswerConvertSyllable(c, slot, text, length);
+}
 
 // Frees a memo (nullptr is allowed).
 void freeWordMemo(WordMemo* memo);
