@@ -169,7 +169,8 @@ int main(int argc, char** argv) {
         "replaced, not followed. An interrupted run exits with 128 + the signal number.");
 
     std::vector<std::string> paths;
-    std::string from = cli::kAutoEncoding, to, format, stylesheet = "null", tables, edition = "en", outputDirectory, outputFile;
+    std::string from = cli::kAutoEncoding, to, format, stylesheet = "null", tables, edition = "en", outputDirectory, outputFile,
+        unicodeFont;
     bool recursive = false, verbose = false;
     int parallelJobs = 1;
     CLI::App* convertCmd = app.add_subcommand(
@@ -202,6 +203,10 @@ int main(int argc, char** argv) {
     convertCmd->add_option("--edition", edition, "Engine edition: en, zh or bo (the Tibetan edition writes larger "
                                                  "Tibetan font sizes)")
         ->check(CLI::IsMember({"en", "zh", "bo"}));
+    convertCmd->add_option("--unicode-font", unicodeFont,
+                           "Font of Unicode Tibetan in RTF and web-page targets (default \"Microsoft Himalaya\"; "
+                           "e.g. Jomolhari, \"Noto Serif Tibetan\")")
+        ->type_name("NAME");
     convertCmd->add_flag("-v,--verbose", verbose, "Print the result message and its figures on success");
 
     app.add_subcommand("encodings", "List the encodings with their short names, classes and formats");
@@ -257,12 +262,18 @@ int main(int argc, char** argv) {
                                 : "--format is needed: the target " + paths[1] +
                                       " has no extension that says it (.rtf, .html, .htm, .txt)");
 
+    if (!unicodeFont.empty() && !isUsableFontName(unicodeFont))
+        return usageError("--unicode-font: \"" + unicodeFont +
+                          "\" cannot be written as a font name (1 to 64 printable ASCII characters, none of ; { } \\ "
+                          "\" ' < > &)");
+
     ConversionRequest request;
     request.sourceEncoding = source.name;
     request.targetEncoding = target.name;
     request.targetFormat = formatName;
     request.stylesheetPath = stylesheet.empty() ? "null" : stylesheet;
     request.tableDirectory = findTableDirectory(tables);
+    request.unicodeFont = unicodeFont;
     request.edition = edition == "zh" ? Edition::Chinese : edition == "bo" ? Edition::Tibetan : Edition::English;
 
     if (batch) {

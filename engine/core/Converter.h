@@ -36,7 +36,15 @@ struct ConversionRequest {
     // A run that finds no text of the source encoding returns 69 and writes
     // no target; false writes the unchanged copy and returns 18.
     bool refuseNothingToConvert = true;
+    // The font of Unicode Tibetan in RTF and page targets; empty: "Microsoft
+    // Himalaya". A name isUsableFontName refuses is not used (the default is).
+    std::string unicodeFont;
 };
+
+// Whether a font name can be written into an RTF font table and a page's
+// face attribute as it stands: 1 to 64 printable ASCII characters, none of
+// ; { } \ " ' < > &.
+bool isUsableFontName(const std::string& name);
 
 // What a finished run counted, for the warning of status 68.
 struct ConversionReport {

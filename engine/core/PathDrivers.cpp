@@ -255,7 +255,7 @@ void writeUnicodeRtfOpening(Conversion& c) {
     out.write("{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2 Times New Roman;}{\\f31\\fcharset134 ");
     out.write(kSongtiCp936);
     out.write(";}{\\f30\\fnil\\fcharset0\\fprq2 ");
-    out.write("Microsoft Himalaya");
+    out.write(c.unicodeFont.c_str());
     out.write(";}}\\plain");
 }
 

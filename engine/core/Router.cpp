@@ -250,6 +250,13 @@ std::string findTableDirectory(const std::string& explicitDirectory) {
     return "./";
 }
 
+bool isUsableFontName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char ch : name)
+        if (ch < 0x20 || ch > 0x7E || std::strchr(";{}\\\"'<>&", ch) != nullptr) return false;
+    return name.find_first_not_of(' ') != std::string::npos;
+}
+
 StatusCode convert(const ConversionRequest& request, std::string& reason, PendingTarget* pending,
                    ConversionReport* report) {
     auto c = std::make_unique<Conversion>();
@@ -257,6 +264,7 @@ StatusCode convert(const ConversionRequest& request, std::string& reason, Pendin
     c->TableDirectory = request.tableDirectory.empty() ? "./" : withTrailingSlash(request.tableDirectory);
     c->edition = request.edition;
     c->refuseNothingToConvert = request.refuseNothingToConvert;
+    if (isUsableFontName(request.unicodeFont)) c->unicodeFont = request.unicodeFont;
     const StatusCode status = convertDocument(*c, request.sourcePath.c_str(), request.targetPath.c_str(),
                                               request.sourceEncoding.c_str(), request.targetEncoding.c_str(),
                                               request.targetFormat.c_str(), request.stylesheetPath.c_str());

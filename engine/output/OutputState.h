@@ -2,6 +2,8 @@
 // Tibetan syllable is being collected, written after the converted syllable.
 #pragma once
 
+#include <string>
+
 namespace brellin {
 
 inline constexpr int kPendingRtfCapacity = 1000;
@@ -14,6 +16,9 @@ struct OutputState {
     // holds Unicode letters (they become the letter's precomposed form).
     int heldDiacritics[4] = {};
     int heldDiacriticCount = 0;
+
+    // The font of Unicode Tibetan in RTF and page targets.
+    std::string unicodeFont = "Microsoft Himalaya";
 };
 
 }  // namespace brellin

@@ -366,9 +366,7 @@ void openTibetanFont(Conversion& c) {
         if (c.sourceFormat == FileFormat::WebPage) {
             writeSavedStyledTag(c);
         } else {
-            out.write("<font face=\"");
-            writePageFontName(c, firstFontName(c.targetEncoding));
-            out.write("\" size=5>");
+            writeUnicodeRunFontTag(c);
         }
     }
 }

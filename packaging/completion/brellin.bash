@@ -19,7 +19,7 @@ _brellin() {
     --format) COMPREPLY=($(compgen -W "$formats" -- "$cur")); return;;
     --edition) COMPREPLY=($(compgen -W "en zh bo" -- "$cur")); return;;
     --output-dir|--tables) COMPREPLY=($(compgen -d -- "$cur")); return;;
-    -j|--jobs) return;;
+    -j|--jobs|--unicode-font) return;;
     -o|--output|--stylesheet) COMPREPLY=($(compgen -f -- "$cur")); return;;
   esac
   if [ -z "$command" ]; then
@@ -28,7 +28,11 @@ _brellin() {
   fi
   if [ "$command" = convert ] && [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "-f --from -t --to --format -o --output --output-dir -r --recursive -j --jobs
-      --stylesheet --tables --edition -v --verbose --help" -- "$cur"))
+      --stylesheet --tables --edition --unicode-font -v --verbose --help" -- "$cur"))
+    return
+  fi
+  if [ "$command" = inspect ] && [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "--json --help" -- "$cur"))
     return
   fi
   case $command in convert|inspect) COMPREPLY=($(compgen -f -- "$cur"));; esac

@@ -90,7 +90,7 @@ TEST(RtfLoops, GlyphFontToUnicode) {
     EXPECT_GT(text.size(), 6u);  // both glyphs became Tibetan
     const std::string page = convertRtf(kTmwHead + body, "TMW", "Unicode", "webpage");
     EXPECT_EQ(page.substr(0, 47), "<html><head><meta charset=\"utf-8\"></head><body>");
-    EXPECT_NE(page.find("<font face=\"Microsoft Himalaya\" size=5>&#"), std::string::npos) << page;
+    EXPECT_NE(page.find("<font face=\"Microsoft Himalaya\" size=5 lang=\"bo\">&#"), std::string::npos) << page;
 }
 
 TEST(RtfLoops, UnicodeEscapesAndTheirFallbacks) {

@@ -88,7 +88,7 @@ TEST(TransliterationRtf, WebPageTarget) {
     const std::string page = convert("\\f0 bkra shis \nbde legs \\f1 a<b\\par", "webpage");
     EXPECT_EQ(page,
               "<html><head><meta charset=\"utf-8\"></head><body>\n"
-              "<font face=\"Microsoft Himalaya\" size=5>&#3926;&#3904;&#4018;&#3851;&#3940;&#3954;&#3942;&#3851;"
+              "<font face=\"Microsoft Himalaya\" size=5 lang=\"bo\">&#3926;&#3904;&#4018;&#3851;&#3940;&#3954;&#3942;&#3851;"
               "&#3926;&#3921;&#3962;&#3851;&#3939;&#3962;&#3906;&#3942;&#3851;</font>"
               "<font face=\"Times New Roman\" size=5>a&#60;b<br></font></body></html>");
 }
