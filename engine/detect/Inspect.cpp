@@ -55,14 +55,14 @@ bool isTibetanCodePoint(char32_t cp) { return cp >= 0x0F00 && cp <= 0x0FFF; }
 int FontTally::font(const std::string& name, FontOrigin origin, const std::string& utf8Name) {
     if (name.empty()) return -1;
     const std::string shown = utf8Name.empty() ? name : utf8Name;
-    for (std::size_t i = 0; i < out_.fonts.size(); ++i)
-        if (out_.fonts[i].name == shown) return static_cast<int>(i);
+    if (auto it = index_.find(shown); it != index_.end()) return it->second;
     InspectedFont f;
     f.name = shown;
     f.origin = origin;
     f.family = familyOfFont(name);
     if (f.family == EncodingId::None && !utf8Name.empty()) f.family = familyOfFont(utf8Name);
     out_.fonts.push_back(f);
+    index_.emplace(shown, static_cast<int>(out_.fonts.size() - 1));
     return static_cast<int>(out_.fonts.size() - 1);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <string_view>
 
 #include "engine/detect/Inspect.h"
@@ -29,6 +30,7 @@ public:
 
 private:
     Inspection& out_;
+    std::unordered_map<std::string, int> index_;  // shown name -> position in out_.fonts
     std::string sample_;
 };
 
