@@ -203,10 +203,11 @@ Inspection inspectBytes(std::string_view bytes, FileFormat formatHint) {
 Inspection inspectFile(const std::string& path, FileFormat formatHint) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes;
-    if (in) {
-        bytes.resize(static_cast<std::size_t>(kInspectedBytes) + 1);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    // Read in blocks up to one byte past the limit (a pipe or FIFO has no size to ask).
+    char block[1 << 16];
+    while (in && bytes.size() <= static_cast<std::size_t>(kInspectedBytes)) {
+        in.read(block, sizeof block);
+        bytes.append(block, static_cast<std::size_t>(in.gcount()));
     }
     if (!in && !in.eof()) {
         Inspection out;
