@@ -83,7 +83,24 @@ void printFormats() {
 int inspectFiles(const std::vector<std::string>& files, bool json) {
     int rc = kExitDone;
     for (const std::string& file : files) {
-        const Inspection in = inspectFile(file);
+        Inspection in;
+        if (file == "-") {
+            // Standard input: read once, at most as much as a file is inspected by.
+            std::string bytes;
+            char block[1 << 16];
+            size_t n;
+            while (bytes.size() <= static_cast<size_t>(kInspectedBytes) &&
+                   (n = std::fread(block, 1, sizeof block, stdin)) > 0)
+                bytes.append(block, n);
+            const bool longer = bytes.size() > static_cast<size_t>(kInspectedBytes);
+            if (longer) bytes.resize(static_cast<size_t>(kInspectedBytes));
+            in = inspectBytes(bytes);
+            in.path = "-";
+            in.complete = !longer;
+            in.readable = !std::ferror(stdin);
+        } else {
+            in = inspectFile(file);
+        }
         if (!in.readable) {
             std::fprintf(stderr, "brellin: %s: cannot read it\n", cli::escapeControlCharacters(file).c_str());
             if (json) std::printf("%s\n", inspectionJson(in).c_str());
@@ -216,7 +233,7 @@ int main(int argc, char** argv) {
     CLI::App* inspectCmd = app.add_subcommand(
         "inspect", "Print each FILE's format, character set, fonts with their encodings and character counts, "
                    "Unicode Tibetan, transliteration, and the source encoding --from auto would choose");
-    inspectCmd->add_option("files", inspected, "FILE...")->required();
+    inspectCmd->add_option("files", inspected, "FILE... (- reads standard input)")->required();
     inspectCmd->add_flag("--json", inspectJson, "One JSON object a line per FILE (keys in brellin(1))");
 
     try {

@@ -84,6 +84,7 @@ missing option | 2 | --to | convert a b --from Unicode --format txt
 inspect: a Sambhota RTF | 0 | Dedris-a (NewSambhota, 6 characters) | inspect $work/sambhota.rtf
 inspect: the choice | 0 | source encoding: NewSambhota | inspect $work/a.txt $work/sambhota.rtf
 inspect: Unicode text | 0 | Unicode Tibetan: 8 characters | inspect $work/a.txt
+inspect --json: the choice | 0 | "encoding": "NewSambhota", "candidates": ["NewSambhota"] | inspect --json $work/sambhota.rtf
 inspect: a missing file | 1 | missing.txt: cannot read it | inspect $work/missing.txt
 TABLE
 )
@@ -135,6 +136,11 @@ cmp -s "$work/named.rtf" "$work/auto.rtf" || fail "--from auto converted the Uni
 [ ! -e "$work/auto-e.txt" ] || fail "a source whose encoding cannot be told left a target"
 "$brellin" convert "$work/four.txt" "$work/out.txt" --from Wylie --to Unicode --format txt --tables "$tables" 2>"$work/stderr"
 [ "$(cat "$work/stderr")" = "$work/four.txt: Source File Is a Empty File!" ] || fail "failure line: $(cat "$work/stderr")"
+
+# inspect reads standard input as "-".
+out=$("$brellin" inspect --json - <"$work/sambhota.rtf")
+case "$out" in '{"file": "-", "readable": true, "format": "rtf"'*'"encoding": "NewSambhota"'*) ;;
+  *) fail "inspect -: $out";; esac
 
 # Tables are found through BRELLIN_TABLES when --tables is not given.
 out=$(cd "$work" && BRELLIN_TABLES="$work/emptytables" "$brellin" convert uni.txt out.txt --from Unicode --to Wylie --format txt 2>&1)
