@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // brellin: the command-line front end. It builds a request, calls the engine's
 // entry point and shows the status message; nothing else.
 #include <CLI/CLI.hpp>

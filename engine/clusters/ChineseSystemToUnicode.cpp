@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Chinese-system codes to Unicode: every code of the run is replaced by the
 // code points of its record in the source's to-Unicode table; codes without a
 // record pass through as Chinese or Latin text.

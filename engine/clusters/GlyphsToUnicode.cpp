@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Glyphs of a font-based encoding to Unicode Tibetan.
 //
 // A legacy font draws stacks and vowel signs in visual order, and each record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one header a front end includes: build a request, call convertDocument,
 // show the message of the status it returns.
 #pragma once

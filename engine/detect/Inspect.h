@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Inspection of a source document: what it is and which source encoding a
 // conversion of it should use. It reads the document the way the converters
 // do (the same format sniffing, the RTF font table and font changes, a page's

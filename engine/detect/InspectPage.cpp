@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Inspection of a web page: the faces its tags name (face attributes,
 // font-family in style attributes, rules of its <style> blocks matched by
 // tag, class and id) and the characters of the body counted in the face in

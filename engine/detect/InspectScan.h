@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The readers of inspection: each walks a document of one format and reports
 // the fonts it names and the characters it sets in them to a FontTally.
 #pragma once

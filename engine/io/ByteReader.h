@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Buffered byte reader over a file descriptor, with a small push-back stack.
 //
 // This is the innermost loop of every conversion: readers call get() once per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Buffered byte writer over a file descriptor.
 //
 // put() is inline and only checks the buffer end. Write errors are remembered

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Output state kept between writer calls: RTF control text queued while a
 // Tibetan syllable is being collected, written after the converted syllable.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Output writers for text carried over unconverted: queued RTF control text,
 // the saved web-page tag, wide characters and Unicode Tibetan runs.
 #include "engine/output/Writers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Output writers: how each target format represents a character, a glyph of a
 // legacy font, a change of font, and text carried over unconverted. Flushes
 // return 7 when they had nothing to write and 8 otherwise.

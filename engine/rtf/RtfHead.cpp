@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The head of an RTF source: "{\rtf", the default font and the font table.
 //
 // The font table decides which RTF font numbers carry source-encoding text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The flush of a transliteration run: the run is cut into words and
 // separators, each word is classified as a Tibetan syllable or not (by the
 // scheme's syllable list and by the proportion of Tibetan words in the run),

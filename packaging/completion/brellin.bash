@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # bash completion for brellin: subcommands, options, encoding and format
 # names, files.
 _brellin() {

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # The brellin command end to end: one table of argument vectors with the exit
 # status and the text each must print, then the contents of what they wrote.
 # Usage: cli_test.sh BRELLIN_BINARY REPOSITORY_ROOT

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Word-processor documents through every glyph-font encoding, judged by
 # LibreOffice.
 #

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # Shell completion: the bash script registers for brellin, completes
 # subcommands, options, every encoding and format the program knows, and files.
 # Usage: completion_test.sh BRELLIN_BINARY REPOSITORY_ROOT

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # lintian on the Debian package built from this build tree: no errors, and no
 # warning beyond those listed with their reasons in packaging/lintian-warnings.txt.
 # Usage: lintian.sh BUILD_DIR REPOSITORY_ROOT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Chinese-system emitters on the fixture tables: the members of the
 // codes-to-Unicode emitter by source and target format, codes passed through,
 // the bounds of Founder and Huaguang, and runs from Unicode.

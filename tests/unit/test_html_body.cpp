@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole web pages through the head reader and the body loop, with the
 // shipped tables.
 #include <gtest/gtest.h>

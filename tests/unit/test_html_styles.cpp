@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Style rules, the style table, tag styles and the style stack.
 #include <gtest/gtest.h>
 

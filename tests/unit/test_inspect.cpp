@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Inspection: which fonts a document sets its characters in, and the source
 // encoding chosen from them (the family with the most characters, Unicode
 // Tibetan, a transliteration scheme, or none with candidates).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The output writers: wide characters through code page 936, Unicode runs,
 // queued RTF control text, the saved web-page tag, font switches, glyph bytes
 // and the vowel and TCRC glyph adjustments.

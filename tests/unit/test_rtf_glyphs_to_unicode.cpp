@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Glyphs of a font-based encoding to Unicode: record slots by font index and
 // code, and the form of each target format.
 #include <gtest/gtest.h>

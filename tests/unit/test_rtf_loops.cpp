@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The RTF conversion loops, end to end with the shipped tables. Where the
 // glyphs a table chooses do not matter, cases compare two conversions (a
 // syllable split by markup against the same syllable whole) rather than

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole transliterated documents in 8-bit text and Unicode text converted to
 // Unicode text, RTF and web pages: Tibetan words are converted, English words
 // and everything else stay as they were.

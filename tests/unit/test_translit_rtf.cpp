@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // RTF documents in a transliteration scheme: text in a Latin font is
 // transliteration and is converted word by word; text in any other font is
 // carried over; the document's markup stays in an RTF target.

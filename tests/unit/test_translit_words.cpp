@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Word classification of transliterated runs: which words are Tibetan (the
 // syllable grammar, the English word list and the neighbours), what becomes
 // of the separators between them, and how the run is written.

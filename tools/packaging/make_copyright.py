@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes packaging/debian/copyright, the Debian copyright file of the package,
 in the machine-readable format (DEP-5), from tables/SOURCES.md: every table
 file with the sources it is made from, their copyright holders and licences.
