@@ -282,7 +282,7 @@ std::string nothingFoundHint(const Inspection& in, EncodingId source) {
 
 std::string undecidedHint(const Inspection& in) {
     if (in.candidates.size() > 1) {
-        std::string out = "the document holds text of ";
+        std::string out = "cannot choose between ";
         for (std::size_t i = 0; i < in.candidates.size(); ++i)
             out += std::string(i ? " and " : "") + encodingInfo(in.candidates[i]).shortName;
         out += ": give --from";

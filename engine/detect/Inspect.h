@@ -85,8 +85,8 @@ const char* inspectedFormatLabel(FileFormat format);
 // --from NewSambhota".
 std::string nothingFoundHint(const Inspection& inspection, EncodingId source);
 
-// Why no encoding was chosen and what to give: "the document uses fonts of
-// TMW and NewSambhota: give --from TMW or --from NewSambhota".
+// Why no encoding was chosen and what to give: "cannot choose between TMW
+// and NewSambhota: give --from TMW or --from NewSambhota".
 std::string undecidedHint(const Inspection& inspection);
 
 }  // namespace brellin

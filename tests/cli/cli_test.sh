@@ -28,6 +28,7 @@ printf 'hello world\n' > "$work/english.txt"
 "$brellin" convert "$work/a.txt" "$work/sambhota.rtf" -f Unicode -t NewSambhota --tables "$tables" ||
   fail "cannot make the Sambhota fixture"
 printf 'kept\n' > "$work/kept.rtf"
+printf '{\\rtf1{\\fonttbl{\\f1 TibetanMachineWeb;}{\\f2 Dedris-a;}}{\\f1 ab}{\\f2 cd}}' > "$work/tie.rtf"
 
 # NAME | EXIT | TEXT | ARGUMENTS
 # TEXT must appear in standard output or error; "(silent)": both stay empty;
@@ -78,6 +79,7 @@ missing option | 2 | --to | convert a b --from Unicode --format txt
 --from auto: Unicode text to a TMW RTF, silently | 0 | (silent) | convert $work/a.txt $work/auto.rtf -t tmw --tables $tables
 --from auto: the Sambhota fonts | 0 | NewSambhota to Unicode | convert -v $work/sambhota.rtf $work/auto-s.txt -t unicode --tables $tables
 --from auto: nothing to tell it by | 2 | english.txt: cannot tell the source encoding (no Tibetan font, no Unicode Tibetan and no transliterated words found in this 8-bit text: give --from | convert $work/english.txt $work/auto-e.txt -t unicode --tables $tables
+--from auto: two families with as many characters | 2 | tie.rtf: cannot tell the source encoding (cannot choose between TMW and NewSambhota: give --from TMW or --from NewSambhota) | convert $work/tie.rtf $work/tie-out.txt -t unicode --tables $tables
 --from auto: not on standard input | 2 | --from is needed when the source is standard input | convert - $work/auto-e.txt -t unicode --format utf8
 --unicode-font in RTF | 0 | (silent) | convert $work/wylie.txt $work/font.rtf -f Wylie -t Unicode --unicode-font Jomolhari --tables $tables
 --unicode-font in a page | 0 | (silent) | convert $work/wylie.txt $work/font.html -f Wylie -t Unicode --unicode-font "Noto Serif Tibetan" --tables $tables
