@@ -23,12 +23,6 @@ void writeChars(ByteWriter& out, const int* chars, int count) {
     for (int i = 0; i < count; ++i) out.put(chars[i] & 0xFF);
 }
 
-void writeFontFaceOpening(ByteWriter& out, const char* face) {
-    out.write("<font face=\"");
-    out.write(face);
-    out.write("\" size=5>");
-}
-
 // A queued chunk that opens and closes one group ("{\\lang1033 }"), as opposed
 // to the end of a group opened before the queue began.
 bool isWholeGroup(const int* chunk, int length) {
