@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers the benchmarks share: making UTF-16LE documents from the UTF-8
 // corpus, file sizes and processor time.
 #pragma once

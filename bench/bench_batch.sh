@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # Batch conversion against one-by-one conversion: the corpus sample split into
 # 200 Unicode text files, converted (1) by 200 runs of `brellin convert SOURCE
 # TARGET`, (2) by one batch with -j 1, (3) by one batch with -j 2. Checks that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Copies a file byte by byte through the engine's reader and writer and
 // reports MB/s: the ceiling for every conversion path, which reads and writes
 // one byte (or one 16-bit unit) at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Throughput and memory of every conversion path family, in one table.
 //
 // The source documents are made from the corpus sample: the Unicode text is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Throughput of the RTF paths on a large document: Unicode RTF to "TMW" RTF
 // and that "TMW" RTF back to Unicode RTF and to Unicode text. Reports MB/s of
 // source bytes, best of the repetitions.

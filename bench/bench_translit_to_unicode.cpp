@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Transliterated text to Unicode: spells the corpus sample in each scheme with
 // Brellin's own writer, repeats it to about 30 MB, and converts it back to
 // Unicode through the entry point (word classification, syllable analysis).

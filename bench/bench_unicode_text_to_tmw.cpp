@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Converts a large Unicode text (the Kangyur corpus sample as UTF-16LE with a
 // byte order mark, concatenated to about 30 MB) to Tibetan Machine Web RTF and
 // reports MB/s of source text: the Unicode-text reader, the cluster flush and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Unicode text to the transliteration schemes: converts a large Unicode text
 // (the corpus sample as UTF-16LE with byte order mark, repeated to about 30 MB)
 // through the entry point and reports MB/s of source per scheme and format.

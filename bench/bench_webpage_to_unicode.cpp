@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Web pages to Unicode: the corpus sample as a TMW web page (made by the
 // engine itself from the Unicode text, one paragraph per line), repeated to
 // about 30 MB, converted to a Unicode web page; and the same text as a

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Byte-for-byte comparison of two builds of brellin.
 
 Converts a set of documents of every path family with an old and a new

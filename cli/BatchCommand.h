@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `brellin convert --output-dir DIR SOURCE...`: converts many files into one
 // folder, several at a time, and reports each failure and a summary.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Batch conversion, step one: which files are converted, and where each
 // converted file goes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Batch conversion, step three: what the user sees. One line per failed file
 // on the error stream, a progress bar there while the batch runs (only when
 // that stream is a terminal), and a summary at the end.

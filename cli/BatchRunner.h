@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Batch conversion, step two: converting the planned files, several at a time.
 //
 // Each file is one call of the engine's entry point with a conversion context

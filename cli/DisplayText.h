@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text from outside (file names, reasons that quote them) made safe to print
 // on a terminal: a name holding a line break or an escape sequence must not
 // fake a result line or drive the terminal.

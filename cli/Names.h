@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Names typed on the command line: encoding and format names in any case,
 // the familiar aliases, the format a target's extension says, and messages
 // that list the valid names with the closest one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the command does when it is interrupted.
 //
 // SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the temporary files of every run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // brellin: the command-line front end. It builds a request, calls the engine's
 // entry point and shows the status message; nothing else.
 #include <CLI/CLI.hpp>
@@ -83,7 +84,24 @@ void printFormats() {
 int inspectFiles(const std::vector<std::string>& files, bool json) {
     int rc = kExitDone;
     for (const std::string& file : files) {
-        const Inspection in = inspectFile(file);
+        Inspection in;
+        if (file == "-") {
+            // Standard input: read once, at most as much as a file is inspected by.
+            std::string bytes;
+            char block[1 << 16];
+            size_t n;
+            while (bytes.size() <= static_cast<size_t>(kInspectedBytes) &&
+                   (n = std::fread(block, 1, sizeof block, stdin)) > 0)
+                bytes.append(block, n);
+            const bool longer = bytes.size() > static_cast<size_t>(kInspectedBytes);
+            if (longer) bytes.resize(static_cast<size_t>(kInspectedBytes));
+            in = inspectBytes(bytes);
+            in.path = "-";
+            in.complete = !longer;
+            in.readable = !std::ferror(stdin);
+        } else {
+            in = inspectFile(file);
+        }
         if (!in.readable) {
             std::fprintf(stderr, "brellin: %s: cannot read it\n", cli::escapeControlCharacters(file).c_str());
             if (json) std::printf("%s\n", inspectionJson(in).c_str());
@@ -171,7 +189,8 @@ int main(int argc, char** argv) {
         "replaced, not followed. An interrupted run exits with 128 + the signal number.");
 
     std::vector<std::string> paths;
-    std::string from = cli::kAutoEncoding, to, format, stylesheet = "null", tables, edition = "en", outputDirectory, outputFile;
+    std::string from = cli::kAutoEncoding, to, format, stylesheet = "null", tables, edition = "en", outputDirectory, outputFile,
+        unicodeFont;
     bool recursive = false, verbose = false, keepTshegBlanks = false;
     int parallelJobs = cli::defaultParallelJobs();
     CLI::App* convertCmd = app.add_subcommand(
@@ -204,6 +223,10 @@ int main(int argc, char** argv) {
     convertCmd->add_option("--edition", edition, "Engine edition: en, zh or bo (the Tibetan edition writes larger "
                                                  "Tibetan font sizes)")
         ->check(CLI::IsMember({"en", "zh", "bo"}));
+    convertCmd->add_option("--unicode-font", unicodeFont,
+                           "Font of Unicode Tibetan in RTF and web-page targets (default \"Microsoft Himalaya\"; "
+                           "e.g. Jomolhari, \"Noto Serif Tibetan\")")
+        ->type_name("NAME");
     convertCmd->add_flag("-v,--verbose", verbose, "Print the result message and its figures on success");
     convertCmd->add_flag("--keep-tsheg-blanks", keepTshegBlanks,
                          "To Unicode: keep the single blank typed after a tsheg inside Tibetan (dropped by default)");
@@ -215,7 +238,7 @@ int main(int argc, char** argv) {
     CLI::App* inspectCmd = app.add_subcommand(
         "inspect", "Print each FILE's format, character set, fonts with their encodings and character counts, "
                    "Unicode Tibetan, transliteration, and the source encoding --from auto would choose");
-    inspectCmd->add_option("files", inspected, "FILE...")->required();
+    inspectCmd->add_option("files", inspected, "FILE... (- reads standard input)")->required();
     inspectCmd->add_flag("--json", inspectJson, "One JSON object a line per FILE (keys in brellin(1))");
 
     try {
@@ -261,12 +284,18 @@ int main(int argc, char** argv) {
                                 : "--format is needed: the target " + paths[1] +
                                       " has no extension that says it (.rtf, .html, .htm, .txt, .docx, .odt, .doc)");
 
+    if (!unicodeFont.empty() && !isUsableFontName(unicodeFont))
+        return usageError("--unicode-font: \"" + unicodeFont +
+                          "\" cannot be written as a font name (1 to 64 printable ASCII characters, none of ; { } \\ "
+                          "\" ' < > &)");
+
     ConversionRequest request;
     request.sourceEncoding = source.name;
     request.targetEncoding = target.name;
     request.targetFormat = formatName;
     request.stylesheetPath = stylesheet.empty() ? "null" : stylesheet;
     request.tableDirectory = findTableDirectory(tables);
+    request.unicodeFont = unicodeFont;
     request.edition = edition == "zh" ? Edition::Chinese : edition == "bo" ? Edition::Tibetan : Edition::English;
     request.keepTshegBlanks = keepTshegBlanks;
 

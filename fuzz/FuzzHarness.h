@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared driver of the fuzz targets: writes the fuzz input into a scratch
 // folder as a source document, runs the whole convertDocument path on it with
 // the shipped tables, and checks what must hold after every run, whatever the

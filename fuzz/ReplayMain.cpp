@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Plain program around a fuzz target: runs the target once on every file of
 // the folders (or files) named on the command line, so that the kept corpus
 // and every crasher found are ordinary regression tests. A failing input

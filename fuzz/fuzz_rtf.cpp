@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // RTF sources: the head and font-table pass, the RTF-to-RTF and RTF-to-text
 // loops from Unicode, glyph-font, code-number and transliteration documents,
 // and two-pass runs between two legacy encodings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Table files: the input replaces one shipped table file (the first byte
 // chooses which) and a fixed document is converted through it, so that every
 // loader meets truncated, overlong and garbage files. The code page 936 table

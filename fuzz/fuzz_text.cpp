@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // 8-bit text sources: the Chinese-system byte and code-number readers and the
 // transliteration readers, to each Unicode target format, and two-pass runs
 // that go on from the intermediate Unicode document. The input also reaches

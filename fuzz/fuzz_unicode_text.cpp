@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Unicode-text sources (UTF-16LE after the byte order mark, which the target
 // adds so that every input reaches the Unicode-text readers): Unicode to each
 // glyph-font family kind (vowel tables, LTibetan variants, TCRC charts), to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Web-page sources: the tag reader, style blocks, character references, tag
 // styles and the body loop, from Unicode, glyph-font, code-number and
 // transliteration pages to every target format.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Builds starting corpora for the fuzz targets.
 
 Every input of a fuzz target is one request-choosing byte followed by a

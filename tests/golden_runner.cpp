@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs every whole-document golden case under tests/golden/<case>/:
 //   request        key=value lines: from, to, format, tables (a fixture table
 //                  set under tests/fixtures/, or "shipped"), optional

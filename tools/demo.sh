@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Converts the documents in examples/ as examples/demo.list describes and
 # prints one result line per conversion ("done", or the command's message).
 # Outputs go to demo-output/.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the main dialog decides, without a display: the checks of Convert, the
 // mapping of displayed names to the engine's names, the stylesheet question,
 // the file filters, the target-name extension, the overwrite question, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The three user-interface editions of the dialog (English, Chinese, Tibetan):
 // every text the user sees, the order of the four lists, the checks of
 // Convert and the fonts. One set of sources; the edition is data.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Readers of the Chinese-system encodings: Beida Founder and Huaguang text,
 // Bandrida and Tongyuan text, National Standard Extended in Unicode text. A
 // two-byte code the source's table knows goes to the cluster buffer; other

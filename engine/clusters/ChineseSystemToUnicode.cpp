@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Chinese-system codes to Unicode: every code of the run is replaced by the
 // code points of its record in the source's to-Unicode table; codes without a
 // record pass through as Chinese or Latin text.
@@ -13,7 +14,6 @@ namespace brellin {
 
 namespace {
 
-constexpr const char* kUnicodeFontTag = "<font face=\"Microsoft Himalaya\" size=5>";
 
 void carryLatin(Conversion& c, int code) {
     if (c.latinLength >= kBufferCapacity) flushLatin(c);
@@ -129,7 +129,7 @@ StatusCode emitFounderToUnicode(Conversion& c) {
     const int n = takeRun(c, codes);
     ByteWriter& out = c.targetFile;
     if (c.targetFormat == FileFormat::Rtf) out.write("\\fs28\\f30 ");
-    if (c.targetFormat == FileFormat::WebPage) out.write(kUnicodeFontTag);
+    if (c.targetFormat == FileFormat::WebPage) writeUnicodeRunFontTag(c);
     const int bound = c.sourceEncoding == EncodingId::Fz ? 0xEF6B : 0xEE25;
     MarkOrder order;
     for (int i = 0; i < n; ++i) {
@@ -167,7 +167,7 @@ StatusCode emitCodesToUnicode(Conversion& c) {
         if (source == FileFormat::WebPage) {
             writeSavedStyledTag(c);
         } else {
-            out.write(kUnicodeFontTag);
+            writeUnicodeRunFontTag(c);
             closeFontTag = true;
         }
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Emitters: each converts the pending run of the cluster buffer (or, for the
 // whole-file converter, the rest of the source) and writes it through the
 // output writers. Each returns 7 for an empty run and leaves clusterLength at 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The flushes of the cluster and Latin buffers: the cluster flush chooses the
 // emitter by direction, formats and encoding class; the Latin flush writes
 // the text with the target format's escaping.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Flushing the pending buffers, and the readers of Unicode text.
 //
 // Appending is done inline by each reader, always by the same rule: flush the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Glyphs of a font-based encoding to Unicode Tibetan.
 //
 // A legacy font draws stacks and vowel signs in visual order, and each record
@@ -363,9 +364,7 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
             c.targetFile.write("\\f");
             c.targetFile.writeDecimal(c.targetFontNumbers[0]);
         } else if (c.targetFormat == FileFormat::WebPage) {
-            c.targetFile.write("<font face=\"");
-            writePageFontName(c, firstFontName(c.targetEncoding));
-            c.targetFile.write("\" size=5>");
+            writeUnicodeRunFontTag(c);
         }
         const int lastCode = lastGlyphCode(c.sourceEncoding);
         // Units of one run mostly share their font: look its index up once per change.

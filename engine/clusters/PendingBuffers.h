@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The pending buffers every reader fills. A reader sorts each character it
 // reads by kind: mappable units to the cluster buffer, Latin characters below
 // 256 to the Latin buffer, other characters to the wide buffer; Unicode Tibetan

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The records of a to-Unicode glyph table as the bytes they are written as.
 //
 // A record holds a glyph's code points as decimal text; the glyph emitter

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Finding stacks in a run of Unicode Tibetan through the from-Unicode trie:
 // shared by the glyph emitter and the Chinese-system emitters.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The readers of Unicode text (UTF-16LE after the byte order mark, or UTF-8) for
 // targets from Unicode: Tibetan to the cluster buffer, other characters below
 // 256 to the Latin buffer, the rest to the wide buffer.

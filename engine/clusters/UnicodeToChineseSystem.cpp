@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Unicode Tibetan to the two-byte codes of the Chinese-system encodings:
 // greedy longest stacks through the from-Unicode trie, one code per stack and
 // one per mark; National Standard Extended keeps what it cannot code as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Unicode Tibetan to the glyphs and fonts of a glyph-font target (RTF or web
 // page): greedy longest stacks through the from-Unicode trie, one font per
 // glyph within the target family, vowel and TCRC adjustments, and for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The conversion context: everything one conversion run reads and writes.
 //
 // Engine operations are plain functions over this object, named after what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The state of one conversion run that set-up fills and every later step reads:
 // the two open files, the encodings, direction and formats, the RTF font-number
 // state, the table directory and the external stylesheet.

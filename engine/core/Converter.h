@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one header a front end includes: build a request, call convertDocument,
 // show the message of the status it returns.
 #pragma once
@@ -48,7 +49,15 @@ struct ConversionRequest {
     // Tibetan run (for the line breaking of word processors before Unicode)
     // is dropped; true keeps such blanks.
     bool keepTshegBlanks = false;
+    // The font of Unicode Tibetan in RTF and page targets; empty: "Microsoft
+    // Himalaya". A name isUsableFontName refuses is not used (the default is).
+    std::string unicodeFont;
 };
+
+// Whether a font name can be written into an RTF font table and a page's
+// face attribute as it stands: 1 to 64 printable ASCII characters, none of
+// ; { } \ " ' < > &.
+bool isUsableFontName(const std::string& name);
 
 // What a finished run counted, for the warning of status 68.
 struct ConversionReport {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The vocabulary shared by every part of the engine and the front ends: the
 // 17 encodings with their classes and per-encoding facts, the four file
 // formats and the four directions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where an installed Brellin keeps its data (tables, help documents).
 #pragma once
 

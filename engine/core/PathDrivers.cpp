@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "engine/core/PathDrivers.h"
 
 #include "engine/clusters/Emitters.h"
@@ -256,7 +257,7 @@ void writeUnicodeRtfOpening(Conversion& c) {
     out.write("{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2 Times New Roman;}{\\f31\\fcharset134 ");
     out.write(kSongtiCp936);
     out.write(";}{\\f30\\fnil\\fcharset0\\fprq2 ");
-    out.write("Microsoft Himalaya");
+    out.write(c.unicodeFont.c_str());
     out.write(";}}\\plain");
 }
 

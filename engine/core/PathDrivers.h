@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Path drivers: each carries out one family of conversion paths chosen by the
 // router. They prepare the source (RTF head, web-page head or byte order
 // mark), load the path's tables, write the target's document frame, run the

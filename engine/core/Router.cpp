@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -317,6 +318,13 @@ std::string findTableDirectory(const std::string& explicitDirectory) {
     return "./";
 }
 
+bool isUsableFontName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char ch : name)
+        if (ch < 0x20 || ch > 0x7E || std::strchr(";{}\\\"'<>&", ch) != nullptr) return false;
+    return name.find_first_not_of(' ') != std::string::npos;
+}
+
 StatusCode convert(const ConversionRequest& request, std::string& reason, PendingTarget* pending,
                    ConversionReport* report) {
     auto c = std::make_unique<Conversion>();
@@ -324,6 +332,7 @@ StatusCode convert(const ConversionRequest& request, std::string& reason, Pendin
     c->TableDirectory = request.tableDirectory.empty() ? "./" : withTrailingSlash(request.tableDirectory);
     c->edition = request.edition;
     c->refuseNothingToConvert = request.refuseNothingToConvert;
+    if (isUsableFontName(request.unicodeFont)) c->unicodeFont = request.unicodeFont;
     c->keepTshegBlanks = request.keepTshegBlanks;
     c->sourceInMemory = request.sourceInMemory;
     c->memorySource = request.sourceBytes.data();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The files around a run other than the target: the source (a file, "-" for
 // standard input, a pipe, a FIFO or a device), the copy of a source that
 // cannot be read twice, the table files and the stylesheet a run needs, each

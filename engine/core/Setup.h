@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening a run: set-up of both files, names, direction and source format.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Status codes: every engine operation returns one, and the entry point
 // returns exactly one per conversion. The numbering is fixed; the messages are
 // the program's own texts, shown to the user as they stand (blanks included).

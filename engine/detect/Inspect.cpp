@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "engine/detect/Inspect.h"
 
 #include <algorithm>
@@ -55,14 +56,14 @@ bool isTibetanCodePoint(char32_t cp) { return cp >= 0x0F00 && cp <= 0x0FFF; }
 int FontTally::font(const std::string& name, FontOrigin origin, const std::string& utf8Name) {
     if (name.empty()) return -1;
     const std::string shown = utf8Name.empty() ? name : utf8Name;
-    for (std::size_t i = 0; i < out_.fonts.size(); ++i)
-        if (out_.fonts[i].name == shown) return static_cast<int>(i);
+    if (auto it = index_.find(shown); it != index_.end()) return it->second;
     InspectedFont f;
     f.name = shown;
     f.origin = origin;
     f.family = familyOfFont(name);
     if (f.family == EncodingId::None && !utf8Name.empty()) f.family = familyOfFont(utf8Name);
     out_.fonts.push_back(f);
+    index_.emplace(shown, static_cast<int>(out_.fonts.size() - 1));
     return static_cast<int>(out_.fonts.size() - 1);
 }
 
@@ -203,10 +204,11 @@ Inspection inspectBytes(std::string_view bytes, FileFormat formatHint) {
 Inspection inspectFile(const std::string& path, FileFormat formatHint) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes;
-    if (in) {
-        bytes.resize(static_cast<std::size_t>(kInspectedBytes) + 1);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    // Read in blocks up to one byte past the limit (a pipe or FIFO has no size to ask).
+    char block[1 << 16];
+    while (in && bytes.size() <= static_cast<std::size_t>(kInspectedBytes)) {
+        in.read(block, sizeof block);
+        bytes.append(block, static_cast<std::size_t>(in.gcount()));
     }
     if (!in && !in.eof()) {
         Inspection out;
@@ -280,7 +282,7 @@ std::string nothingFoundHint(const Inspection& in, EncodingId source) {
 
 std::string undecidedHint(const Inspection& in) {
     if (in.candidates.size() > 1) {
-        std::string out = "the document holds text of ";
+        std::string out = "cannot choose between ";
         for (std::size_t i = 0; i < in.candidates.size(); ++i)
             out += std::string(i ? " and " : "") + encodingInfo(in.candidates[i]).shortName;
         out += ": give --from";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Inspection of a source document: what it is and which source encoding a
 // conversion of it should use. It reads the document the way the converters
 // do (the same format sniffing, the RTF font table and font changes, a page's
@@ -84,8 +85,8 @@ const char* inspectedFormatLabel(FileFormat format);
 // --from NewSambhota".
 std::string nothingFoundHint(const Inspection& inspection, EncodingId source);
 
-// Why no encoding was chosen and what to give: "the document uses fonts of
-// TMW and NewSambhota: give --from TMW or --from NewSambhota".
+// Why no encoding was chosen and what to give: "cannot choose between TMW
+// and NewSambhota: give --from TMW or --from NewSambhota".
 std::string undecidedHint(const Inspection& inspection);
 
 }  // namespace brellin

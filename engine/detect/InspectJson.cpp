@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The inspection as JSON for programs. Keys are stable (documented in
 // brellin(1)); values absent from the inspection are null.
 #include <cstdio>

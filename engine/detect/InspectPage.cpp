@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Inspection of a web page: the faces its tags name (face attributes,
 // font-family in style attributes, rules of its <style> blocks matched by
 // tag, class and id) and the characters of the body counted in the face in
@@ -133,9 +134,7 @@ public:
                 if (name == "body") inHead = false;
                 if (name == "script" || name == "style" || name == "title" || name == "textarea") {
                     // Their content is not text of the page.
-                    const std::string l = lower(b_.substr(i, std::min<std::size_t>(b_.size() - i, 1 << 24)));
-                    const std::size_t end = l.find("</" + name);
-                    i = end == std::string::npos ? b_.size() : i + end;
+                    i = findEndTag(i, name);
                     continue;
                 }
                 const int face = faceOf(name, tag.substr(n), font);
@@ -156,6 +155,18 @@ public:
     }
 
 private:
+    // The position of "</name" (in any case) from position i, or the end.
+    std::size_t findEndTag(std::size_t i, const std::string& name) const {
+        for (std::size_t at = b_.find("</", i); at != std::string_view::npos; at = b_.find("</", at + 2)) {
+            std::size_t k = 0;
+            while (k < name.size() && at + 2 + k < b_.size() &&
+                   std::tolower(static_cast<unsigned char>(b_[at + 2 + k])) == name[k])
+                ++k;
+            if (k == name.size()) return at;
+        }
+        return b_.size();
+    }
+
     // One character of text from position i; the position after it.
     std::size_t nextCharacter(std::size_t i, char32_t& cp) {
         const unsigned char b = static_cast<unsigned char>(b_[i]);
@@ -192,8 +203,9 @@ private:
     }
 
     std::size_t entity(std::size_t i, char32_t& cp) {
-        const std::size_t end = b_.find(';', i);
-        if (end == std::string_view::npos || end - i > 12) {
+        // A reference is short: look for its ";" among the next few bytes only.
+        const std::size_t end = b_.substr(0, std::min(b_.size(), i + 14)).find(';', i);
+        if (end == std::string_view::npos) {
             cp = '&';
             return i + 1;
         }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Inspection of an RTF document: its font table (names decoded by each
 // font's character set), then the body, where every character is counted in
 // the font in force (\fN, \plain returning to \deff) and Unicode Tibetan

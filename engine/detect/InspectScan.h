@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: Apache-2.0
 // The readers of inspection: each walks a document of one format and reports
 // the fonts it names and the characters it sets in them to a FontTally.
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <string_view>
 
 #include "engine/detect/Inspect.h"
@@ -29,6 +31,7 @@ public:
 
 private:
     Inspection& out_;
+    std::unordered_map<std::string, int> index_;  // shown name -> position in out_.fonts
     std::string sample_;
 };
 

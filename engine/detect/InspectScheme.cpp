@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The transliteration test of inspection: each word of the Latin text is
 // cut into the letters of each scheme and checked against the Tibetan
 // syllable grammar written in that scheme's letters (prefix, superscript,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Inspection of a text file: UTF-16LE with its byte order mark, UTF-8 (with
 // or without one), or 8-bit text, whose bytes above ASCII are kept as they
 // are for the transliteration test (ALA-LC's single-byte diacritics).

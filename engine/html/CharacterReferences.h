@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Character references of web pages: numeric ("&#3904;", "&#x0F40;") and
 // named ("&nbsp;") from a fixed table of 129 names.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Web-page reader state: the tag just read, the style table of the page's
 // style rules, the style stack, and the style state that the output writers
 // read to re-write the tag that switched into a converting style with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tag reader: splits a tag into its name and attributes and reports its
 // kind; and the writers that put tags, declarations and comments back into a
 // web-page target.

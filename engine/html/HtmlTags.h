@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tag reader of web pages and the operations that put tags, declarations
 // and comments back into a web-page target.
 #pragma once

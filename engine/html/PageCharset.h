@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The charset a web page declares, found as browsers find it before they
 // parse: a <meta charset=...> or <meta http-equiv="Content-Type"
 // content="...; charset=..."> among the page's first bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The style-rule parser shared by style blocks and external stylesheets, the
 // style table it fills and the look-ups of the body loop.
 //

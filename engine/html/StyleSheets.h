@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Style rules of a web page: the style blocks of its head and the external
 // stylesheet the user names. Only "font-family" is kept, per selector tag and
 // class, so that the body loop can tell which text is set in a source font.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tag styles and the style stack.
 //
 // A face can be named by a font tag's face attribute, by font-family in a

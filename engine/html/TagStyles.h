@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tag styles: which font face (and size) the tags of a page put the text in,
 // whether that face makes the text source text to convert, and the stack of
 // styles that closing tags restore.

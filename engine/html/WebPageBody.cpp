@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The body loop of web-page sources.
 //
 // Each byte is a tag start, a line break, part of a two-byte character, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The body loop of web-page sources.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The head of a web-page source: read up to and including the body tag,
 // copied into a web-page target tag by tag, with the page's style blocks
 // read into the style table and the external stylesheet read at the body tag.

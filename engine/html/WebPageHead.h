@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the head of a web-page source up to its body tag.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Buffered byte reader with a small push-back stack, over a file descriptor
 // or over bytes in memory.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Buffered byte writer over a file descriptor or into memory.
 //
 // Every writer of the engine writes through this one class; where the bytes go

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Code pages of the documents Brellin reads and writes: the Windows code pages
 // that RTF documents name (\ansicpg, \fcharsetN) and that web pages declare
 // (charset=windows-1252, gbk ...). Each is decoded once per process from the

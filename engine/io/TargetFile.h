@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a run writes its target, and how the result takes the target's place.
 //
 // A target that is (or will be) an ordinary file is never written in place:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Temporary files that must never outlive the run that made them.
 //
 // Every temporary file of the program (a target being written, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UTF-8 reading and writing. Invalid input becomes U+FFFD once per maximal
 // subpart of an ill-formed sequence, as browsers and the Unicode standard's
 // recommended practice do, and is counted: never dropped, never a stop.

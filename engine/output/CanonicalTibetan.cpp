@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Canonical form (NFD) of Unicode Tibetan through ICU's normaliser. The
 // normaliser's answers for U+0F00..U+0FFF (has a decomposition, combining
 // class) are asked once per process and kept, so that a run already in

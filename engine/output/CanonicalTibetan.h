@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one canonical form of Unicode Tibetan inside the engine: the canonical
 // decomposition (NFD). Precomposed letters (U+0F43 gha, U+0F69 kssa, the
 // subjoined U+0F93 ...) and the composite vowels U+0F73, U+0F75, U+0F76,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Characters carried over unconverted: everything in a document that is not
 // converted Tibetan. Readers decode their source into Unicode code points;
 // these writers encode a code point in the target's notation:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two glyph adjustments of the glyph emitter: vowel signs and a-chung
 // drawn to fit the consonant glyph before them, and the TCRC Bod-Yig
 // combination charts.

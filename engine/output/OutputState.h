@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // Output state kept between writer calls: RTF control text queued while a
 // Tibetan syllable is being collected, written after the converted syllable.
 #pragma once
+
+#include <string>
 
 namespace brellin {
 
@@ -14,6 +17,9 @@ struct OutputState {
     // holds Unicode letters (they become the letter's precomposed form).
     int heldDiacritics[4] = {};
     int heldDiacriticCount = 0;
+
+    // The font of Unicode Tibetan in RTF and page targets.
+    std::string unicodeFont = "Microsoft Himalaya";
 };
 
 }  // namespace brellin

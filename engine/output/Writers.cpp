@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Output writers for text carried over unconverted: queued RTF control text,
 // the saved web-page tag, wide characters and Unicode Tibetan runs.
 #include "engine/output/Writers.h"
@@ -20,12 +21,6 @@ constexpr int kPendingChunkCapacity = 199;
 
 void writeChars(ByteWriter& out, const int* chars, int count) {
     for (int i = 0; i < count; ++i) out.put(chars[i] & 0xFF);
-}
-
-void writeFontFaceOpening(ByteWriter& out, const char* face) {
-    out.write("<font face=\"");
-    out.write(face);
-    out.write("\" size=5>");
 }
 
 // A queued chunk that opens and closes one group ("{\\lang1033 }"), as opposed
@@ -79,16 +74,31 @@ StatusCode flushPendingRtfText(Conversion& c) {
     return kTranslationDone;
 }
 
+const char* targetFontName(const Conversion& c, int k) {
+    if (c.targetEncoding == EncodingId::Unicode && k == 0) return c.unicodeFont.c_str();
+    return familyFontName(c.targetEncoding, k);
+}
+
+void writeUnicodeRunFontTag(Conversion& c) {
+    ByteWriter& out = c.targetFile;
+    out.write("<font face=\"");
+    out.write(c.unicodeFont.c_str());
+    out.write("\" size=5 lang=\"bo\">");
+}
+
 int writeSavedStyledTag(Conversion& c) {
     if (c.targetFormat != FileFormat::WebPage || c.styleKind == 0) return 0;
     ByteWriter& out = c.targetFile;
-    const char* face = firstFontName(c.targetEncoding);
+    const char* face = targetFontName(c);
+    // Converted runs of a Unicode target are Tibetan: the tag says so (a
+    // lang attribute of the source's tag gives way to it).
+    const bool tibetan = c.targetEncoding == EncodingId::Unicode;
     auto writeStyleAttribute = [&]() {
         out.write("style='font-size:");
         out.write(c.currentStyle.sizeText);
         out.write(";font-family:\"");
         writePageFontName(c, face);
-        out.write("\"'");
+        out.write(tibetan ? "\"' lang=\"bo\"" : "\"'");
     };
     const SavedStyledTag& tag = c.savedStyledTag;
     out.put('<');
@@ -96,7 +106,7 @@ int writeSavedStyledTag(Conversion& c) {
     if (c.styleKind == 1) {
         out.write(" face=\"");
         writePageFontName(c, face);
-        out.write("\" size=5>");
+        out.write(tibetan ? "\" size=5 lang=\"bo\">" : "\" size=5>");
     } else if (c.styleKind == 2) {
         const int count = tag.attributeCount;
         // The class and style attributes (in any case) give way to one
@@ -117,6 +127,7 @@ int writeSavedStyledTag(Conversion& c) {
                 styleWritten = true;
                 continue;
             }
+            if (tibetan && strcasecmp(a.name, "lang") == 0) continue;
             out.put(' ');
             out.write(a.name);
             out.put('=');
@@ -174,7 +185,7 @@ StatusCode flushUnicodeRun(Conversion& c) {
     const FileFormat target = c.targetFormat;
     const bool pageFromOtherSource = target == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
     if (target == FileFormat::Rtf && c.sourceFormat != FileFormat::Rtf) out.write("\\f30\\fs16");
-    if (pageFromOtherSource) writeFontFaceOpening(out, "Microsoft Himalaya");
+    if (pageFromOtherSource) writeUnicodeRunFontTag(c);
     // Unicode Tibetan met in a transliteration source is written in
     // canonical form, as the converted syllables around it are.
     int canonical[kCanonicalExpansion * kBufferCapacity];
@@ -218,7 +229,7 @@ void switchOutputFont(Conversion& c, int previousFont, int newFont) {
     } else if (c.targetFormat == FileFormat::WebPage) {
         if (previousFont != -1) out.write("</font>");
         out.write("<font face=\"");
-        writePageFontName(c, familyFontName(c.targetEncoding, newFont));
+        writePageFontName(c, targetFontName(c, newFont));
         out.write("\">");
     }
 }

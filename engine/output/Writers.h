@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Output writers: how each target format represents a character, a glyph of a
 // legacy font, a change of font, and text carried over unconverted. Flushes
 // return 7 when they had nothing to write and 8 otherwise.
@@ -11,6 +12,12 @@ namespace brellin {
 
 StatusCode flushPendingRtfText(Conversion& c);  // 8
 int writeSavedStyledTag(Conversion& c);         // 1 if it wrote, 0 if not
+// The name of font k of the target encoding's family; a Unicode target's
+// font is the one the request chose (c.unicodeFont).
+const char* targetFontName(const Conversion& c, int k = 0);
+// Opens a run of Unicode Tibetan in a page Brellin writes:
+// <font face="UNICODE FONT" size=5 lang="bo">.
+void writeUnicodeRunFontTag(Conversion& c);
 StatusCode flushWide(Conversion& c);            // 7 or 8
 StatusCode flushUnicodeRun(Conversion& c);      // 7 or 8
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The RTF control reader and the group stack.
 //
 // Each RTF pass reads the source one byte at a time and calls readRtfControl

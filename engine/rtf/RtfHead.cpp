@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: Apache-2.0
 // The head of an RTF source: "{\rtf", the default font and the font table.
 //
 // The font table decides which RTF font numbers carry source-encoding text.
 // With an RTF target the head is copied as it is read; in the font table the
 // source family's entries are dropped and the target family's are added
 // under numbers no kept entry uses.
+#include "engine/output/Writers.h"
 #include "engine/rtf/RtfHead.h"
 
 #include "engine/io/CodePages.h"
@@ -184,7 +186,7 @@ void writeTargetFamily(Conversion& c, const KeptFonts& kept) {
         } else {
             number = kept.next();
         }
-        writeFamilyEntry(c, number, firstFontName(c.targetEncoding), false);
+        writeFamilyEntry(c, number, targetFontName(c), false);
         c.targetFontNumbers[0] = number;
         c.firstTargetFontNumber = number;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the head of an RTF source: its opening, its default font and its
 // font table, matched against the font families. With an RTF target the head
 // is copied to the target as it is read, the source family's fonts replaced

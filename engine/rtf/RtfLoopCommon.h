@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Machinery shared by the two RTF conversion loops: the loop's own state,
 // the conditional flushes, and the routing of document text into the
 // pending buffers. Internal to engine/rtf.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The RTF conversion loops for Unicode, glyph-font and code-number sources:
 // the choice of loop, the cluster append, the control-word queue and the
 // text routing both loops share.

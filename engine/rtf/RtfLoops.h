@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The RTF conversion loops: after the head has been read, they convert the
 // rest of the document, sorting its text into the pending buffers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // State of the RTF readers: the record filled by the control reader, the
 // group stack with the character properties the loops follow, and whether
 // the loop is inside a part of the document it does not convert.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The RTF-to-RTF loop: copies the document after its font table with its
 // control words, groups and header tables, and converts its source text.
 // Parts that are never text (header tables, field instructions, pictures,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The RTF-to-text loop: extracts the text of the document for a Unicode
 // text, 8-bit text or web-page target. Header tables, fields' instructions,
 // footnotes, annotations, hidden text, shapes, pictures and other parts that

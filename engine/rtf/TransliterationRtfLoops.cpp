@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The RTF conversion loops for transliteration sources (ACIP, Wylie, THDL
 // Wylie, ALA-LC Wylie). In such a document the source text is ordinary Latin
 // text, so the loops decide by font: text in a Latin font of the font table

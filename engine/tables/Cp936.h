@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Code page 936 tables: Chinese characters and other non-Tibetan text of the
 // Chinese-system encodings travel in code page 936 while the engine's pivot is
 // Unicode. The two tables are built from "CP936toUnicodeTable.TXT" the first

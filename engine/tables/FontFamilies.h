@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fonts that belong to each encoding, compiled in.
 //
 // In a legacy Tibetan document a byte means a glyph only together with its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loaders of the tables of the glyph-font and Chinese-system encodings: the
 // from-Unicode trie, the to-Unicode records, the vowel table and the TCRC charts.
 #include <cstdlib>

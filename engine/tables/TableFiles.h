@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading table files: whole files into memory, lines with a length limit,
 // decimal tokens. Table files are small; reading them whole keeps the parsers
 // simple and bounded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The mapping tables a conversion loads from its table directory, in the form
 // the emitters read them, and the operations that load and free them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loaders of the transliteration tables: the Unicode-to-AW letter table for
 // transliteration targets, and the letter table with the syllable list for
 // transliteration sources.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ALA-LC Wylie's letters in Unicode. Inside the engine (and in 8-bit text)
 // ALA-LC writes its diacritics as single bytes before their letter (0xE2
 // acute, 0xE4 tilde, 0xE5 macron, 0xE7 dot above, 0xEF candrabindu, 0xF2 dot

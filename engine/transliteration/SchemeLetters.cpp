@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Letter sets and combination tests of the four transliteration schemes,
 // built once from their written-out lists and only read afterwards.
 #include "engine/transliteration/SchemeLetters.h"

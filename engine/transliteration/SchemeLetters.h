@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The letters of the four transliteration schemes (ACIP, Wylie, THDL Wylie,
 // ALA-LC Wylie) and the tests that tell how two consonant letters of a
 // syllable combine: prefix and root, root and subscript, superscript and root,

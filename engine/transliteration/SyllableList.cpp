@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The syllable-list test: whether a Latin word is a syllable of the scheme.
 //
 // The list is indexed by its first one, two and three characters; syllables

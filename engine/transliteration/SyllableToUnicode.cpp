@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One transliterated Tibetan syllable to Unicode. The word is cut into the
 // letters of the scheme (longest letter first), and the letters are read as
 // stacks the way the published schemes read them:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Letters of the Tibetan alphabet as code points, and the tests that tell how
 // letters combine in a native syllable: which letter may stand as prefix
 // before a root, which subscripts a root takes, which roots a superscript

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Readers of transliterated 8-bit text and Unicode text. Each does a whole
 // path's work: loads the scheme's letter table and syllable list, writes the
 // target's frame, sorts the source into the pending buffers (transliteration

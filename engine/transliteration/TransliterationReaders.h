@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Readers of transliterated 8-bit text and Unicode text: each does a whole
 // path's work (tables, frame, reading, freeing) and returns the run's outcome.
 #pragma once

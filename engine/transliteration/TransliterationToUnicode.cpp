@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The flush of a transliteration run: the run is cut into words and
 // separators, each word is classified as a Tibetan syllable or not (by the
 // scheme's syllable list and by the proportion of Tibetan words in the run),
@@ -427,9 +428,7 @@ void openTibetanFont(Conversion& c) {
         if (c.sourceFormat == FileFormat::WebPage) {
             writeSavedStyledTag(c);
         } else {
-            out.write("<font face=\"");
-            writePageFontName(c, firstFontName(c.targetEncoding));
-            out.write("\" size=5>");
+            writeUnicodeRunFontTag(c);
         }
     }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Transliterated text to Unicode Tibetan: the syllable-list test that tells a
 // Tibetan word from an English one, and the conversion of one Tibetan word.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Unicode Tibetan to transliteration: the emitter, the syllable analysis and
 // the stack writer.
 #include "engine/transliteration/TransliterationWriter.h"

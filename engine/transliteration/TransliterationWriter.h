@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing Unicode Tibetan in a transliteration scheme (ACIP, Wylie, THDL
 // Wylie, ALA-LC Wylie). emitTransliteration (engine/clusters/Emitters.h) cuts
 // the pending run into syllables; each syllable is analysed into prefix, root

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The word memo of a transliteration source: what the word classification
 // and the conversion found for each distinct word, so that a word met again
 // (a document repeats the same few thousand syllables) costs one look-up

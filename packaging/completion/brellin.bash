@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # bash completion for brellin: subcommands, options, encoding and format
 # names, files.
 _brellin() {
@@ -19,7 +20,7 @@ _brellin() {
     --format) COMPREPLY=($(compgen -W "$formats" -- "$cur")); return;;
     --edition) COMPREPLY=($(compgen -W "en zh bo" -- "$cur")); return;;
     --output-dir|--tables) COMPREPLY=($(compgen -d -- "$cur")); return;;
-    -j|--jobs) return;;
+    -j|--jobs|--unicode-font) return;;
     -o|--output|--stylesheet) COMPREPLY=($(compgen -f -- "$cur")); return;;
   esac
   if [ -z "$command" ]; then
@@ -28,7 +29,11 @@ _brellin() {
   fi
   if [ "$command" = convert ] && [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "-f --from -t --to --format -o --output --output-dir -r --recursive -j --jobs
-      --stylesheet --tables --edition -v --verbose --keep-tsheg-blanks --help" -- "$cur"))
+      --stylesheet --tables --edition --unicode-font -v --verbose --keep-tsheg-blanks --help" -- "$cur"))
+    return
+  fi
+  if [ "$command" = inspect ] && [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "--json --help" -- "$cur"))
     return
   fi
   case $command in convert|inspect) COMPREPLY=($(compgen -f -- "$cur"));; esac

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # `brellin convert --output-dir`: a batch end to end through the command.
 # Usage: batch_test.sh BRELLIN_BINARY REPOSITORY_ROOT
 set -u

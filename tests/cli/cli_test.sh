@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # The brellin command end to end: one table of argument vectors with the exit
 # status and the text each must print, then the contents of what they wrote.
 # Usage: cli_test.sh BRELLIN_BINARY REPOSITORY_ROOT
@@ -27,6 +28,7 @@ printf 'hello world\n' > "$work/english.txt"
 "$brellin" convert "$work/a.txt" "$work/sambhota.rtf" -f Unicode -t NewSambhota --tables "$tables" ||
   fail "cannot make the Sambhota fixture"
 printf 'kept\n' > "$work/kept.rtf"
+printf '{\\rtf1{\\fonttbl{\\f1 TibetanMachineWeb;}{\\f2 Dedris-a;}}{\\f1 ab}{\\f2 cd}}' > "$work/tie.rtf"
 
 # NAME | EXIT | TEXT | ARGUMENTS
 # TEXT must appear in standard output or error; "(silent)": both stay empty;
@@ -77,10 +79,15 @@ missing option | 2 | --to | convert a b --from Unicode --format txt
 --from auto: Unicode text to a TMW RTF, silently | 0 | (silent) | convert $work/a.txt $work/auto.rtf -t tmw --tables $tables
 --from auto: the Sambhota fonts | 0 | NewSambhota to Unicode | convert -v $work/sambhota.rtf $work/auto-s.txt -t unicode --tables $tables
 --from auto: nothing to tell it by | 2 | english.txt: cannot tell the source encoding (no Tibetan font, no Unicode Tibetan and no transliterated words found in this 8-bit text: give --from | convert $work/english.txt $work/auto-e.txt -t unicode --tables $tables
+--from auto: two families with as many characters | 2 | tie.rtf: cannot tell the source encoding (cannot choose between TMW and NewSambhota: give --from TMW or --from NewSambhota) | convert $work/tie.rtf $work/tie-out.txt -t unicode --tables $tables
 --from auto: not on standard input | 2 | --from is needed when the source is standard input | convert - $work/auto-e.txt -t unicode --format utf8
+--unicode-font in RTF | 0 | (silent) | convert $work/wylie.txt $work/font.rtf -f Wylie -t Unicode --unicode-font Jomolhari --tables $tables
+--unicode-font in a page | 0 | (silent) | convert $work/wylie.txt $work/font.html -f Wylie -t Unicode --unicode-font "Noto Serif Tibetan" --tables $tables
+--unicode-font that markup cannot hold | 2 | --unicode-font: "a;b" cannot be written as a font name | convert $work/wylie.txt $work/font2.rtf -f Wylie -t Unicode --unicode-font "a;b" --tables $tables
 inspect: a Sambhota RTF | 0 | Dedris-a (NewSambhota, 6 characters) | inspect $work/sambhota.rtf
 inspect: the choice | 0 | source encoding: NewSambhota | inspect $work/a.txt $work/sambhota.rtf
 inspect: Unicode text | 0 | Unicode Tibetan: 8 characters | inspect $work/a.txt
+inspect --json: the choice | 0 | "encoding": "NewSambhota", "candidates": ["NewSambhota"] | inspect --json $work/sambhota.rtf
 inspect: a missing file | 1 | missing.txt: cannot read it | inspect $work/missing.txt
 TABLE
 )
@@ -117,6 +124,11 @@ head -c 5 "$work/ext.rtf" | grep -q '{\\rtf' || fail ".rtf did not write RTF"
 cmp -s "$work/ext.rtf" "$work/o.rtf" || fail "-o wrote other bytes than a positional target"
 grep -qi '<html' "$work/ext.HTM" || fail ".HTM did not write a web page"
 cmp -s "$work/ext.HTM" "$work/page.out" || fail "html did not write the page webpage does"
+grep -q '{\\f[0-9]*\\fnil\\fcharset0\\fprq2 Jomolhari;}' "$work/font.rtf" && ! grep -q Himalaya "$work/font.rtf" ||
+  fail "--unicode-font: the RTF font table: $(head -c 300 "$work/font.rtf")"
+grep -q '<font face="Noto Serif Tibetan" size=5 lang="bo">' "$work/font.html" && ! grep -q Himalaya "$work/font.html" ||
+  fail "--unicode-font: the page's Tibetan runs: $(head -c 300 "$work/font.html")"
+[ ! -e "$work/font2.rtf" ] || fail "a refused --unicode-font left a target"
 cmp -s "$work/wylie.txt" "$work/same.txt" || fail "the source was changed by a refused same-file run"
 [ ! -e "$work/out.txt" ] && [ ! -e "$work/c.txt" ] && [ ! -e "$work/english.rtf" ] || fail "a refused run left a target"
 expect_file kept.rtf "kept"
@@ -127,6 +139,11 @@ cmp -s "$work/named.rtf" "$work/auto.rtf" || fail "--from auto converted the Uni
 [ ! -e "$work/auto-e.txt" ] || fail "a source whose encoding cannot be told left a target"
 "$brellin" convert "$work/four.txt" "$work/out.txt" --from Wylie --to Unicode --format txt --tables "$tables" 2>"$work/stderr"
 [ "$(cat "$work/stderr")" = "$work/four.txt: Source File Is a Empty File!" ] || fail "failure line: $(cat "$work/stderr")"
+
+# inspect reads standard input as "-".
+out=$("$brellin" inspect --json - <"$work/sambhota.rtf")
+case "$out" in '{"file": "-", "readable": true, "format": "rtf"'*'"encoding": "NewSambhota"'*) ;;
+  *) fail "inspect -: $out";; esac
 
 # Tables are found through BRELLIN_TABLES when --tables is not given.
 out=$(cd "$work" && BRELLIN_TABLES="$work/emptytables" "$brellin" convert uni.txt out.txt --from Unicode --to Wylie --format txt 2>&1)

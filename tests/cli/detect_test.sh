@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # Detection of the source encoding on the case documents: for each, `inspect`
 # names the encoding the case is written in, and `convert --from auto` writes
 # exactly what `convert --from ENCODING` writes (the same exit status too).

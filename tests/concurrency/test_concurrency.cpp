@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Conversions side by side in one process: each thread with its own
 // conversion context gives the same bytes as the conversion run alone, over
 // the path families (text readers, RTF loops, web pages, two passes). Built

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs killed half-way (SIGINT, SIGTERM; single, two passes, a batch with
 # -j 4) and a target that cannot grow (ulimit -f; a full tmpfs where one can
 # be mounted): no target is left partly written, no temporary file is left,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Shared set-up of the fault tests: a scratch folder with a temporary folder
 # of its own (nothing here looks at /tmp or the current folder), the shipped
 # tables, and helpers. Each test checks what is on disk afterwards.

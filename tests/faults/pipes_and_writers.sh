@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # Pipes, FIFOs, standard input and output, special files where a file is
 # expected (with a time limit as the failure), and two writers of one target.
 # Usage: pipes_and_writers.sh BRELLIN_BINARY REPOSITORY_ROOT

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # Refused runs, links and permissions: what is on disk afterwards.
 # Usage: refusals_and_links.sh BRELLIN_BINARY REPOSITORY_ROOT
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Every character kept, as real readers see it: the documents of the
 # characters fixtures (accented Latin under code page 1252, typographic
 # quotes, Greek and Cyrillic in a Unicode RTF, characters without a code

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Compares the Tibetan text of two plain-text files syllable by syllable.
 
 Usage: compare_tibetan.py EXPECTED ACTUAL [--min-share F] [--label TEXT]

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Web pages converted by brellin, read back by a real browser: headless
 # Chromium loads each result, and the text it shows is the text we expect.
 # A Unicode page whose Tibetan is in numeric references goes to a TMW page

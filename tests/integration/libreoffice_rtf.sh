@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Has LibreOffice, a real reader of RTF, read what brellin writes.
 #
 # Usage: libreoffice_rtf.sh BRELLIN SOURCE_DIR

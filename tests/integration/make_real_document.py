@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes a word-processor document (flat ODF text, .fodt) for LibreOffice.
 
 Usage: make_real_document.py CORPUS LINES OUT.fodt

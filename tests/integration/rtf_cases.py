@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """RTF documents as word processors and generators write them, converted by
 brellin and judged by what a reader gets from the target.
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Word-processor documents through every glyph-font encoding, judged by
 # LibreOffice.
 #
@@ -98,6 +99,26 @@ for d in $sources; do
     done
   done
 done
+# Detection: inspect names the encoding of every document, as written and as
+# re-saved, and --from auto converts each as the explicit name does.
+detected() {  # FILE ENCODING
+  got=$("$brellin" inspect --json "$1" | sed -n 's/.*"encoding": "\([A-Za-z]*\)", "candidates".*/\1/p')
+  [ "$got" = "$2" ] || { echo "$1: inspect chose '${got:-none}', expected $2"; return 1; }
+}
+same_as_named() {  # BACK SOURCE: --from auto writes BACK's bytes
+  "$brellin" convert "$2" "$work/auto.rtf" -t Unicode --format rtf --tables "$tables" >/dev/null 2>&1 &&
+    cmp -s "$1" "$work/auto.rtf" || { echo "$2: --from auto converts otherwise than the explicit name"; return 1; }
+}
+for d in $sources; do
+  check detected "$work/src/$d.rtf" Unicode
+  for e in $encodings; do
+    for variant in src resaved viadocx; do
+      check detected "$work/$variant/$d-$e.rtf" "$e"
+      check same_as_named "$work/back/$d-$e-$variant.rtf" "$work/$variant/$d-$e.rtf"
+    done
+  done
+done
+
 srcs=""
 for d in $sources; do srcs="$srcs $work/src/$d.rtf"; done
 # shellcheck disable=SC2086

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # A Wylie RTF document converted to Unicode RTF, read back by LibreOffice:
 # LibreOffice opens the result, and its text is the document's English text
 # with the Wylie words in Unicode Tibetan and the text in another font kept.

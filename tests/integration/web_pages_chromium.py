@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Web pages as they are found, converted by brellin and read by a browser.
 
 Each page of tests/fixtures/web-pages is converted; headless Chromium loads

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """The manual page against the program: every encoding that `brellin encodings`
 lists appears under ENCODINGS with its name and formats, every format of
 `brellin formats` under FORMATS, every option of `convert --help` under

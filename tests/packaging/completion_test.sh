@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # Shell completion: the bash script registers for brellin, completes
 # subcommands, options, every encoding and format the program knows, and files.
 # Usage: completion_test.sh BRELLIN_BINARY REPOSITORY_ROOT
@@ -28,6 +29,12 @@ complete_line brellin convert --out | grep -qx -- --output-dir || fail "convert 
 for name in $("$brellin" encodings | tail -n +2 | awk '{print $1}') $("$brellin" formats | tail -n +2 | awk '{print $1}'); do
   words=$(complete_line brellin convert --from ""; complete_line brellin convert --format "")
   grep -qx "$name" <<<"$words" || fail "$name is not offered"
+done
+# Every long option of each command's --help is offered.
+for command in convert inspect; do
+  for option in $("$brellin" "$command" --help | grep -oE -- '^ +(-[a-zA-Z], *)?--[a-z][a-z-]*' | grep -o -- '--[a-z-]*' | sort -u); do
+    complete_line brellin "$command" -- | grep -qx -- "$option" || fail "$command $option is not offered"
+  done
 done
 # Files after the options: the same as compgen -f.
 dir=$(mktemp -d) && trap 'rm -rf "$dir"' EXIT

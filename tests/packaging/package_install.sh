@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # The Debian package end to end: built with CPack from this build tree,
 # unpacked into a temporary root with dpkg -x, and its brellin converting a
 # document from an empty folder with only what the package installed (no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A conversion context for calling engine operations directly: the encodings,
 // formats and direction of a run, a target file in a scratch folder, tables
 // from a fixture set, and the target's bytes read back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A conversion context for tests of the transliteration-to-Unicode path: it
 // reads a scheme's shipped letter table and a syllable list given by the
 // test, and writes to a scratch target.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers for tests: scratch directories, files as bytes, fixture paths, and
 // running one conversion.
 #pragma once

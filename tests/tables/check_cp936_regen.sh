@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Regenerates the code page 936 table and compares it with the committed file.
 root=${1:?repository root}
 command -v perl >/dev/null 2>&1 || { echo "perl is not installed: skipped"; exit 77; }

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # The transliteration letter tables must be what tools/translit makes of
 # their letter lists: a hand edit of a table, or a list changed without
 # regenerating, fails here.

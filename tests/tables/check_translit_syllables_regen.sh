@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # The syllable lists must be what tools/translit/make_syllable_tables.py makes
 # of the corpus sample with the built brellin and the committed tables. A
 # change of the Unicode-to-transliteration table or of the writer that changes

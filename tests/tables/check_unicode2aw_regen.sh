@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Regenerates the Unicode-to-transliteration letter table from its source in
 # tools/translit/ and compares it with the committed tables/Unicode2AW.tbl.
 root=${1:?repository root}

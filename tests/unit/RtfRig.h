@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A conversion context over an RTF source held in memory, for the RTF unit
 // tests: the source bytes go to a scratch file, the target is read back.
 #pragma once

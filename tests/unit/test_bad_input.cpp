@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A catalogue of bad input: for each case, the status the user gets and a
 // check that nothing outside the target changed (the scratch folder, the
 // table folder, the current folder and the temporary folder hold what they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Batch conversion: which files are planned and where they go, parallel runs
 // that match one-by-one conversion, failures that do not stop the batch, and
 // what the user is shown.

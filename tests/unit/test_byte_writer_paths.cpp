@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The writer's copying paths: numbers of every length and sign, and copies
 // that fit the buffer, cross its end or are empty, all arrive whole and in
 // order.

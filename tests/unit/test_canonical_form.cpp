@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Canonically equivalent Unicode Tibetan is the same text: a run is brought
 // to its canonical decomposition before it meets a table, in every path, and
 // Unicode Tibetan is written in that form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Chinese-system emitters on the fixture tables: the members of the
 // codes-to-Unicode emitter by source and target format, codes passed through,
 // the bounds of Founder and Huaguang, and runs from Unicode.
@@ -25,17 +26,17 @@ TEST(EmitCodesToUnicode, EachMemberOpensOnceAndPassesUnknownCodesThrough) {
     const MemberCase cases[] = {
         {FileFormat::Text, FileFormat::Rtf, "\\fs28\\f30 \\u3904 \\f0 1\\u3904 ", kEndOfFile},
         {FileFormat::Text, FileFormat::WebPage,
-         "<font face=\"Microsoft Himalaya\" size=5>&#3904;<font face=\"Times New Roman\" size=5>1</font>&#3904;</font>",
+         "<font face=\"Microsoft Himalaya\" size=5 lang=\"bo\">&#3904;<font face=\"Times New Roman\" size=5>1</font>&#3904;</font>",
          kEndOfFile},
         {FileFormat::Text, FileFormat::UnicodeText, "\x40\x0F\x31\x00\x40\x0F"s, kEndOfFile},
         // The RTF font selection ends with a blank: a digit passed through after it stays a digit.
         {FileFormat::Rtf, FileFormat::Rtf, "\\f4 \\u3904 1\\u3904 ", kTranslationDone},
         {FileFormat::Rtf, FileFormat::WebPage,
-         "<font face=\"Microsoft Himalaya\" size=5>&#3904;<font face=\"Times New Roman\" size=5>1</font>&#3904;</font>",
+         "<font face=\"Microsoft Himalaya\" size=5 lang=\"bo\">&#3904;<font face=\"Times New Roman\" size=5>1</font>&#3904;</font>",
          kTranslationDone},
         {FileFormat::Rtf, FileFormat::UnicodeText, "\x40\x0F\x31\x00\x40\x0F"s, kTranslationDone},
         {FileFormat::WebPage, FileFormat::Rtf, "\\fs28\\f30 \\u3904 \\f0 1\\u3904 ", kTranslationDone},
-        {FileFormat::WebPage, FileFormat::WebPage, "<font face=\"Microsoft Himalaya\" size=5>&#3904;1&#3904;",
+        {FileFormat::WebPage, FileFormat::WebPage, "<font face=\"Microsoft Himalaya\" size=5 lang=\"bo\">&#3904;1&#3904;",
          kTranslationDone},
     };
     for (const MemberCase& k : cases) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The pending-buffer flushes: the Latin text in each target format, the hold
 // of a syllable, the cut of a full cluster buffer at a syllable boundary and
 // the transliteration break characters.

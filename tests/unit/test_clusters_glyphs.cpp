@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The glyph emitter on the fixture tables: longest stacks, the held glyph,
 // font changes, LTibetan shape variants and TCRC Bod-Yig combinations.
 #include <gtest/gtest.h>

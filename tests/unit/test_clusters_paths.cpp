@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole conversions of the Unicode-text and plain-text paths through the
 // entry point: outcomes that golden files cannot show.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Unicode-text paths on the shipped tables: the Kangyur sample goes to an
 // encoding and back to Unicode text unchanged where the tables carry every
 // syllable of it.

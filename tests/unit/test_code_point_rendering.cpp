@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A Unicode code point as each target writes it: "\uN " in RTF, "&#N;" in a
 // web page, two UTF-16LE bytes in Unicode text; the Tibetan block (written
 // from a table) and the numbers around it.

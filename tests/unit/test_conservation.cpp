@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every character kept: a document in many scripts goes from Unicode to a
 // legacy encoding and back through every family of paths (text, RTF, web
 // page; one pass each way and two passes), and every character that is not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The code page 936 tables.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How the code page 936 table file's fields are read: two halves of two
 // characters each, the first 199 characters of a line, any line end.
 #include <gtest/gtest.h>

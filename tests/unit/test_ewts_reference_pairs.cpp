@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The EWTS <-> Unicode pairs of BDRC's converter test suites
 // (../shared/reference/ewts-bdrc-tests/ewts-pairs.tsv), both ways, with THDL
 // Wylie (EWTS):

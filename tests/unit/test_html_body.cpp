@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole web pages through the head reader and the body loop, with the
 // shipped tables.
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ const char* const kTibetanReferences =
 
 std::string unicodePage() {
     return std::string("<!DOCTYPE html>\n<html><head><title>T</title></head>\n<body>\n<p class=MsoNormal>Hello, ") +
-           "<span lang=BO style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>" + kTibetanReferences +
+           "<span lang=BO style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' lang=\"bo\">" + kTibetanReferences +
            "</span> &amp; good bye.</p>\n</body></html>\n";
 }
 
@@ -92,7 +93,7 @@ TEST(WebPageBody, TmwPageWithAClassRuleOrAnExternalStylesheet) {
         "<html><head><style>\n<!--\nspan.tib {font-family:TibetanMachineWeb}\n-->\n</style></head><body>\n" + body;
     const Page a = convertPage(withBlock, "TMW", "Unicode", "webpage");
     ASSERT_EQ(a.status, kConversionDone);
-    EXPECT_TRUE(contains(a.output, "<p>Tashi <span style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>&#"));
+    EXPECT_TRUE(contains(a.output, "<p>Tashi <span style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' lang=\"bo\">&#"));
     EXPECT_TRUE(contains(a.output, "</span> delek &amp; more</p>"));
     EXPECT_TRUE(contains(a.output, "span.tib {font-family:TibetanMachineWeb}"));
     EXPECT_EQ(tibetanOf(a.output).size(), 7u);
@@ -118,13 +119,13 @@ TEST(WebPageBody, WyliePageKeepsItsMarkup) {
                                tables.file("WylieTibetanSyllable.tbl"));
     const std::string page =
         "<html><head><title>W</title></head><body>\n<p align=center>bkra shis bde\r\nlegs/ <i>and some English "
-        "here</i></p>\n<p><span style='font-family:\"Microsoft Himalaya\"'>&#3904;</span> po</p>\n</body></html>\n";
+        "here</i></p>\n<p><span style='font-family:\"Microsoft Himalaya\"' lang=\"bo\">&#3904;</span> po</p>\n</body></html>\n";
     const Page p = convertPage(page, "Wylie", "Unicode", "webpage", tables.path() + "/");
     ASSERT_EQ(p.status, kConversionDone);
     EXPECT_TRUE(contains(p.output, "<html><head><meta charset=\"utf-8\"><title>W</title></head><body>\n<p align=center>&#3926;&#3904;&#4018;"));
     EXPECT_TRUE(contains(p.output, "&#3939;&#3962;&#3906;&#3942;&#3853; <i>and some English here</i></p>"))
         << "the line break between bde and legs separates the words";
-    EXPECT_TRUE(contains(p.output, "<span style='font-family:\"Microsoft Himalaya\"'>&#3904;</span> &#3924;&#3964;</p>"));
+    EXPECT_TRUE(contains(p.output, "<span style='font-family:\"Microsoft Himalaya\"' lang=\"bo\">&#3904;</span> &#3924;&#3964;</p>"));
 }
 
 TEST(WebPageBody, SyllableSplitBySpanAndSubscripts) {
@@ -266,7 +267,7 @@ TEST(WebPageBody, RandomPagesConvertWithoutHarm) {
 
 TEST(WebPageBody, BlanksAndLatinInsideAConvertingSpanStay) {
     const Page fromUnicode = convertPage(
-        "<html><body><span style='font-family:\"Microsoft Himalaya\"'>&#3904;&#3853; &#3905; abc</span></body></html>",
+        "<html><body><span style='font-family:\"Microsoft Himalaya\"' lang=\"bo\">&#3904;&#3853; &#3905; abc</span></body></html>",
         "Unicode", "TMW", "webpage");
     ASSERT_EQ(fromUnicode.status, kConversionDone);
     EXPECT_TRUE(contains(fromUnicode.output, "</font></font> <font size=4>"));
@@ -276,13 +277,13 @@ TEST(WebPageBody, BlanksAndLatinInsideAConvertingSpanStay) {
         convertPage("<html><body><font face=TibetanMachineWeb>0Y- 0v- / 0v</font></body></html>", "TMW", "Unicode",
                     "webpage");
     EXPECT_EQ(toUnicode.output,
-              "<html><meta charset=\"utf-8\"><body><font face=\"Microsoft Himalaya\" size=5>&#3926;&#3939;&#4004;&#3851;"
+              "<html><meta charset=\"utf-8\"><body><font face=\"Microsoft Himalaya\" size=5 lang=\"bo\">&#3926;&#3939;&#4004;&#3851;"
               "&#3926;&#3956;&#3851;&#3925; &#3926;&#3956;</font></body></html>");
 }
 
 TEST(WebPageBody, PagesAsTheyAreFound) {
     // Each page's body, converted TMW to a Unicode page: what the target's body holds.
-    const char* const kSpan = "<span style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>";
+    const char* const kSpan = "<span style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' lang=\"bo\">";
     const struct {
         const char* head;
         const char* body;
@@ -290,22 +291,22 @@ TEST(WebPageBody, PagesAsTheyAreFound) {
     } cases[] = {
         // A style element with attributes, rules and names in capitals.
         {"<STYLE type=\"text/css\">.TIB { FONT-FAMILY: 'TibetanMachineWeb' }</STYLE>", "<P CLASS=\"tib\">!-</P>",
-         "<P style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>&#3904;&#3851;</P>"},
+         "<P style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' lang=\"bo\">&#3904;&#3851;</P>"},
         {"", "<FONT FACE=\"TibetanMachineWeb, serif\">!</FONT>",
-         "<FONT face=\"Microsoft Himalaya\" size=5>&#3904;</FONT>"},
+         "<FONT face=\"Microsoft Himalaya\" size=5 lang=\"bo\">&#3904;</FONT>"},
         // A child selector is read over with its block; the rules after it count.
         {"<style>div > p {font-family:TibetanMachineWeb}\np {color:red}\nspan.t {font-family:TibetanMachineWeb}</style>",
          "<p>!</p><span class=t>!</span>", std::string("<p>!</p>") + kSpan + "&#3904;</span>"},
         // A no-break space in a TMW run is a no-break space.
         {"", "<font face=TibetanMachineWeb>!&nbsp;!</font>",
-         "<font face=\"Microsoft Himalaya\" size=5>&#3904;\xC2\xA0&#3904;</font>"},
+         "<font face=\"Microsoft Himalaya\" size=5 lang=\"bo\">&#3904;\xC2\xA0&#3904;</font>"},
         // A span holding only a blank: written as it stood, attributes and all.
         {"", "<span style=\"font-family:TibetanMachineWeb\" lang=BO> </span>x",
          "<span style=\"font-family:TibetanMachineWeb\" lang=BO> </span>x"},
         // Nested styled tags: each written once, with its own attributes.
         {"", "<span style=\"font-family:TibetanMachineWeb\" title=x><b style=\"font-size:9pt\">!</b>\"</span>",
-         "<span style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' title=x>"
-         "<b style='font-size:9pt;font-family:\"Microsoft Himalaya\"'>&#3904;</b>&#3905;</span>"},
+         "<span style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' lang=\"bo\" title=x>"
+         "<b style='font-size:9pt;font-family:\"Microsoft Himalaya\"' lang=\"bo\">&#3904;</b>&#3905;</span>"},
         // An empty styled element stays as it was.
         {"", "<span style=\"font-family:TibetanMachineWeb\"></span>!",
          "<span style=\"font-family:TibetanMachineWeb\"></span>!"},
@@ -314,7 +315,7 @@ TEST(WebPageBody, PagesAsTheyAreFound) {
          std::string(kSpan) + "<i>&#3904;</i></span>"},
         // Glyph bytes a UTF-8 page holds as code page 1252 characters or as U+F000 + byte.
         {"<meta charset=\"utf-8\">", "<font face=TibetanMachineWeb>\xEF\x80\xA1</font>",
-         "<font face=\"Microsoft Himalaya\" size=5>&#3904;</font>"},
+         "<font face=\"Microsoft Himalaya\" size=5 lang=\"bo\">&#3904;</font>"},
     };
     for (const auto& k : cases) {
         const std::string page = std::string("<html><head>") + k.head + "</head><body>" + k.body + "</body></html>";
@@ -336,11 +337,11 @@ TEST(WebPageBody, APageWithoutABodyTagIsRead) {
     ASSERT_EQ(p.status, kConversionDone);
     EXPECT_EQ(p.output,
               "<HTML><HEAD><meta charset=\"utf-8\"><TITLE>!</TITLE><STYLE>.t{font-family:TibetanMachineWeb}</STYLE>"
-              "</HEAD>\n<P style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>&#3904;&#3851;</P>"
+              "</HEAD>\n<P style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' lang=\"bo\">&#3904;&#3851;</P>"
               "<P>English</P></HTML>");
     const Page text = convertPage("<html>\n<font face=TibetanMachineWeb>!</font> x", "TMW", "Unicode", "webpage");
     ASSERT_EQ(text.status, kConversionDone);
-    EXPECT_EQ(text.output, "<html>\n<meta charset=\"utf-8\"><font face=\"Microsoft Himalaya\" size=5>&#3904;</font> x");
+    EXPECT_EQ(text.output, "<html>\n<meta charset=\"utf-8\"><font face=\"Microsoft Himalaya\" size=5 lang=\"bo\">&#3904;</font> x");
 }
 
 TEST(WebPageBody, LargeStyledTagsAreWrittenOnce) {
@@ -353,7 +354,7 @@ TEST(WebPageBody, LargeStyledTagsAreWrittenOnce) {
     const Page p = convertPage(page, "TMW", "Unicode", "webpage");
     ASSERT_EQ(p.status, kConversionDone);
     EXPECT_EQ(p.output, "<html><meta charset=\"utf-8\"><body><span" + attributes +
-                            " style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>&#3904;</span></body></html>");
+                            " style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' lang=\"bo\">&#3904;</span></body></html>");
 }
 
 // Found by the real-page set (tests/integration/real_pages_chromium.py): pages

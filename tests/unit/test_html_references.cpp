@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Character references: the entity table and the reference reader.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Style rules, the style table, tag styles and the style stack.
 #include <gtest/gtest.h>
 
@@ -256,7 +257,7 @@ TEST(TagStyles, HeldTagsAreIndependentCopiesWrittenOnce) {
     // attribute as it was; the plain tag as it stood.
     writeHeldStyledTags(*t.c, true);
     EXPECT_EQ(t.c.output(),
-              "<span nowrap style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' id=\"q\"><B ID=other>");
+              "<span nowrap style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' lang=\"bo\" id=\"q\"><B ID=other>");
     EXPECT_EQ(t.c->heldTagCount, 0);
     EXPECT_EQ(t.c->styleKind, 0);
     const std::size_t size = t.c.output().size();

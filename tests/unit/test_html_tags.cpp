@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tag reader and the tag, declaration and comment writers.
 #include <gtest/gtest.h>
 

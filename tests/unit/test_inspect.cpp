@@ -1,7 +1,12 @@
+// SPDX-License-Identifier: Apache-2.0
 // Inspection: which fonts a document sets its characters in, and the source
 // encoding chosen from them (the family with the most characters, Unicode
 // Tibetan, a transliteration scheme, or none with candidates).
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/detect/Inspect.h"
 
@@ -88,6 +93,29 @@ TEST(Inspect, JsonHasEveryKeyAndEscapesNames) {
     Inspection missing = inspectFile("/nonexistent/file.rtf");
     EXPECT_FALSE(missing.readable);
     EXPECT_EQ(inspectionJson(missing), "{\"file\": \"/nonexistent/file.rtf\", \"readable\": false}");
+}
+
+}  // namespace
+}  // namespace brellin
+
+namespace brellin {
+namespace {
+
+// Every document of the fuzz corpora (broken RTF, pages, text) is inspected
+// without harm, also as each of the other formats.
+TEST(Inspect, FuzzCorporaAreInspectedWithoutHarm) {
+    namespace fs = std::filesystem;
+    const fs::path corpora = fs::path(BRELLIN_SOURCE_DIR) / "fuzz" / "corpus";
+    int documents = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(corpora)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (FileFormat hint : {FileFormat::None, FileFormat::Rtf, FileFormat::WebPage, FileFormat::UnicodeText})
+            (void)inspectionJson(inspectBytes(bytes, hint));
+        ++documents;
+    }
+    EXPECT_GT(documents, 100);
 }
 
 }  // namespace

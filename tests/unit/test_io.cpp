@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The buffered reader and writer under the conversions.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The table loaders, on tiny synthetic tables: statuses, the rules of each
 // file format, and capacities that are cut instead of overrun.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The output writers: wide characters through code page 936, Unicode runs,
 // queued RTF control text, the saved web-page tag, font switches, glyph bytes
 // and the vowel and TCRC glyph adjustments.
@@ -90,7 +91,7 @@ TEST(FlushUnicodeRun, WritesOnlyTibetanInEachFormat) {
     } cases[] = {
         {FileFormat::Text, FileFormat::Rtf, "\\f30\\fs16\\u3904 \\u4017 "},
         {FileFormat::Rtf, FileFormat::Rtf, "\\u3904 \\u4017 "},
-        {FileFormat::Text, FileFormat::WebPage, "<font face=\"Microsoft Himalaya\" size=5>&#3904;&#4017;</font>"},
+        {FileFormat::Text, FileFormat::WebPage, "<font face=\"Microsoft Himalaya\" size=5 lang=\"bo\">&#3904;&#4017;</font>"},
         {FileFormat::UnicodeText, FileFormat::UnicodeText, "\x40\x0F\xB1\x0F"},
         // 8-bit text cannot hold Tibetan code points: "?" each, counted (never a control byte).
         {FileFormat::Text, FileFormat::Text, "??"},
@@ -164,14 +165,14 @@ TEST(WriteSavedStyledTag, RewritesTheTagWithTheTargetFont) {
         EXPECT_EQ(writeSavedStyledTag(*c), 1);
         EXPECT_EQ(c->styleKind, 0);
         EXPECT_EQ(writeSavedStyledTag(*c), 0) << "written once";
-        EXPECT_EQ(c.output(), "<font face=\"Microsoft Himalaya\" size=5>");
+        EXPECT_EQ(c.output(), "<font face=\"Microsoft Himalaya\" size=5 lang=\"bo\">");
     }
     {
         ConversionContext c(EncodingId::TMW, EncodingId::Unicode, FileFormat::WebPage, FileFormat::WebPage);
         saveTag(*c, "span", {});
         c->styleKind = 2;
         writeSavedStyledTag(*c);
-        EXPECT_EQ(c.output(), "<span style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>");
+        EXPECT_EQ(c.output(), "<span style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' lang=\"bo\">");
     }
     {
         ConversionContext c(EncodingId::Unicode, EncodingId::TMW, FileFormat::WebPage, FileFormat::WebPage);

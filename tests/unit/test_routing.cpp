@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include <cerrno>
 // The entry point: format rules, refusals, the code page 936 build, routing
 // and the two-pass sequence.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Two-byte codes written as pairs of hexadecimal escapes: a code whose second
 // byte is 0x3F (an escaped question mark) is still one code.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The direct font-number lookup the RTF loops build: the same answers as the
 // scans of the font lists it stands for, duplicates and odd numbers included.
 #include <gtest/gtest.h>

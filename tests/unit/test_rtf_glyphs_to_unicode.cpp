@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Glyphs of a font-based encoding to Unicode: record slots by font index and
 // code, and the form of each target format.
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ TEST(GlyphsToUnicode, SlotsAndTargetForms) {
     const Case cases[] = {
         {FileFormat::Rtf, "\\f7\\u3904 \\u3904 \\u3953 \\u3942 \\u3904 \\u3851 "},
         {FileFormat::WebPage,
-         "<font face=\"Microsoft Himalaya\" size=5>&#3904;&#3904;&#3953;&#3942;&#3904;&#3851;</font>"},
+         "<font face=\"Microsoft Himalaya\" size=5 lang=\"bo\">&#3904;&#3904;&#3953;&#3942;&#3904;&#3851;</font>"},
         {FileFormat::UnicodeText, std::string("\x40\x0F\x40\x0F\x71\x0F\x66\x0F\x40\x0F\x0B\x0F", 12)},
     };
     for (const Case& k : cases) {
@@ -61,7 +62,7 @@ TEST(GlyphsToUnicode, EmptyRunAndUnmappedRun) {
     EXPECT_EQ(emitGlyphsToUnicode(c), kTextBufferEmpty);
     rig.add(40, 0);
     EXPECT_EQ(emitGlyphsToUnicode(c), kTranslationDone);
-    EXPECT_EQ(rig.output(), "<font face=\"Microsoft Himalaya\" size=5></font>");
+    EXPECT_EQ(rig.output(), "<font face=\"Microsoft Himalaya\" size=5 lang=\"bo\"></font>");
 }
 
 TEST(GlyphsToUnicode, TwinFontsShareSlots) {

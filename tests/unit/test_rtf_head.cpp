@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The head of an RTF source: opening, default font, font table and the
 // target family's entries.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The RTF conversion loops, end to end with the shipped tables. Where the
 // glyphs a table chooses do not matter, cases compare two conversions (a
 // syllable split by markup against the same syllable whole) rather than
@@ -90,7 +91,7 @@ TEST(RtfLoops, GlyphFontToUnicode) {
     EXPECT_GT(text.size(), 6u);  // both glyphs became Tibetan
     const std::string page = convertRtf(kTmwHead + body, "TMW", "Unicode", "webpage");
     EXPECT_EQ(page.substr(0, 47), "<html><head><meta charset=\"utf-8\"></head><body>");
-    EXPECT_NE(page.find("<font face=\"Microsoft Himalaya\" size=5>&#"), std::string::npos) << page;
+    EXPECT_NE(page.find("<font face=\"Microsoft Himalaya\" size=5 lang=\"bo\">&#"), std::string::npos) << page;
 }
 
 TEST(RtfLoops, UnicodeEscapesAndTheirFallbacks) {

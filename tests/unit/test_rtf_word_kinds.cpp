@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The kinds of control words the RTF readers act on: each known word is told
 // apart from every other and from the words that come close to it.
 #include <gtest/gtest.h>

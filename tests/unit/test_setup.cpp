@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Set-up of a run: files, names, direction, and sniffing the source format.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every row of the shipped to-Unicode tables, through the engine: each mapped
 // glyph of every font of a glyph-font encoding, set in an RTF document, and
 // each mapped code of a Chinese-system encoding, set in a text, converts to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Targets written beside the target, temporary files removable from a signal
 // handler, and names made safe to print.
 #include <gtest/gtest.h>

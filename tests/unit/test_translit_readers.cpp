@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole transliterated documents in 8-bit text and Unicode text converted to
 // Unicode text, RTF and web pages: Tibetan words are converted, English words
 // and everything else stay as they were.
@@ -48,7 +49,7 @@ TEST(TransliterationReaders, MixedParagraphInEightBitText) {
     page.erase(std::remove(page.begin(), page.end(), '\n'), page.end());
     EXPECT_EQ(page.rfind("<html><head><meta charset=\"utf-8\"></head><body><font face=\"Times New Roman\" size=5>The vinaya opens:</font>", 0), 0u)
         << page;
-    EXPECT_TRUE(contains(page, "<font face=\"Microsoft Himalaya\" size=5>&#3936;&#3921;&#3956;&#3939;&#3851;")) << page;
+    EXPECT_TRUE(contains(page, "<font face=\"Microsoft Himalaya\" size=5 lang=\"bo\">&#3936;&#3921;&#3956;&#3939;&#3851;")) << page;
     EXPECT_TRUE(contains(page, "English notes follow here.</font><font face=\"Times New Roman\" size=5><br></font></body></html>"))
         << page;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // RTF documents in a transliteration scheme: text in a Latin font is
 // transliteration and is converted word by word; text in any other font is
 // carried over; the document's markup stays in an RTF target.
@@ -88,7 +89,7 @@ TEST(TransliterationRtf, WebPageTarget) {
     const std::string page = convert("\\f0 bkra shis \nbde legs \\f1 a<b\\par", "webpage");
     EXPECT_EQ(page,
               "<html><head><meta charset=\"utf-8\"></head><body>\n"
-              "<font face=\"Microsoft Himalaya\" size=5>&#3926;&#3904;&#4018;&#3851;&#3940;&#3954;&#3942;&#3851;"
+              "<font face=\"Microsoft Himalaya\" size=5 lang=\"bo\">&#3926;&#3904;&#4018;&#3851;&#3940;&#3954;&#3942;&#3851;"
               "&#3926;&#3921;&#3962;&#3851;&#3939;&#3962;&#3906;&#3942;&#3851;</font>"
               "<font face=\"Times New Roman\" size=5>a&#60;b<br></font></body></html>");
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Transliterated syllables to Unicode: cutting into letters, the analysis into
 // prefix, superscript, root, subscript and suffixes, the stacks written, and
 // the syllable-list test. Runs on the shipped letter tables with a small

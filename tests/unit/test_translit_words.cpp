@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Word classification of transliterated runs: which words are Tibetan (the
 // syllable grammar, the English word list and the neighbours), what becomes
 // of the separators between them, and how the run is written.
@@ -102,7 +103,7 @@ TEST(WordClassification, EmptyRunAndTargetFormats) {
     } cases[] = {
         {FileFormat::Rtf, FileFormat::Text, "\\fs28\\f30 \\u3926 \\u3964 \\u3921 \\u3851 \\f0 and more text"},
         {FileFormat::WebPage, FileFormat::Text,
-         "<font face=\"Microsoft Himalaya\" size=5>&#3926;&#3964;&#3921;&#3851;</font>"
+         "<font face=\"Microsoft Himalaya\" size=5 lang=\"bo\">&#3926;&#3964;&#3921;&#3851;</font>"
          "<font face=\"Times New Roman\" size=5>and more text</font>"},
     };
     for (const Case& k : cases) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Unicode text to the four transliteration schemes, whole documents through
 // the entry point with the shipped tables: the Kangyur sample of the shared
 // corpus in every target format, and the frame each format gets.

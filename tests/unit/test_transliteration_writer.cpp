@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Unicode Tibetan to the four transliteration schemes, through the emitter
 // with the shipped Unicode2AW.tbl: syllable and stack analysis per scheme,
 // the notation of each target format, the opening and closing of a run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The registry of encodings and formats, the status table and the font families.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The word memo of transliteration sources: a conversion that keeps answers
 // across runs (and starts its memo again when it is full) writes exactly what
 // a conversion that works every word out afresh writes.

@@ -1,4 +1,5 @@
 #!/usr/bin/perl
+# SPDX-License-Identifier: Apache-2.0
 # Writes CP936toUnicodeTable.TXT: every two-byte code of code page 936 (the
 # Windows mapping as Perl's Encode module holds it, user-defined areas
 # included) with its Unicode code point and the character's name.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages listed in debian-packages.txt (or in the lists
 # given as arguments) that are missing. Does nothing when all are present.
 # Needs root or sudo when something is missing.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Regenerate the tables into a temporary directory and compare them byte for
 byte with the committed ones in tables/ (every generated .tbl file, and the
 generated section of SOURCES.md).

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Coverage report for the generated tables: per encoding, the fonts and glyphs
 its to-Unicode table covers, the Unicode sequences its from-Unicode table can
 write, and how much of a real Unicode Tibetan text the writer can put out.

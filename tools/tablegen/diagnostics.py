@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Problems found while reading the reference data or writing tables.
 
 Every problem names the file and line it comes from.  Errors make the run fail;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The from-Unicode direction: which glyph or code is written for each Unicode
 sequence.
 

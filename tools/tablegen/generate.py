@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Generate Brellin's mapping tables for the glyph-font and Chinese-system
 encodings from the reference data, and the generated part of SOURCES.md.
 

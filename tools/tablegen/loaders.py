@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """A model of how the engine reads each table file, used to check what the
 generator writes and to measure coverage.  It follows the loaders' rules
 literally (first value wins, blank-terminated records, TAB-terminated fields),

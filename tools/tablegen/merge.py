@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Rules that turn the reference rows into one Unicode sequence per glyph or code.
 
 Which source decides, per encoding:

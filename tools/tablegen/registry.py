@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """What the engine fixes about each encoding whose tables this tool writes:
 font families (font index = position in the family), how a glyph or code finds
 its to-Unicode record, and the capacities of the loaded tables."""

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Round trip of a real Unicode Tibetan text through each encoding's tables.
 
     tools/tablegen/roundtrip.py --brellin build/cli/brellin [--tables tables]

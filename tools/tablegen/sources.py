@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Readers for the reference folders.  Each reader checks the rows it reads
 (column counts, code ranges, hexadecimal fields, duplicates) and returns rows
 that carry the normalised Unicode sequence and the file and line they came from.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The generated section of tables/SOURCES.md: how each table file was made,
 from what, under which licence, and how much it covers.  Text outside the
 markers is left alone, so other generators can document their files there."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """TCRC Bod-Yig combination charts.
 
 Consonant chart.  The writer matches stacks greedily through the trie.  Where a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Unicode Tibetan helpers: parsing code point lists, NFD, and the checks that
 decide whether a source row's output is usable Tibetan text."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Vowel tables: which vowel-u, a-chung and a-chung+u glyph the writer puts
 under a given consonant glyph (pairs 0, 1 and 2 of the glyph's record).
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The writer's walk through a from-Unicode trie: greedy longest match, one
 child link per code point, no backtracking.  A match that ends on a node
 without a glyph (or code) writes a blank, losing every code point in it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Byte-exact writers for the table file formats the engine loads."""
 
 from registry import MAX_CODE_VALUES, MAX_GROUPS, MAX_VOWEL_FONT

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the letter tables of the four transliteration schemes.
 
 Reads tools/translit/letters-<scheme>.txt (a letter, a TAB, its Unicode

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the syllable lists of the four transliteration schemes.
 
 The syllables are those of the Unicode Tibetan corpus sample

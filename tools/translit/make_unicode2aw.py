@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes tables/Unicode2AW.tbl from tools/translit/unicode2aw.txt.
 
 The table file has one line per code point U+0F00..U+0FCF; each line holds

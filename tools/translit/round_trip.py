@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Unicode -> scheme -> Unicode on the corpus sample, for each scheme.
 
 Converts the Unicode Tibetan corpus sample to each transliteration scheme as

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the dialog's help documents ReadMeEn.doc, ReadMeCh.doc and ReadMeBo.doc.
 
 The documents are RTF (word processors open them by their content whatever the

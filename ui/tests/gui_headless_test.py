@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Drives the three dialog programs on a virtual X display.
 
 Usage: gui_headless_test.py GUI_DIR BRELLIN_CLI SOURCE_DIR ARTIFACT_DIR

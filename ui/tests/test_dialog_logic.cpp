@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dialog's decisions, driven through a scripted port: checks, name
 // mapping, the stylesheet question, filters, target names and Help.
 #include <gtest/gtest.h>

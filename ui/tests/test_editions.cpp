@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The three editions' lists, orders and checks.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The About box: the program's picture, its name and version, credits,
 // rights, contact and where updates are found; one button closes it.
 #pragma once

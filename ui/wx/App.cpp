@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The application: starts the main dialog of its edition modally and ends
 // when the dialog closes. Built once per edition (BRELLIN_UI_EDITION 0 English,
 // 1 Chinese, 2 Tibetan) from the same sources.

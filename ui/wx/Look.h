@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The look shared by the edition's windows: its font and the program icon.
 #pragma once
 

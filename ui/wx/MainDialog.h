@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main dialog: six choices, Browse, Convert, About and Help. It reads its
 // controls, lets DialogLogic decide, and shows what it is told.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dialog's message boxes (OK, or Yes and No), drawn in the edition's font
 // so that Chinese and Tibetan messages read as well as the dialog itself.
 #pragma once

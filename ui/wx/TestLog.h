@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A record of what the dialog shows, for the headless GUI test: when the
 // environment variable BRELLIN_GUI_TEST_LOG names a file, every message box,
 // conversion, About box and help request is appended to it as one line, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Lets the tests run both as a package (unittest discover -t tools/tablegen)
 # and as plain modules (unittest discover -s tools/tablegen/tests).
 import os

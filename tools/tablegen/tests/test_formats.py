@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The writers produce exactly what the engine's loaders read back."""
 import unittest
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """End to end on the real reference data (skipped where it is absent): the run
 succeeds, is deterministic, and the files say what the sources say."""
 import contextlib

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The stated rules: which source decides, the a-chung repair, the vote, the
 from-Unicode choice and pruning, the vowel tables and the TCRC charts."""
 import unittest

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Reader validation: every problem is reported with its file and line, and
 errors are told apart from rows a rule sets aside."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 import unittest
 
 import helpers  # noqa: F401  (puts the generator on the path)
