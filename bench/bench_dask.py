@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Files per second of `python3 -m brellin.dask` with 1 and 2 workers (and of
 `brellin convert -r --output-dir -j N` beside it), on a tree of corpus slices.
 Cluster start-up is timed apart from the conversion.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // In-memory conversion against the file path, through the library's C
 // interface: the corpus repeated to about 1 MB, converted on several paths
 // (one pass and two) from a buffer into a buffer and from a file into a file.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Word documents against RTF: CPU time and peak memory of TMW -> Unicode.
 
 Usage: office_documents.py BRELLIN [--docx-mb 10] [--big-xml-mb 200] [--runs 3]

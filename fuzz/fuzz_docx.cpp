@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Word and OpenDocument packages: the ZIP checks, the streaming XML reader,
 // the style and font inheritance and the run rewriting, both ways.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The compiled part of the Python module `brellin` (imported as
 // brellin._brellin): the C interface of libbrellin, with the GIL released
 // while a document converts. The Python package around it (brellin/__init__.py)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The C interface of libbrellin over the engine's entry point. Nothing here
 // converts: it checks the caller's arguments, builds a request, runs it in a
 // fresh conversion context and keeps what the run reported in the caller's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Word-processor formats Brellin does not read itself (.doc) go through
 // LibreOffice: soffice converts the source to .docx in a private temporary
 // folder, the .docx is converted, and soffice converts the result back.

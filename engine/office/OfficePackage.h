@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Word (.docx) and OpenDocument text (.odt) documents: the path driver that
 // reads the source package, converts the Tibetan text of its story parts run
 // by run, and writes a package of the same kind whose other entries are the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // OpenDocument text packages: content.xml (the body) and styles.xml (headers
 // and footers of the master pages). Each paragraph (text:p, text:h) is read
 // as a small tree; its text is taken leaf by leaf with the font each leaf is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Converts the Tibetan text of one run of a word-processor document with the
 // engine's own emitters, exactly as a run of an RTF document is converted:
 // glyphs of a source-family font to Unicode, Unicode Tibetan to the glyphs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A run of a word-processor document taken apart for conversion and put
 // together again: its characters as pieces (a unit of the source encoding,
 // a character carried unchanged, or an element such as a tab or a break),

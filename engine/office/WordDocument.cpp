@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Word packages: the story parts (document, headers, footers, footnotes,
 // endnotes, comments) are streamed through; each text run (w:r) is read as a
 // small tree, converted when it holds text of the source encoding, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fonts of Word runs: w:rFonts of the run, else of its character style,
 // else of its paragraph style (each style through its w:basedOn chain), else
 // of the document defaults (w:docDefaults), attribute by attribute.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The XML parts of a package, read as a stream of nodes (libxml2's
 // xmlTextReader: a part is parsed as it is inflated, never held whole as a
 // tree) and written back node by node. A part with a document type

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Word-processor packages (a ZIP of XML parts) read and written through
 // libzip, with the checks a converter of other people's files needs: a
 // truncated or inconsistent archive, an entry named outside the package

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* Converts Unicode Tibetan (UTF-8) given as the argument, or a default
  * phrase, into THDL Wylie through libbrellin's C interface.
  *   cc convert.c $(pkg-config --cflags --libs brellin) -o convert-c */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Converts a file's Unicode Tibetan (or a default phrase) into Wylie with the
 // C++ layer of libbrellin.
 //   cmake -S . -B build && cmake --build build   (find_package(Brellin))

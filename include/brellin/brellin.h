@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Brellin: converts Tibetan documents between encodings and file formats.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Brellin's C++ layer: a thin, header-only wrapper of the C interface in
 // <brellin/brellin.h>, so the library's binary interface stays the C one.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Brellin: convert Tibetan documents between encodings and file formats.
 
     >>> import brellin

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Converts a folder tree of documents on a Dask cluster.
 
     python3 -m brellin.dask SOURCE_DIR OUT_DIR --from ENC --to ENC --format FMT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* The C interface as a C program uses it: bytes and statuses of conversions
  * in memory, the same bytes as a conversion between files (one pass and two),
  * refusals with a NULL result, arguments that are wrong, inspection, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The C++ layer over the shared library: conversions in memory and between
 // files, errors as brellin::Error with their status, converters on several
 // threads side by side giving what one thread gives.

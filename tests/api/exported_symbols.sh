@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # libbrellin.so.1 exports its C interface and nothing else, under its soname.
 # Usage: exported_symbols.sh LIBRARY
 set -u

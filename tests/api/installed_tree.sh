@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # An installed tree used as users use it: `cmake --install` into a temporary
 # prefix; the C example built with pkg-config, the C and C++ examples with
 # find_package(Brellin); the Python module imported from the installed tree

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes Word and OpenDocument fixtures with python-docx and odfpy.
 
 Usage: make_office_documents.py CORPUS OUT_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Word and OpenDocument documents through every glyph-font encoding, judged
 by LibreOffice.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Damaged and unsafe Word and OpenDocument packages are refused.
 
 Usage: office_refusals.py BRELLIN SOURCE_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Real-page set: web pages made the way they were made, converted by brellin, read by Chromium.
 
 For every encoding the set makes the pages users have: hand-written HTML 3.2/4 (capitals,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """python3 -m brellin.dask on a LocalCluster of two workers: a tree of 200
 files converts to the bytes `brellin convert -r --output-dir` writes, and a
 file that fails is reported while the rest are converted."""

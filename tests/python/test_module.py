@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The Python module against the brellin program: the same request gives the
 same bytes; errors are brellin.Error with the status; threads convert side by
 side. Environment: PYTHONPATH (the build's python/), BRELLIN_TABLES,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Word and OpenDocument packages: the entry-name checks, the package sniffing,
 // the glyph-byte characters, the XML stream's refusals, and the rule that
 // keeps a syllable split over runs whole.

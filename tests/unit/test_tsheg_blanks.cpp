@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Blanks typed after tshegs for line breaking: in a run to Unicode a single
 // blank between a tsheg and the next Tibetan is dropped and counted, unless
 // the request keeps them; a blank between shads, a run of blanks, a tab, a
