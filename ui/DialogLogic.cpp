@@ -1,10 +1,16 @@
 #include "ui/DialogLogic.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "cli/BatchReport.h"
+#include "cli/Sniff.h"
 
 namespace brellin::ui {
 
@@ -13,14 +19,6 @@ namespace {
 constexpr const char* kAllFiles = "All Files(*.*)|*.*|";
 
 int editionIndex(Edition edition) { return static_cast<int>(edition); }
-
-// The format whose display name in the edition is exactly the text.
-FileFormat formatOfDisplayText(Edition edition, const std::string& text) {
-    for (int f = 0; f < kFileFormatCount; ++f) {
-        if (text == kFileFormats[f].displayName[editionIndex(edition)]) return static_cast<FileFormat>(f);
-    }
-    return FileFormat::None;
-}
 
 std::vector<std::string> splitOn(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -52,7 +50,107 @@ std::string gtkPattern(const std::string& pattern) {
     return out;
 }
 
+// The text with every "%X" replaced by its value.
+std::string filled(std::string text, std::initializer_list<std::pair<const char*, std::string>> values) {
+    for (const auto& [key, value] : values) {
+        for (std::string::size_type at = text.find(key); at != std::string::npos;
+             at = text.find(key, at + value.size()))
+            text.replace(at, std::strlen(key), value);
+    }
+    return text;
+}
+
 }  // namespace
+
+FileFormat formatOfDisplayText(Edition edition, const std::string& text) {
+    for (int f = 0; f < kFileFormatCount; ++f) {
+        if (text == kFileFormats[f].displayName[editionIndex(edition)]) return static_cast<FileFormat>(f);
+    }
+    return FileFormat::None;
+}
+
+EncodingId encodingOfDisplayText(Edition edition, const std::string& text) {
+    for (int e = 0; e < kEncodingCount; ++e) {
+        if (text == kEncodings[e].displayName[editionIndex(edition)]) return static_cast<EncodingId>(e);
+    }
+    return EncodingId::None;
+}
+
+FormatList formatListFor(Edition edition, FormatSide side, const std::string& encodingText,
+                         const std::string& currentFormatText) {
+    FormatList list;
+    const EncodingId encoding = encodingOfDisplayText(edition, encodingText);
+    list.items = encoding == EncodingId::None ? formatListItems(edition)
+                                              : formatListItems(edition, formatsFor(encoding, side));
+    if (currentFormatText.empty()) return list;
+    if (std::find(list.items.begin(), list.items.end(), currentFormatText) != list.items.end()) {
+        list.selection = currentFormatText;
+        return list;
+    }
+    const EditionTexts::WorkTexts& w = editionTexts(edition).work;
+    list.status = filled(side == FormatSide::Target ? w.targetFormatCleared : w.sourceFormatCleared,
+                         {{"%E", encodingText}, {"%F", currentFormatText}});
+    return list;
+}
+
+DetectedSource detectSource(Edition edition, const std::string& path) {
+    DetectedSource found;
+    if (!canOpenForReading(path)) return found;
+    const brellin::cli::SourceGuess guess = brellin::cli::guessSource(path);
+    FileFormat format = FileFormat::None;
+    if (guess.format == "rtf") format = FileFormat::Rtf;
+    else if (guess.format == "webpage") format = FileFormat::WebPage;
+    else if (guess.format == "UTF-16 text") format = FileFormat::UnicodeText;
+    else if (guess.format == "UTF-8 text") format = FileFormat::Utf8Text;
+    else if (guess.format == "8-bit text") format = FileFormat::Text;
+    if (format == FileFormat::None) return found;
+    found.formatText = kFileFormats[static_cast<int>(format)].displayName[editionIndex(edition)];
+    const EncodingId encoding = findEncoding(guess.encoding.c_str());
+    // An encoding the document's format cannot hold is no finding.
+    if (encoding != EncodingId::None && encodingAllowsFormat(encoding, format, FormatSide::Source))
+        found.encodingText = encodingInfo(encoding).displayName[editionIndex(edition)];
+    const EditionTexts::WorkTexts& w = editionTexts(edition).work;
+    found.status = found.encodingText.empty()
+                       ? filled(w.detectedFormat, {{"%F", found.formatText}})
+                       : filled(w.detectedBoth, {{"%F", found.formatText}, {"%E", found.encodingText}});
+    return found;
+}
+
+ManyFilesOutcome runManyFiles(const std::vector<brellin::cli::BatchJob>& jobs, const ConversionRequest& request,
+                              const std::atomic<bool>& cancel, const FileStartCallback& onStart) {
+    ManyFilesOutcome outcome;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (cancel.load()) {
+            outcome.cancelled = true;
+            outcome.notStarted = jobs.size() - i;
+            break;
+        }
+        if (onStart) onStart(i + 1, jobs.size(), jobs[i].source);
+        // One file at a time, each put in its place before the next starts:
+        // Cancel then never leaves a converted file waiting unwritten.
+        const brellin::cli::BatchOutcome one = brellin::cli::runBatch({jobs[i]}, request, 1);
+        outcome.converted += one.converted;
+        outcome.failures.insert(outcome.failures.end(), one.failures.begin(), one.failures.end());
+    }
+    return outcome;
+}
+
+std::string manyFilesSummary(const EditionTexts& texts, const ManyFilesOutcome& outcome) {
+    std::string text = brellin::cli::formatSummary(outcome.converted, outcome.failures);
+    if (!outcome.failures.empty()) {
+        text += "\n";
+        for (const brellin::cli::BatchFailure& f : outcome.failures)
+            text += brellin::cli::formatFailureLine(f.source, f.message) + "\n";
+    }
+    if (outcome.cancelled) text += "\n" + std::string(texts.work.cancelled) + "\n";
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info;
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 const std::string& choiceText(const DialogChoices& choices, Choice choice) {
     switch (choice) {
@@ -237,6 +335,39 @@ std::optional<StatusCode> DialogLogic::convert(const DialogChoices& choices) {
     port_.showMessage(text, texts_.resultCaption,
                       status == kNothingConverted ? MessageIcon::Exclamation : MessageIcon::None);
     return status;
+}
+
+std::optional<ManyFilesOutcome> DialogLogic::convertMany(const DialogChoices& choices,
+                                                         const std::vector<std::string>& sources) {
+    if (const ValidationRule* failed = firstFailedCheck(edition_, choices)) {
+        port_.showMessage(failed->message, failed->caption, MessageIcon::None);
+        return std::nullopt;
+    }
+    const std::string& folder = choices.targetFileName;
+    struct stat info;
+    if (::stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        port_.showMessage(texts_.work.targetMustBeFolder + std::string("\n\n") + folder, texts_.resultCaption,
+                          MessageIcon::Exclamation);
+        return std::nullopt;
+    }
+    ConversionRequest request;
+    request.sourceEncoding = encodingShortName(edition_, choices.sourceEncoding);
+    request.targetEncoding = encodingShortName(edition_, choices.targetEncoding);
+    request.targetFormat = targetFormatName(edition_, choices.targetFormat);
+    request.stylesheetPath = isWebPageFormat(edition_, choices.sourceFormat) ? askForStylesheet() : "null";
+    request.tableDirectory = tableDirectory_;
+    request.edition = edition_;
+    const FileFormat targetFormat = findFileFormat(request.targetFormat.c_str());
+    const brellin::cli::BatchPlan plan =
+        brellin::cli::planBatch(sources, folder, true, fileFormatInfo(targetFormat).extension);
+    ManyFilesOutcome outcome = port_.convertMany(plan.jobs, request);
+    // Files the plan refused are failures of the run, listed first.
+    std::vector<brellin::cli::BatchFailure> refused;
+    for (const brellin::cli::BatchRefusal& r : plan.refused) refused.push_back({r.source, r.message, {}});
+    outcome.failures.insert(outcome.failures.begin(), refused.begin(), refused.end());
+    port_.showMessage(manyFilesSummary(texts_, outcome), texts_.work.summaryCaption,
+                      outcome.failures.empty() ? MessageIcon::None : MessageIcon::Exclamation);
+    return outcome;
 }
 
 std::string DialogLogic::askForStylesheet() {

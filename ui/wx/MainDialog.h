@@ -1,6 +1,11 @@
-// The main dialog: six choices, Browse, Convert, About and Help. It reads its
-// controls, lets DialogLogic decide, and shows what it is told.
+// The main dialog: six choices, Browse, Convert, About and Help; the format
+// lists follow the chosen encodings, a chosen source fills in what it is,
+// several files or a folder convert into a folder with progress and Cancel,
+// and the result can be opened. It reads its controls, lets DialogLogic
+// decide, and shows what it is told.
 #pragma once
+
+#include <atomic>
 
 #include <wx/dialog.h>
 
@@ -8,10 +13,22 @@
 
 class wxButton;
 class wxChoice;
+class wxGauge;
+class wxStaticText;
 class wxTextCtrl;
 class wxContextMenuEvent;
+class wxSizer;
 
 namespace brellin::ui {
+
+// What the port tells the dialog while many files are converted.
+class ProgressView {
+public:
+    virtual ~ProgressView() = default;
+    virtual void progressBegin(std::size_t total) = 0;
+    virtual void progressFile(std::size_t number, std::size_t total, const std::string& source) = 0;
+    virtual void progressEnd() = 0;
+};
 
 // Message boxes, file dialogs, the conversion and the desktop's document
 // handler, as the dialog's handlers use them.
@@ -25,15 +42,32 @@ public:
     StatusCode convert(const ConversionRequest& request) override;
     std::string lastFailureReason() const override { return lastFailureReason_; }
     void openDocument(const std::string& path) override;
+    ManyFilesOutcome convertMany(const std::vector<brellin::cli::BatchJob>& jobs,
+                                 const ConversionRequest& request) override;
+
+    // Several files chosen at once in the last open-file dialog ("" entries never).
+    const std::vector<std::string>& lastChosenFiles() const { return lastChosen_; }
+    void allowManyFiles(bool allow) { allowMany_ = allow; }
+    // The folders the file dialogs open in ("" : the current directory).
+    std::string openFolder;
+    std::string saveFolder;
+    void setProgressView(ProgressView* view) { progress_ = view; }
+    void cancel() { cancel_ = true; }
+    bool running() const { return running_; }
 
 private:
     std::optional<std::string> chooseFile(const std::string& windowsFilter, bool save);
     wxWindow* parent_;
     const EditionTexts& texts_;
     std::string lastFailureReason_;
+    std::vector<std::string> lastChosen_;
+    bool allowMany_ = false;
+    ProgressView* progress_ = nullptr;
+    std::atomic<bool> cancel_{false};
+    bool running_ = false;
 };
 
-class CFontConversionDlg : public wxDialog {
+class CFontConversionDlg : public wxDialog, private ProgressView {
 public:
     // Control identifiers, as the dialog has always numbered them.
     enum : int {
@@ -48,12 +82,17 @@ public:
         kIdBrowseTarget = 1014,
         kIdAbout = 1015,
         kIdHelp = 1016,
+        kIdCancel = 1020,
+        kIdOpen = 1021,
+        kIdShowFolder = 1022,
         kIdAboutMenu = 16,
     };
 
     explicit CFontConversionDlg(Edition edition);
 
     DialogChoices readChoices() const;
+    // Takes several sources (files or folders) as the dialog's source.
+    void takeSources(const std::vector<std::string>& paths);
 
 private:
     void createControls();
@@ -64,10 +103,23 @@ private:
     void showAbout();
     void onContextMenu(wxContextMenuEvent& event);
     void logPlaces();
+    void onEncodingChosen(FormatSide side);
+    void takeSingleSource(const std::string& path);
+    void setStatus(const std::string& text);
+    void setResult(const std::string& document, const std::string& folder);
+    bool manyFilesChosen() const;
+    void restoreChoices();
+    void saveChoices();
+    void progressBegin(std::size_t total) override;
+    void progressFile(std::size_t number, std::size_t total, const std::string& source) override;
+    void progressEnd() override;
 
     const EditionTexts& texts_;
     WxDialogPort port_;
     DialogLogic logic_;
+    std::vector<std::string> sources_;  // several sources; empty: the source box names one
+    std::string resultDocument_;
+    std::string resultFolder_;
 
     wxChoice* sourceEncoding_ = nullptr;
     wxChoice* targetEncoding_ = nullptr;
@@ -80,7 +132,15 @@ private:
     wxButton* convert_ = nullptr;
     wxButton* about_ = nullptr;
     wxButton* help_ = nullptr;
+    wxButton* open_ = nullptr;
+    wxButton* showFolder_ = nullptr;
+    wxButton* cancel_ = nullptr;
+    wxGauge* gauge_ = nullptr;
+    wxStaticText* progressText_ = nullptr;
+    wxStaticText* status_ = nullptr;
+    wxSizer* progressRow_ = nullptr;
     wxWindow* banner_ = nullptr;
+    wxWindow* sidesPanel_ = nullptr;
 };
 
 }  // namespace brellin::ui
