@@ -137,6 +137,14 @@ ManyFilesOutcome runManyFiles(const std::vector<brellin::cli::BatchJob>& jobs, c
 
 std::string manyFilesSummary(const EditionTexts& texts, const ManyFilesOutcome& outcome) {
     std::string text = brellin::cli::formatSummary(outcome.converted, outcome.failures);
+    if (outcome.notStarted > 0) {
+        // Files left out by Cancel count among the files of the run.
+        const std::string ran = " of " + std::to_string(outcome.converted + outcome.failures.size()) + " ";
+        const std::string::size_type at = text.find(ran);
+        if (at != std::string::npos)
+            text.replace(at, ran.size(),
+                         " of " + std::to_string(outcome.converted + outcome.failures.size() + outcome.notStarted) + " ");
+    }
     if (!outcome.failures.empty()) {
         text += "\n";
         for (const brellin::cli::BatchFailure& f : outcome.failures)

@@ -530,7 +530,9 @@ TEST_F(DialogLogicTest, ManyFilesStopAfterTheCurrentFileOnCancel) {
     EXPECT_TRUE(test::fileExists(jobs[1].target));
     EXPECT_FALSE(test::fileExists(jobs[2].target));
     EXPECT_FALSE(test::fileExists(jobs[3].target));
-    EXPECT_NE(manyFilesSummary(editionTexts(Edition::English), outcome).find("Cancelled"), std::string::npos);
+    const std::string summary = manyFilesSummary(editionTexts(Edition::English), outcome);
+    EXPECT_EQ(summary.rfind("Converted 2 of 4 files.", 0), 0u) << summary;
+    EXPECT_NE(summary.find("Cancelled"), std::string::npos);
 }
 
 TEST_F(DialogLogicTest, ManyFilesIntoAFolderListTheFailures) {

@@ -22,12 +22,14 @@
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include "engine/core/InstallPaths.h"
 #include "ui/wx/AboutDialog.h"
 #include "ui/wx/Look.h"
 #include "ui/wx/MessageBox.h"
+#include "ui/wx/MixedText.h"
 #include "ui/wx/TestLog.h"
 
 namespace brellin::ui {
@@ -43,13 +45,9 @@ std::string programDirectory() {
     return slash == wxNOT_FOUND ? std::string() : utf8(exe.Left(slash));
 }
 
-wxChoice* makeList(wxWindow* parent, int id, const std::vector<std::string>& items) {
-    wxArrayString texts;
-    for (const std::string& item : items) texts.Add(wxString::FromUTF8(item));
-    // The items stay in the edition's order; no item is chosen at start.
-    auto* list = new wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, texts);
-    list->SetSelection(wxNOT_FOUND);
-    return list;
+// The items stay in the edition's order; no item is chosen at start.
+EditionList* makeList(wxWindow* parent, int id, const EditionTexts& texts, const std::vector<std::string>& items) {
+    return new EditionList(parent, id, texts, items);
 }
 
 // The installed data directory the help documents are looked for in: the
@@ -62,14 +60,14 @@ std::string helpDataDirectory() {
     return candidates.empty() ? std::string() : candidates.back();
 }
 
-std::string textOf(const wxChoice* list) { return utf8(list->GetStringSelection()); }
+std::string textOf(const EditionList* list) {
+    const int at = list->GetSelection();
+    return at == wxNOT_FOUND ? std::string() : utf8(list->GetString(static_cast<unsigned int>(at)));
+}
 
 // Shows the items in a list and chooses `selection` ("" : none).
-void fillList(wxChoice* list, const std::vector<std::string>& items, const std::string& selection) {
-    wxArrayString texts;
-    for (const std::string& item : items) texts.Add(wxString::FromUTF8(item));
-    list->Set(texts);
-    list->SetSelection(selection.empty() ? wxNOT_FOUND : list->FindString(wxString::FromUTF8(selection), true));
+void fillList(EditionList* list, const std::vector<std::string>& items, const std::string& selection) {
+    list->setItems(items, selection);
 }
 
 std::string folderOf(const std::string& path) {
@@ -245,8 +243,8 @@ CFontConversionDlg::CFontConversionDlg(Edition edition)
     }, kIdCancel);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { port_.openDocument(resultDocument_); }, kIdOpen);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { port_.openDocument(resultFolder_); }, kIdShowFolder);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { onEncodingChosen(FormatSide::Source); }, kIdSourceEncoding);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { onEncodingChosen(FormatSide::Target); }, kIdTargetEncoding);
+    Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { onEncodingChosen(FormatSide::Source); }, kIdSourceEncoding);
+    Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { onEncodingChosen(FormatSide::Target); }, kIdTargetEncoding);
     // A name typed into the source box replaces several chosen sources.
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) { sources_.clear(); }, kIdSourceFileName);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { showAbout(); }, kIdAboutMenu);
@@ -262,8 +260,15 @@ CFontConversionDlg::CFontConversionDlg(Edition edition)
         EndModal(wxID_CANCEL);
     };
     Bind(wxEVT_CLOSE_WINDOW, [end](wxCloseEvent&) { end(); });
-    Bind(wxEVT_CHAR_HOOK, [end](wxKeyEvent& e) {
+    Bind(wxEVT_CHAR_HOOK, [this, end](wxKeyEvent& e) {
         if (e.GetKeyCode() == WXK_ESCAPE && e.GetModifiers() == wxMOD_NONE) {
+            // Escape in an open list closes the list only.
+            for (EditionList* list : {sourceEncoding_, targetEncoding_, sourceFormat_, targetFormat_}) {
+                if (list->IsPopupShown()) {
+                    list->Dismiss();
+                    return;
+                }
+            }
             end();
             return;
         }
@@ -271,7 +276,12 @@ CFontConversionDlg::CFontConversionDlg(Edition edition)
     });
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& e) {
         e.Skip();
-        if (testLogEnabled()) CallAfter([this] { logPlaces(); });
+        // The places are recorded once the window has its final layout.
+        if (testLogEnabled()) {
+            auto* timer = new wxTimer(this);
+            Bind(wxEVT_TIMER, [this](wxTimerEvent&) { logPlaces(); });
+            timer->StartOnce(400);
+        }
     });
     testLog("table-directory", {logic_.tableDirectory()});
 }
@@ -294,20 +304,29 @@ void CFontConversionDlg::createControls() {
 
     // One side of the conversion: encoding, format, file name and Browse.
     auto makeSide = [this](const char* caption, int encodingId, int formatId, int nameId, int browseId,
-                           const char* browseText, wxChoice*& encoding, wxChoice*& format, wxTextCtrl*& name,
+                           const char* browseText, EditionList*& encoding, EditionList*& format, wxTextCtrl*& name,
                            wxButton*& browse) {
         auto* box = new wxStaticBoxSizer(wxVERTICAL, this, utf8(caption));
         wxWindow* panel = box->GetStaticBox();
         auto* grid = new wxFlexGridSizer(2, wxSize(12, 8));
+        const wxFont desktop = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        const bool tibetan = logic_.edition() == Edition::Tibetan;
+        const wxFont labelTibetan = tibetan ? editionFont(texts_) : wxNullFont;
+        const wxFont labelLatin = tibetan ? desktop : editionFont(texts_);
         grid->AddGrowableCol(1, 1);
-        encoding = makeList(panel, encodingId, encodingListItems(logic_.edition()));
-        format = makeList(panel, formatId, formatListItems(logic_.edition()));
+        encoding = makeList(panel, encodingId, texts_, encodingListItems(logic_.edition()));
+        format = makeList(panel, formatId, texts_, formatListItems(logic_.edition()));
         name = new wxTextCtrl(panel, nameId, wxEmptyString, wxDefaultPosition,
-                              wxSize(FromDIP(260), -1));
+                              wxSize(FromDIP(240), -1));
+        // File names are Latin text: the desktop's font.
+        name->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
         browse = new wxButton(panel, browseId, utf8(browseText));
         auto addRow = [&](const char* label, wxWindow* control) {
-            grid->Add(new wxStaticText(panel, wxID_ANY, utf8(label)), 0, wxALIGN_CENTER_VERTICAL);
-            grid->Add(control, 1, wxEXPAND);
+            // The label's ink centred on its control.
+            auto* text = new MixedLabel(panel, utf8(label), labelTibetan, labelLatin);
+            grid->Add(text, 0, wxEXPAND);
+            labels_.push_back(text);
+            grid->Add(control, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
         };
         addRow(texts_.encodingLabel, encoding);
         addRow(texts_.formatLabel, format);
@@ -390,8 +409,8 @@ void CFontConversionDlg::setStatus(const std::string& text) {
 }
 
 void CFontConversionDlg::onEncodingChosen(FormatSide side) {
-    wxChoice* encoding = side == FormatSide::Source ? sourceEncoding_ : targetEncoding_;
-    wxChoice* format = side == FormatSide::Source ? sourceFormat_ : targetFormat_;
+    EditionList* encoding = side == FormatSide::Source ? sourceEncoding_ : targetEncoding_;
+    EditionList* format = side == FormatSide::Source ? sourceFormat_ : targetFormat_;
     const FormatList list = formatListFor(logic_.edition(), side, textOf(encoding), textOf(format));
     fillList(format, list.items, list.selection);
     testLog("format-list", {side == FormatSide::Source ? "source" : "target", textOf(encoding),
@@ -507,8 +526,8 @@ void CFontConversionDlg::restoreChoices() {
     wxFileConfig config(wxEmptyString, wxEmptyString, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
     const int e = static_cast<int>(logic_.edition());
     auto restoreSide = [&](FormatSide side, const char* encodingKey, const char* formatKey) {
-        wxChoice* encoding = side == FormatSide::Source ? sourceEncoding_ : targetEncoding_;
-        wxChoice* format = side == FormatSide::Source ? sourceFormat_ : targetFormat_;
+        EditionList* encoding = side == FormatSide::Source ? sourceEncoding_ : targetEncoding_;
+        EditionList* format = side == FormatSide::Source ? sourceFormat_ : targetFormat_;
         const EncodingId id = findEncoding(utf8(config.Read(encodingKey, wxEmptyString)).c_str());
         if (id != EncodingId::None) {
             encoding->SetSelection(encoding->FindString(wxString::FromUTF8(kEncodings[static_cast<int>(id)].displayName[e]), true));
@@ -533,11 +552,11 @@ void CFontConversionDlg::saveChoices() {
     if (path.empty()) return;
     wxFileConfig config(wxEmptyString, wxEmptyString, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
     const Edition edition = logic_.edition();
-    auto encodingName = [&](wxChoice* list) {
+    auto encodingName = [&](EditionList* list) {
         const EncodingId id = encodingOfDisplayText(edition, textOf(list));
         return id == EncodingId::None ? std::string() : std::string(kEncodings[static_cast<int>(id)].shortName);
     };
-    auto formatName = [&](wxChoice* list) {
+    auto formatName = [&](EditionList* list) {
         const FileFormat f = formatOfDisplayText(edition, textOf(list));
         return f == FileFormat::None ? std::string() : std::string(kFileFormats[static_cast<int>(f)].engineName);
     };
@@ -578,13 +597,15 @@ void CFontConversionDlg::progressFile(std::size_t number, std::size_t total, con
 
 void CFontConversionDlg::progressEnd() {
     gauge_->SetValue(gauge_->GetRange());
-    gauge_->Hide();
-    progressText_->Hide();
-    cancel_->Hide();
     for (wxWindow* w : std::initializer_list<wxWindow*>{sourceEncoding_, targetEncoding_, sourceFormat_, targetFormat_,
                                                         sourceFileName_, targetFileName_, browseSource_, browseTarget_,
                                                         convert_, about_, help_})
         w->Enable();
+    // The keyboard goes back to Convert before Cancel disappears.
+    convert_->SetFocus();
+    gauge_->Hide();
+    progressText_->Hide();
+    cancel_->Hide();
     open_->Enable(!resultDocument_.empty());
     showFolder_->Enable(!resultFolder_.empty());
 }
@@ -626,6 +647,11 @@ void CFontConversionDlg::logPlaces() {
     testLogPlace("open", open_);
     testLogPlace("show-folder", showFolder_);
     testLogPlace("status", status_);
+    const char* labelNames[] = {"source-encoding-label", "source-format-label", "source-name-label",
+                                "target-encoding-label", "target-format-label", "target-name-label"};
+    for (std::size_t i = 0; i < labels_.size() && i < 6; ++i) testLogPlace(labelNames[i], labels_[i]);
+    testLog("list-item-height", {std::to_string(sourceEncoding_->itemHeight()),
+                                 std::to_string(sourceEncoding_->GetCount())});
     testLog("ready", {texts_.languageCode});
 }
 

@@ -6,13 +6,13 @@
 #pragma once
 
 #include <atomic>
+#include <vector>
 
 #include <wx/dialog.h>
 
 #include "ui/DialogLogic.h"
 
 class wxButton;
-class wxChoice;
 class wxGauge;
 class wxStaticText;
 class wxTextCtrl;
@@ -20,6 +20,8 @@ class wxContextMenuEvent;
 class wxSizer;
 
 namespace brellin::ui {
+
+class EditionList;
 
 // What the port tells the dialog while many files are converted.
 class ProgressView {
@@ -121,10 +123,10 @@ private:
     std::string resultDocument_;
     std::string resultFolder_;
 
-    wxChoice* sourceEncoding_ = nullptr;
-    wxChoice* targetEncoding_ = nullptr;
-    wxChoice* sourceFormat_ = nullptr;
-    wxChoice* targetFormat_ = nullptr;
+    EditionList* sourceEncoding_ = nullptr;
+    EditionList* targetEncoding_ = nullptr;
+    EditionList* sourceFormat_ = nullptr;
+    EditionList* targetFormat_ = nullptr;
     wxTextCtrl* sourceFileName_ = nullptr;
     wxTextCtrl* targetFileName_ = nullptr;
     wxButton* browseSource_ = nullptr;
@@ -140,6 +142,7 @@ private:
     wxStaticText* status_ = nullptr;
     wxSizer* progressRow_ = nullptr;
     wxWindow* banner_ = nullptr;
+    std::vector<wxWindow*> labels_;  // the row labels, source side first
     wxWindow* sidesPanel_ = nullptr;
 };
 
