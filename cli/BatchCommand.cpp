@@ -7,7 +7,8 @@
 #include "cli/BatchPlan.h"
 #include "cli/BatchReport.h"
 #include "cli/BatchRunner.h"
-#include "cli/Sniff.h"
+#include "cli/Names.h"
+#include "engine/detect/Inspect.h"
 
 namespace brellin::cli {
 

@@ -1,6 +1,7 @@
 #include "cli/BatchRunner.h"
 
-#include "cli/Sniff.h"
+#include "cli/Names.h"
+#include "engine/detect/Inspect.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,14 +43,15 @@ JobResult convertOne(const BatchJob& job, const ConversionRequest& settings) {
     JobResult result;
     // --from auto: each file's own encoding, so a batch may mix them.
     if (settings.sourceEncoding == kAutoEncoding) {
-        SourceGuess guess = guessSource(job.source);
-        if (guess.encoding.empty()) {
+        const Inspection inspection = inspectFile(job.source);
+        if (inspection.readable && inspection.chosen == EncodingId::None) {
             result.summary = "Cannot tell the source encoding";
-            result.message = result.summary + " (" + autoFailureHint(guess) + ")";
+            result.message = result.summary + " (" + undecidedHint(inspection) + ")";
             return result;
         }
+        // A source that cannot be read is the engine's to report.
         ConversionRequest request = settings;
-        request.sourceEncoding = guess.encoding;
+        request.sourceEncoding = encodingInfo(inspection.readable ? inspection.chosen : EncodingId::Unicode).shortName;
         return convertOne(job, request);
     }
     StatusCode status;
@@ -70,7 +72,7 @@ JobResult convertOne(const BatchJob& job, const ConversionRequest& settings) {
         result.pending.drop();
         result.message = status == kNothingConverted
                              ? std::string(statusMessage(status)) + " (" +
-                                   nothingConvertedHint(job.source, settings.sourceEncoding) + ")"
+                                   nothingFoundHint(inspectFile(job.source), findEncoding(settings.sourceEncoding.c_str())) + ")"
                              : messageWithReason(status, reason);
         result.summary = statusMessage(status);
     }

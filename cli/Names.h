@@ -7,6 +7,9 @@
 
 namespace brellin::cli {
 
+// The --from value that asks the engine's inspection for the source encoding.
+inline constexpr const char* kAutoEncoding = "auto";
+
 // A typed name resolved to the engine's name, or an error message that names
 // the option, lists the valid names and, when one is close, suggests it.
 struct ResolvedName {

@@ -15,8 +15,8 @@
 #include "cli/DisplayText.h"
 #include "cli/Names.h"
 #include "cli/Signals.h"
-#include "cli/Sniff.h"
 #include "engine/core/Converter.h"
+#include "engine/detect/Inspect.h"
 #include "engine/io/TargetFile.h"
 #include "engine/tables/FontFamilies.h"
 
@@ -78,32 +78,57 @@ void printFormats() {
     for (const FileFormatInfo& f : kFileFormats) std::printf("%-12s %s\n", f.engineName, f.displayName[0]);
 }
 
-// `brellin inspect`: what a source holds and the encoding --from auto would choose.
-int inspectFiles(const std::vector<std::string>& files) {
+// `brellin inspect`: what a source holds and the encoding --from auto would
+// choose; with --json one JSON object a line per file.
+int inspectFiles(const std::vector<std::string>& files, bool json) {
     int rc = kExitDone;
     for (const std::string& file : files) {
-        const std::string name = cli::escapeControlCharacters(file);
-        std::FILE* probe = std::fopen(file.c_str(), "rb");
-        if (probe == nullptr) {
-            std::fprintf(stderr, "brellin: %s: cannot read it\n", name.c_str());
+        const Inspection in = inspectFile(file);
+        if (!in.readable) {
+            std::fprintf(stderr, "brellin: %s: cannot read it\n", cli::escapeControlCharacters(file).c_str());
+            if (json) std::printf("%s\n", inspectionJson(in).c_str());
             rc = kExitFailed;
             continue;
         }
-        std::fclose(probe);
-        const cli::SourceGuess g = cli::guessSource(file);
-        std::printf("%s\n  format: %s\n  fonts:", name.c_str(), g.format.c_str());
-        if (g.fonts.names.empty()) std::printf(" none declared");
-        for (size_t i = 0; i < g.fonts.names.size(); ++i) {
-            const std::string& font = g.fonts.names[i];
-            std::string families;
-            for (int e = 0; e < kEncodingCount; ++e)
-                if (matchFamilyFont(static_cast<EncodingId>(e), font.c_str()) >= 0)
-                    families += std::string(families.empty() ? "" : ", ") + kEncodings[e].shortName;
-            std::printf("%s %s%s", i ? "," : "", cli::escapeControlCharacters(font).c_str(),
-                        families.empty() ? "" : (" (" + families + ")").c_str());
+        if (json) {
+            std::printf("%s\n", inspectionJson(in).c_str());
+            continue;
         }
-        std::printf("\n  Unicode Tibetan: %s\n  source encoding: %s\n", g.unicodeTibetan ? "yes" : "no",
-                    g.encoding.empty() ? ("none (" + cli::autoFailureHint(g) + ")").c_str() : g.encoding.c_str());
+        std::string text = cli::escapeControlCharacters(file) + "\n  format: " + inspectedFormatLabel(in.format) +
+                           " (" + in.characterSet + ")" + (in.complete ? "" : ", only its first 32 MiB read") +
+                           "\n  fonts:";
+        // The fonts that carry text, one a line; those that carry none on one line.
+        std::string unused;
+        size_t unusedCount = 0, used = 0;
+        for (const InspectedFont& f : in.fonts) {
+            const std::string name = cli::escapeControlCharacters(f.name);
+            const std::string family = f.family == EncodingId::None ? std::string("no Tibetan family")
+                                                                    : std::string(encodingInfo(f.family).shortName);
+            if (f.characters > 0) {
+                text += std::string(used++ ? "," : "") + "\n    " + name + " (" + family + ", " +
+                        std::to_string(f.characters) + " characters)";
+            } else if (++unusedCount <= 8) {
+                unused += std::string(unusedCount > 1 ? ", " : "") + name + " (" + family + ")";
+            }
+        }
+        if (in.fonts.empty()) text += " none named";
+        else if (used == 0) text += " none sets any text";
+        if (unusedCount > 0)
+            text += "\n  fonts named, no text set: " + unused +
+                    (unusedCount > 8 ? " and " + std::to_string(unusedCount - 8) + " more" : std::string());
+        text += "\n  Unicode Tibetan: " + std::to_string(in.unicodeTibetan) + " characters";
+        if (in.latinWords > 0) {
+            text += "\n  transliteration: ";
+            text += in.scheme == EncodingId::None ? std::string("none") : std::string(encodingInfo(in.scheme).shortName);
+            for (size_t i = 0; i < in.schemes.size(); ++i)
+                text += std::string(i ? ", " : " (") + encodingInfo(in.schemes[i].scheme).shortName + " " +
+                        std::to_string(in.schemes[i].acceptedWords);
+            text += " of " + std::to_string(in.latinWords) + " words)";
+        }
+        text += "\n  source encoding: ";
+        text += in.chosen == EncodingId::None ? "none (" + undecidedHint(in) + ")"
+                                              : std::string(encodingInfo(in.chosen).shortName);
+        std::printf("%s\n", text.c_str());
     }
     return rc;
 }
@@ -182,10 +207,12 @@ int main(int argc, char** argv) {
     app.add_subcommand("encodings", "List the encodings with their short names, classes and formats");
     app.add_subcommand("formats", "List the target format names");
     std::vector<std::string> inspected;
+    bool inspectJson = false;
     CLI::App* inspectCmd = app.add_subcommand(
-        "inspect", "Print each FILE's format, fonts with their encodings, Unicode Tibetan, and the source encoding "
-                   "--from auto would choose");
+        "inspect", "Print each FILE's format, character set, fonts with their encodings and character counts, "
+                   "Unicode Tibetan, transliteration, and the source encoding --from auto would choose");
     inspectCmd->add_option("files", inspected, "FILE...")->required();
+    inspectCmd->add_flag("--json", inspectJson, "One JSON object a line per FILE (keys in brellin(1))");
 
     try {
         app.parse(argc, argv);
@@ -202,7 +229,7 @@ int main(int argc, char** argv) {
         printFormats();
         return kExitDone;
     }
-    if (app.got_subcommand("inspect")) return inspectFiles(inspected);
+    if (app.got_subcommand("inspect")) return inspectFiles(inspected, inspectJson);
 
     const bool batch = outputDirOption->count() > 0;
     if (!batch && outputFileOption->count() > 0) paths.push_back(outputFile);
@@ -247,18 +274,15 @@ int main(int argc, char** argv) {
     request.targetPath = paths[1];
     if (autoSource) {
         if (request.sourcePath == "-") return usageError("--from is needed when the source is standard input");
-        const cli::SourceGuess guess = cli::guessSource(request.sourcePath);
-        if (guess.encoding.empty()) {
-            // A source that cannot be read is the engine's to report.
-            std::FILE* probe = std::fopen(request.sourcePath.c_str(), "rb");
-            if (probe != nullptr) {
-                std::fclose(probe);
-                return usageError(request.sourcePath + ": cannot tell the source encoding (" +
-                                  cli::autoFailureHint(guess) + ")");
-            }
+        const Inspection inspection = inspectFile(request.sourcePath);
+        // A source that cannot be read is the engine's to report.
+        if (!inspection.readable) {
             request.sourceEncoding = kEncodings[0].shortName;
+        } else if (inspection.chosen == EncodingId::None) {
+            return usageError(request.sourcePath + ": cannot tell the source encoding (" + undecidedHint(inspection) +
+                              ")");
         } else {
-            request.sourceEncoding = guess.encoding;
+            request.sourceEncoding = encodingInfo(inspection.chosen).shortName;
         }
     }
     // Nothing but the document goes into the document: when the target is
@@ -299,7 +323,8 @@ int main(int argc, char** argv) {
     }
     if (status == kNothingConverted) {
         std::fprintf(stderr, "%s: %s (%s)\n", sourceName.c_str(), statusMessage(status),
-                     cli::escapeControlCharacters(cli::nothingConvertedHint(request.sourcePath, request.sourceEncoding))
+                     cli::escapeControlCharacters(nothingFoundHint(inspectFile(request.sourcePath),
+                                                                   findEncoding(request.sourceEncoding.c_str())))
                          .c_str());
         return kExitNothing;
     }

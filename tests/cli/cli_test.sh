@@ -59,7 +59,7 @@ unknown format: did you mean | 2 | --format: unknown format "rtff"; did you mean
 Unicode to Unicode in another format | 1 | MS Office Can Do This! Please use it to do this! | convert $work/uni.txt $work/out.rtf --from Unicode --to Unicode --format rtf --tables $tables
 same file as source and target | 1 | Source And Target Are The Same File! | convert $work/same.txt $work/same.txt --from Wylie --to Unicode --format txt --tables $tables
 same file through a link | 1 | Source And Target Are The Same File! | convert $work/same.txt $work/link.txt --from Wylie --to Unicode --format txt --tables $tables
-Sambhota RTF read as TMW: nothing converted | 3 | No text of the source encoding was found: nothing was converted. Check the source encoding! (no TMW text found; the document uses Dedris-a, Dedris-a1, Dedris-a2, Dedris-a3 and 56 more: try --from NewSambhota) | convert $work/sambhota.rtf $work/kept.rtf -f TMW -t Unicode --tables $tables
+Sambhota RTF read as TMW: nothing converted | 3 | No text of the source encoding was found: nothing was converted. Check the source encoding! (no Tibetan Machine Web text found; the document uses Dedris-a, Dedris-vowa: try --from NewSambhota) | convert $work/sambhota.rtf $work/kept.rtf -f TMW -t Unicode --tables $tables
 text without Tibetan read as Unicode | 3 | english.txt: No text of the source encoding was found: nothing was converted. Check the source encoding! (no Unicode Tibetan found) | convert $work/english.txt $work/english.rtf -f Unicode -t TMW --tables $tables
 the right encoding converts it | 0 | units converted, | convert -v $work/sambhota.rtf $work/sambhota-u.txt -f NewSambhota -t Unicode --tables $tables
 missing source | 1 | missing.txt: No Source File! | convert $work/missing.txt $work/out.txt --from Wylie --to Unicode --format txt --tables $tables
@@ -76,11 +76,11 @@ no subcommand | 2 | - |
 missing option | 2 | --to | convert a b --from Unicode --format txt
 --from auto: Unicode text to a TMW RTF, silently | 0 | (silent) | convert $work/a.txt $work/auto.rtf -t tmw --tables $tables
 --from auto: the Sambhota fonts | 0 | NewSambhota to Unicode | convert -v $work/sambhota.rtf $work/auto-s.txt -t unicode --tables $tables
---from auto: nothing to tell it by | 2 | english.txt: cannot tell the source encoding (no Tibetan font and no Unicode Tibetan found in this 8-bit text: give --from | convert $work/english.txt $work/auto-e.txt -t unicode --tables $tables
+--from auto: nothing to tell it by | 2 | english.txt: cannot tell the source encoding (no Tibetan font, no Unicode Tibetan and no transliterated words found in this 8-bit text: give --from | convert $work/english.txt $work/auto-e.txt -t unicode --tables $tables
 --from auto: not on standard input | 2 | --from is needed when the source is standard input | convert - $work/auto-e.txt -t unicode --format utf8
-inspect: a Sambhota RTF | 0 | Dedris-a (NewSambhota) | inspect $work/sambhota.rtf
+inspect: a Sambhota RTF | 0 | Dedris-a (NewSambhota, 6 characters) | inspect $work/sambhota.rtf
 inspect: the choice | 0 | source encoding: NewSambhota | inspect $work/a.txt $work/sambhota.rtf
-inspect: Unicode text | 0 | Unicode Tibetan: yes | inspect $work/a.txt
+inspect: Unicode text | 0 | Unicode Tibetan: 8 characters | inspect $work/a.txt
 inspect: a missing file | 1 | missing.txt: cannot read it | inspect $work/missing.txt
 TABLE
 )
