@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "cli/BatchReport.h"
-#include "cli/Sniff.h"
+#include "engine/detect/Inspect.h"
 
 namespace brellin::ui {
 
@@ -96,16 +96,14 @@ FormatList formatListFor(Edition edition, FormatSide side, const std::string& en
 DetectedSource detectSource(Edition edition, const std::string& path) {
     DetectedSource found;
     if (!canOpenForReading(path)) return found;
-    const brellin::cli::SourceGuess guess = brellin::cli::guessSource(path);
-    FileFormat format = FileFormat::None;
-    if (guess.format == "rtf") format = FileFormat::Rtf;
-    else if (guess.format == "webpage") format = FileFormat::WebPage;
-    else if (guess.format == "UTF-16 text") format = FileFormat::UnicodeText;
-    else if (guess.format == "UTF-8 text") format = FileFormat::Utf8Text;
-    else if (guess.format == "8-bit text") format = FileFormat::Text;
-    if (format == FileFormat::None) return found;
+    // The engine's inspection: the format as the converters sniff it, the
+    // family whose fonts carry the most characters, Unicode Tibetan, or the
+    // transliteration scheme the text is written in.
+    const brellin::Inspection inspection = brellin::inspectFile(path);
+    const FileFormat format = inspection.format;
+    if (!inspection.readable || format == FileFormat::None) return found;
     found.formatText = kFileFormats[static_cast<int>(format)].displayName[editionIndex(edition)];
-    const EncodingId encoding = findEncoding(guess.encoding.c_str());
+    const EncodingId encoding = inspection.chosen;
     // An encoding the document's format cannot hold is no finding.
     if (encoding != EncodingId::None && encodingAllowsFormat(encoding, format, FormatSide::Source))
         found.encodingText = encodingInfo(encoding).displayName[editionIndex(edition)];

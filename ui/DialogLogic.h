@@ -82,9 +82,10 @@ struct DetectedSource {
     std::string status;
 };
 
-// Looks at the document: its format from its first bytes, its encoding from
-// the fonts it declares or its Unicode Tibetan. Nothing for a file that
-// cannot be read.
+// Looks at the document with the engine's inspection: its format as the
+// converters sniff it, its encoding from the fonts that carry its text, its
+// Unicode Tibetan or the transliteration scheme it is written in. Nothing for
+// a file that cannot be read.
 DetectedSource detectSource(Edition edition, const std::string& path);
 
 // ---- Many files ------------------------------------------------------------

@@ -477,7 +477,8 @@ TEST_F(DialogLogicTest, AChosenSourceTellsItsFormatAndEncoding) {
         {"dedris.htm", "<html><body><font face=\"Dedris-a\">k</font></body></html>", Edition::English, "Web Page",
          "Sambhota 2.0 (Dedris)"},
         {"uni.txt", test::unicodeTextOf("\u0F40\u0F0B"), Edition::Tibetan, "Unicode ཡིག་རྐྱང་ཡིག་ཆ", "Unicode"},
-        {"plain.txt", "bkra shis\r\n", Edition::English, "Text Document", ""},
+        {"wylie.txt", "bkra shis bde legs/ rgyal ba'i bstan pa\r\n", Edition::English, "Text Document", "Wylie"},
+        {"plain.txt", "the weather is fine\r\n", Edition::English, "Text Document", ""},
     };
     for (const Case& c : cases) {
         writeFile(scratch.file(c.name), c.bytes);
