@@ -185,13 +185,10 @@ std::string encodingShortName(Edition edition, const std::string& displayText) {
 }
 
 std::string targetFormatName(Edition edition, const std::string& displayText) {
-    switch (formatOfDisplayText(edition, displayText)) {
-        case FileFormat::Rtf: return "rtf";
-        case FileFormat::Text: return "txt";
-        case FileFormat::WebPage: return "webpage";
-        case FileFormat::Utf8Text: return "utf8";
-        default: return "UnicodeTXT";
-    }
+    // Every format of the engine's table goes by its own name (so a format
+    // added there needs nothing here); any other text is Unicode text.
+    const FileFormat format = formatOfDisplayText(edition, displayText);
+    return format == FileFormat::None ? "UnicodeTXT" : fileFormatInfo(format).engineName;
 }
 
 bool isWebPageFormat(Edition edition, const std::string& displayText) {

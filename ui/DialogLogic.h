@@ -45,8 +45,9 @@ const ValidationRule* firstFailedCheck(Edition edition, const DialogChoices& cho
 // edition's names); a text that matches none is passed on unchanged.
 std::string encodingShortName(Edition edition, const std::string& displayText);
 
-// The engine's format name of a format's display name: "rtf", "txt",
-// "webpage", and "UnicodeTXT" for any other text.
+// The engine's format name of a format's display name ("rtf", "txt",
+// "webpage", "utf8", ... as the engine's format table names them), and
+// "UnicodeTXT" for any other text.
 std::string targetFormatName(Edition edition, const std::string& displayText);
 
 // The encoding / format whose display name in the edition is exactly the
