@@ -290,15 +290,29 @@ void CFontConversionDlg::createControls() {
     // Banner: product name and version, the credits and where updates are.
     auto* bannerBox = new wxStaticBoxSizer(wxVERTICAL, this);
     banner_ = bannerBox->GetStaticBox();
-    auto* title = new wxStaticText(banner_, wxID_ANY,
-                                   utf8(texts_.productName) + wxString("        ") + utf8(texts_.version));
-    title->SetFont(bannerFont(texts_));
+    // In the Tibetan edition the Latin words of these lines ("Brellin") are
+    // in the desktop's font, not in the Tibetan font's oversized Latin.
+    const bool tibetan = logic_.edition() == Edition::Tibetan;
+    const wxFont desktop = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    auto line = [&](const char* text, const wxFont& font, const wxFont& latin) -> wxWindow* {
+        if (tibetan) return new MixedLabel(banner_, utf8(text), font, latin);
+        auto* label = new wxStaticText(banner_, wxID_ANY, utf8(text));
+        label->SetFont(font);
+        return label;
+    };
+    wxFont creditLatin = desktop;
+    creditLatin.SetPointSize(desktop.GetPointSize() + 2);
+    wxFont bannerLatin = desktop;
+    bannerLatin.SetPointSize(desktop.GetPointSize() + 4);
+    bannerLatin.SetWeight(wxFONTWEIGHT_BOLD);
+    const std::string titleText = std::string(texts_.productName) + "        " + texts_.version;
+    wxWindow* title = line(titleText.c_str(), bannerFont(texts_), bannerLatin);
     auto* credits = new wxBoxSizer(wxVERTICAL);
-    credits->Add(new wxStaticText(banner_, wxID_ANY, utf8(texts_.creditProgrammer)), 0, wxBOTTOM, 2);
-    credits->Add(new wxStaticText(banner_, wxID_ANY, utf8(texts_.creditResearch)));
+    credits->Add(line(texts_.creditProgrammer, editionFont(texts_), creditLatin), 0, wxBOTTOM, 2);
+    credits->Add(line(texts_.creditResearch, editionFont(texts_), creditLatin));
     auto* creditRow = new wxBoxSizer(wxHORIZONTAL);
     creditRow->Add(credits, 1, wxRIGHT, 24);
-    creditRow->Add(new wxStaticText(banner_, wxID_ANY, utf8(texts_.updateLine)), 0, wxALIGN_BOTTOM);
+    creditRow->Add(line(texts_.updateLine, editionFont(texts_), creditLatin), 0, wxALIGN_BOTTOM);
     bannerBox->Add(title, 0, wxALL, 8);
     bannerBox->Add(creditRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
@@ -306,11 +320,21 @@ void CFontConversionDlg::createControls() {
     auto makeSide = [this](const char* caption, int encodingId, int formatId, int nameId, int browseId,
                            const char* browseText, EditionList*& encoding, EditionList*& format, wxTextCtrl*& name,
                            wxButton*& browse) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, utf8(caption));
-        wxWindow* panel = box->GetStaticBox();
-        auto* grid = new wxFlexGridSizer(2, wxSize(12, 8));
         const wxFont desktop = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
         const bool tibetan = logic_.edition() == Edition::Tibetan;
+        // A Tibetan frame title laid on the frame line has the line through
+        // its letters: in the Tibetan edition the title stands above the frame.
+        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, tibetan ? wxString() : utf8(caption));
+        wxSizer* side = box;
+        if (tibetan) {
+            side = new wxBoxSizer(wxVERTICAL);
+            side->Add(new MixedLabel(this, utf8(caption), editionFont(texts_), desktop,
+                                     {utf8(texts_.sourceGroup), utf8(texts_.targetGroup)}),
+                      0, wxLEFT, 4);
+            side->Add(box, 1, wxEXPAND);
+        }
+        wxWindow* panel = box->GetStaticBox();
+        auto* grid = new wxFlexGridSizer(2, wxSize(12, 8));
         const wxFont labelTibetan = tibetan ? editionFont(texts_) : wxNullFont;
         const wxFont labelLatin = tibetan ? desktop : editionFont(texts_);
         grid->AddGrowableCol(1, 1);
@@ -334,7 +358,7 @@ void CFontConversionDlg::createControls() {
         grid->AddSpacer(0);
         grid->Add(browse, 0, wxALIGN_RIGHT);
         box->Add(grid, 1, wxEXPAND | wxALL, 10);
-        return box;
+        return side;
     };
     auto* sides = new wxBoxSizer(wxHORIZONTAL);
     sides->Add(makeSide(texts_.sourceGroup, kIdSourceEncoding, kIdSourceFormat, kIdSourceFileName, kIdBrowseSource,

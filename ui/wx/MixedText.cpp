@@ -180,9 +180,12 @@ wxSize EditionList::DoGetBestSize() const {
 
 // ---- MixedLabel ------------------------------------------------------------
 
-MixedLabel::MixedLabel(wxWindow* parent, const wxString& text, const wxFont& tibetan, const wxFont& latin)
+MixedLabel::MixedLabel(wxWindow* parent, const wxString& text, const wxFont& tibetan, const wxFont& latin,
+                       const std::vector<wxString>& alike)
     : wxWindow(parent, wxID_ANY), text_(text), painter_(tibetan, latin, 2) {
-    painter_.measure({text});
+    std::vector<wxString> measured = alike;
+    measured.push_back(text);
+    painter_.measure(measured);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(this);

@@ -71,7 +71,9 @@ private:
 // A label drawn with a MixedTextPainter, its ink centred in its height.
 class MixedLabel : public wxWindow {
 public:
-    MixedLabel(wxWindow* parent, const wxString& text, const wxFont& tibetan, const wxFont& latin);
+    // `alike`: texts whose labels should have the same height as this one.
+    MixedLabel(wxWindow* parent, const wxString& text, const wxFont& tibetan, const wxFont& latin,
+               const std::vector<wxString>& alike = {});
 
 protected:
     wxSize DoGetBestSize() const override;
