@@ -387,22 +387,22 @@ def many_files(d, workdir):
 
     # Cancel stops after the file being converted; no partial target.
     big = os.path.join(workdir, "big")
-    unicode_documents(big, 20, 60000)
+    unicode_documents(big, 20, 100000)
     out2 = os.path.join(workdir, "big-out")
     d.type_into("source-name", big)
     d.type_into("target-name", out2)
     d.click("convert")
     d.wait("progress", timeout=30)
     d.refresh_places()
-    d.screenshot(d.places["dialog"], "during-en.png")
     d.click("cancel")
     d.wait("cancel")
+    d.screenshot(d.places["dialog"], "during-en.png")
     done = d.wait("many-done", timeout=120)
     converted, failed, not_started, how = int(done[0]), int(done[1]), int(done[2]), done[3]
     check(how == "cancelled" and not_started > 0 and failed == 0, f"cancel: {done}")
     written = sorted(os.listdir(out2))
     check(written == [f"doc{i:02}.txt" for i in range(converted)], f"after cancel: {written}")
-    expected = os.path.getsize(os.path.join(out, "doc00.txt")) * 20000
+    expected = os.path.getsize(os.path.join(out, "doc00.txt")) * 100000 // 3
     for name in written:
         check(os.path.getsize(os.path.join(out2, name)) == expected, f"{name} is not whole")
     caption, text = d.wait("message")
@@ -454,7 +454,7 @@ def compare_with_reference(artifacts, source_dir, name):
     check(differing <= 0.03 * w * h, f"{name}: {differing:.0f} pixels differ from the reference")
 
 
-def other_edition(program, edition, workdir, artifacts, env, target_encoding_index):
+def other_edition(program, edition, workdir, artifacts, env, target_encoding_index, text_format_index):
     d = Dialog(program, edition, workdir, artifacts, env)
     d.screenshot(d.places["dialog"], f"dialog-{edition}.png")
     convert_with_nothing_chosen(d)
@@ -463,6 +463,29 @@ def other_edition(program, edition, workdir, artifacts, env, target_encoding_ind
     d.select("target-encoding", target_encoding_index)
     side, encoding, items, selection = d.last("format-list")
     check(encoding == "Tibetan Machine Web" and len(items.split("|")) == 2, f"{edition}: {encoding} {items!r}")
+
+    # A batch of Unicode documents to Wylie text, seen while it runs and after.
+    folder = os.path.join(workdir, f"batch-{edition}")
+    out = os.path.join(workdir, f"batch-{edition}-out")
+    unicode_documents(folder, 8, 150000)
+    d.select("source-encoding", 7)   # Unicode, in both orders
+    d.select("source-format", 1)     # Unicode text (the Tibetan edition asks for it)
+    d.select("target-encoding", 8)   # Wylie
+    d.select("target-format", text_format_index)
+    d.type_into("source-name", folder)
+    d.type_into("target-name", out)
+    d.click("convert")
+    d.wait("progress", timeout=30)
+    d.screenshot(d.places["dialog"], f"during-{edition}.png")
+    done = d.wait("many-done", timeout=120)
+    check(done == ["8", "0", "0", "finished"], f"{edition}: batch {done}")
+    d.wait("message")
+    box = d.box()
+    d.screenshot(d.places["dialog"], f"after-{edition}.png")
+    d.press_in(box, "Return")
+    check(len(os.listdir(out)) == 8, f"{edition}: {os.listdir(out)}")
+    shutil.rmtree(folder)
+    shutil.rmtree(out)
     d.close()
 
 
@@ -491,8 +514,8 @@ def main():
     try:
         english_session(os.path.join(gui_dir, "brellin-gui-en"), cli, workdir, artifacts, env)
         # Tibetan Machine Web in the Chinese and Tibetan orders.
-        other_edition(os.path.join(gui_dir, "brellin-gui-zh"), "zh", workdir, artifacts, env, 6)
-        other_edition(os.path.join(gui_dir, "brellin-gui-bo"), "bo", workdir, artifacts, env, 6)
+        other_edition(os.path.join(gui_dir, "brellin-gui-zh"), "zh", workdir, artifacts, env, 6, 4)
+        other_edition(os.path.join(gui_dir, "brellin-gui-bo"), "bo", workdir, artifacts, env, 6, 0)
         for edition in ("en", "zh", "bo"):
             compare_with_reference(artifacts, source_dir, f"dialog-{edition}.png")
     except Failure as e:

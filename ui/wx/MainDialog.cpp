@@ -293,7 +293,7 @@ void CFontConversionDlg::createControls() {
     // In the Tibetan edition the Latin words of these lines ("Brellin") are
     // in the desktop's font, not in the Tibetan font's oversized Latin.
     const bool tibetan = logic_.edition() == Edition::Tibetan;
-    const wxFont desktop = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    const wxFont desktop = desktopFont();
     auto line = [&](const char* text, const wxFont& font, const wxFont& latin) -> wxWindow* {
         if (tibetan) return new MixedLabel(banner_, utf8(text), font, latin);
         auto* label = new wxStaticText(banner_, wxID_ANY, utf8(text));
@@ -320,7 +320,7 @@ void CFontConversionDlg::createControls() {
     auto makeSide = [this](const char* caption, int encodingId, int formatId, int nameId, int browseId,
                            const char* browseText, EditionList*& encoding, EditionList*& format, wxTextCtrl*& name,
                            wxButton*& browse) {
-        const wxFont desktop = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        const wxFont desktop = desktopFont();
         const bool tibetan = logic_.edition() == Edition::Tibetan;
         // A Tibetan frame title laid on the frame line has the line through
         // its letters: in the Tibetan edition the title stands above the frame.
@@ -343,7 +343,7 @@ void CFontConversionDlg::createControls() {
         name = new wxTextCtrl(panel, nameId, wxEmptyString, wxDefaultPosition,
                               wxSize(FromDIP(240), -1));
         // File names are Latin text: the desktop's font.
-        name->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+        name->SetFont(desktopFont());
         browse = new wxButton(panel, browseId, utf8(browseText));
         auto addRow = [&](const char* label, wxWindow* control) {
             // The label's ink centred on its control.
@@ -371,14 +371,14 @@ void CFontConversionDlg::createControls() {
     // The status line: why a list changed, what a chosen source is.
     status_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
-    status_->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    status_->SetFont(desktopFont());
 
     // Progress of many files: bar, count and current file, Cancel.
     auto* progress = new wxBoxSizer(wxHORIZONTAL);
     gauge_ = new wxGauge(this, wxID_ANY, 1, wxDefaultPosition, wxSize(FromDIP(200), -1));
     progressText_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                      wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
-    progressText_->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    progressText_->SetFont(desktopFont());
     cancel_ = new wxButton(this, kIdCancel, utf8(texts_.work.cancelButton));
     progress->Add(gauge_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     progress->Add(progressText_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
@@ -407,11 +407,9 @@ void CFontConversionDlg::createControls() {
     top->Add(progress, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
     top->Add(buttons, 0, wxEXPAND | wxALL, 12);
     SetSizerAndFit(top);
-    // The progress row keeps its room, so the dialog does not jump; it shows
-    // only while files are converted.
-    gauge_->Hide();
-    progressText_->Hide();
-    cancel_->Hide();
+    // The progress row stays in place (the dialog never reflows); Cancel is
+    // usable only while files are converted.
+    cancel_->Disable();
     Centre();
 }
 
@@ -602,10 +600,6 @@ void CFontConversionDlg::progressBegin(std::size_t total) {
     gauge_->SetValue(0);
     progressText_->SetLabel(wxEmptyString);
     cancel_->Enable();
-    gauge_->Show();
-    progressText_->Show();
-    cancel_->Show();
-    Layout();
     testLogPlace("cancel", cancel_);
 }
 
@@ -625,11 +619,9 @@ void CFontConversionDlg::progressEnd() {
                                                         sourceFileName_, targetFileName_, browseSource_, browseTarget_,
                                                         convert_, about_, help_})
         w->Enable();
-    // The keyboard goes back to Convert before Cancel disappears.
+    // The keyboard goes back to Convert before Cancel is disabled.
     convert_->SetFocus();
-    gauge_->Hide();
-    progressText_->Hide();
-    cancel_->Hide();
+    cancel_->Disable();
     open_->Enable(!resultDocument_.empty());
     showFolder_->Enable(!resultFolder_.empty());
 }

@@ -120,7 +120,7 @@ void MixedTextPainter::draw(wxDC& dc, const wxString& text, const wxRect& rect, 
 }
 
 MixedTextPainter editionPainter(const EditionTexts& texts, int padding) {
-    const wxFont desktop = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    const wxFont desktop = desktopFont();
     if (texts.edition == Edition::Tibetan) return MixedTextPainter(editionFont(texts), desktop, padding);
     return MixedTextPainter(wxNullFont, editionFont(texts), padding);
 }
