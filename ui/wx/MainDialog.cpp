@@ -369,16 +369,18 @@ void CFontConversionDlg::createControls() {
                1, wxEXPAND | wxLEFT, 6);
 
     // The status line: why a list changed, what a chosen source is.
-    status_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                               wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
-    status_->SetFont(desktopFont());
+    // Both lines hold display names and file names: Tibetan runs in the
+    // edition's font, Latin text in the desktop's.
+    const bool tibetanEdition = logic_.edition() == Edition::Tibetan;
+    const wxFont lineTibetan = tibetanEdition ? editionFont(texts_) : wxNullFont;
+    const wxFont lineLatin = tibetanEdition ? desktopFont() : editionFont(texts_);
+    const std::vector<wxString> sample{wxString::FromUTF8("\u0F66\u0F92\u0FB2\u0F7C\u0F0B Hg")};
+    status_ = new MixedLabel(this, wxEmptyString, lineTibetan, lineLatin, sample);
 
     // Progress of many files: bar, count and current file, Cancel.
     auto* progress = new wxBoxSizer(wxHORIZONTAL);
     gauge_ = new wxGauge(this, wxID_ANY, 1, wxDefaultPosition, wxSize(FromDIP(200), -1));
-    progressText_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                     wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
-    progressText_->SetFont(desktopFont());
+    progressText_ = new MixedLabel(this, wxEmptyString, lineTibetan, lineLatin, sample);
     cancel_ = new wxButton(this, kIdCancel, utf8(texts_.work.cancelButton));
     progress->Add(gauge_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     progress->Add(progressText_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
@@ -425,7 +427,7 @@ DialogChoices CFontConversionDlg::readChoices() const {
 }
 
 void CFontConversionDlg::setStatus(const std::string& text) {
-    status_->SetLabel(wxString::FromUTF8(text));
+    status_->setText(wxString::FromUTF8(text));
     status_->SetToolTip(wxString::FromUTF8(text));
     testLog("status", {text});
 }
@@ -598,7 +600,7 @@ void CFontConversionDlg::progressBegin(std::size_t total) {
         w->Disable();
     gauge_->SetRange(static_cast<int>(std::max<std::size_t>(total, 1)));
     gauge_->SetValue(0);
-    progressText_->SetLabel(wxEmptyString);
+    progressText_->setText(wxEmptyString);
     cancel_->Enable();
     testLogPlace("cancel", cancel_);
 }
@@ -609,7 +611,7 @@ void CFontConversionDlg::progressFile(std::size_t number, std::size_t total, con
     text.replace(text.find("%T"), 2, std::to_string(total));
     text.replace(text.find("%S"), 2, fileNameOf(source));
     gauge_->SetValue(static_cast<int>(number - 1));
-    progressText_->SetLabel(wxString::FromUTF8(text));
+    progressText_->setText(wxString::FromUTF8(text));
     testLog("progress", {std::to_string(number), std::to_string(total), source});
 }
 

@@ -22,6 +22,7 @@ class wxSizer;
 namespace brellin::ui {
 
 class EditionList;
+class MixedLabel;
 
 // What the port tells the dialog while many files are converted.
 class ProgressView {
@@ -138,8 +139,8 @@ private:
     wxButton* showFolder_ = nullptr;
     wxButton* cancel_ = nullptr;
     wxGauge* gauge_ = nullptr;
-    wxStaticText* progressText_ = nullptr;
-    wxStaticText* status_ = nullptr;
+    MixedLabel* progressText_ = nullptr;
+    MixedLabel* status_ = nullptr;
     wxSizer* progressRow_ = nullptr;
     wxWindow* banner_ = nullptr;
     std::vector<wxWindow*> labels_;  // the row labels, source side first

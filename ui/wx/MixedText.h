@@ -74,6 +74,11 @@ public:
     // `alike`: texts whose labels should have the same height as this one.
     MixedLabel(wxWindow* parent, const wxString& text, const wxFont& tibetan, const wxFont& latin,
                const std::vector<wxString>& alike = {});
+    // Shows another text; the height stays (it was measured with `alike`).
+    void setText(const wxString& text) {
+        text_ = text;
+        Refresh();
+    }
 
 protected:
     wxSize DoGetBestSize() const override;
