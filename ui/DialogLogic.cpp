@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ui/DialogLogic.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "cli/BatchReport.h"
+#include "engine/detect/Inspect.h"
 
 namespace brellin::ui {
 
@@ -14,14 +20,6 @@ namespace {
 constexpr const char* kAllFiles = "All Files(*.*)|*.*|";
 
 int editionIndex(Edition edition) { return static_cast<int>(edition); }
-
-// The format whose display name in the edition is exactly the text.
-FileFormat formatOfDisplayText(Edition edition, const std::string& text) {
-    for (int f = 0; f < kFileFormatCount; ++f) {
-        if (text == kFileFormats[f].displayName[editionIndex(edition)]) return static_cast<FileFormat>(f);
-    }
-    return FileFormat::None;
-}
 
 std::vector<std::string> splitOn(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -53,7 +51,113 @@ std::string gtkPattern(const std::string& pattern) {
     return out;
 }
 
+// The text with every "%X" replaced by its value.
+std::string filled(std::string text, std::initializer_list<std::pair<const char*, std::string>> values) {
+    for (const auto& [key, value] : values) {
+        for (std::string::size_type at = text.find(key); at != std::string::npos;
+             at = text.find(key, at + value.size()))
+            text.replace(at, std::strlen(key), value);
+    }
+    return text;
+}
+
 }  // namespace
+
+FileFormat formatOfDisplayText(Edition edition, const std::string& text) {
+    for (int f = 0; f < kFileFormatCount; ++f) {
+        if (text == kFileFormats[f].displayName[editionIndex(edition)]) return static_cast<FileFormat>(f);
+    }
+    return FileFormat::None;
+}
+
+EncodingId encodingOfDisplayText(Edition edition, const std::string& text) {
+    for (int e = 0; e < kEncodingCount; ++e) {
+        if (text == kEncodings[e].displayName[editionIndex(edition)]) return static_cast<EncodingId>(e);
+    }
+    return EncodingId::None;
+}
+
+FormatList formatListFor(Edition edition, FormatSide side, const std::string& encodingText,
+                         const std::string& currentFormatText) {
+    FormatList list;
+    const EncodingId encoding = encodingOfDisplayText(edition, encodingText);
+    list.items = encoding == EncodingId::None ? formatListItems(edition)
+                                              : formatListItems(edition, formatsFor(encoding, side));
+    if (currentFormatText.empty()) return list;
+    if (std::find(list.items.begin(), list.items.end(), currentFormatText) != list.items.end()) {
+        list.selection = currentFormatText;
+        return list;
+    }
+    const EditionTexts::WorkTexts& w = editionTexts(edition).work;
+    list.status = filled(side == FormatSide::Target ? w.targetFormatCleared : w.sourceFormatCleared,
+                         {{"%E", encodingText}, {"%F", currentFormatText}});
+    return list;
+}
+
+DetectedSource detectSource(Edition edition, const std::string& path) {
+    DetectedSource found;
+    if (!canOpenForReading(path)) return found;
+    // The engine's inspection: the format as the converters sniff it, the
+    // family whose fonts carry the most characters, Unicode Tibetan, or the
+    // transliteration scheme the text is written in.
+    const brellin::Inspection inspection = brellin::inspectFile(path);
+    const FileFormat format = inspection.format;
+    if (!inspection.readable || format == FileFormat::None) return found;
+    found.formatText = kFileFormats[static_cast<int>(format)].displayName[editionIndex(edition)];
+    const EncodingId encoding = inspection.chosen;
+    // An encoding the document's format cannot hold is no finding.
+    if (encoding != EncodingId::None && encodingAllowsFormat(encoding, format, FormatSide::Source))
+        found.encodingText = encodingInfo(encoding).displayName[editionIndex(edition)];
+    const EditionTexts::WorkTexts& w = editionTexts(edition).work;
+    found.status = found.encodingText.empty()
+                       ? filled(w.detectedFormat, {{"%F", found.formatText}})
+                       : filled(w.detectedBoth, {{"%F", found.formatText}, {"%E", found.encodingText}});
+    return found;
+}
+
+ManyFilesOutcome runManyFiles(const std::vector<brellin::cli::BatchJob>& jobs, const ConversionRequest& request,
+                              const std::atomic<bool>& cancel, const FileStartCallback& onStart) {
+    ManyFilesOutcome outcome;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (cancel.load()) {
+            outcome.cancelled = true;
+            outcome.notStarted = jobs.size() - i;
+            break;
+        }
+        if (onStart) onStart(i + 1, jobs.size(), jobs[i].source);
+        // One file at a time, each put in its place before the next starts:
+        // Cancel then never leaves a converted file waiting unwritten.
+        const brellin::cli::BatchOutcome one = brellin::cli::runBatch({jobs[i]}, request, 1);
+        outcome.converted += one.converted;
+        outcome.failures.insert(outcome.failures.end(), one.failures.begin(), one.failures.end());
+    }
+    return outcome;
+}
+
+std::string manyFilesSummary(const EditionTexts& texts, const ManyFilesOutcome& outcome) {
+    std::string text = brellin::cli::formatSummary(outcome.converted, outcome.failures);
+    if (outcome.notStarted > 0) {
+        // Files left out by Cancel count among the files of the run.
+        const std::string ran = " of " + std::to_string(outcome.converted + outcome.failures.size()) + " ";
+        const std::string::size_type at = text.find(ran);
+        if (at != std::string::npos)
+            text.replace(at, ran.size(),
+                         " of " + std::to_string(outcome.converted + outcome.failures.size() + outcome.notStarted) + " ");
+    }
+    if (!outcome.failures.empty()) {
+        text += "\n";
+        for (const brellin::cli::BatchFailure& f : outcome.failures)
+            text += brellin::cli::formatFailureLine(f.source, f.message) + "\n";
+    }
+    if (outcome.cancelled) text += "\n" + std::string(texts.work.cancelled) + "\n";
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info;
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 const std::string& choiceText(const DialogChoices& choices, Choice choice) {
     switch (choice) {
@@ -82,13 +186,10 @@ std::string encodingShortName(Edition edition, const std::string& displayText) {
 }
 
 std::string targetFormatName(Edition edition, const std::string& displayText) {
-    switch (formatOfDisplayText(edition, displayText)) {
-        case FileFormat::Rtf: return "rtf";
-        case FileFormat::Text: return "txt";
-        case FileFormat::WebPage: return "webpage";
-        case FileFormat::Utf8Text: return "utf8";
-        default: return "UnicodeTXT";
-    }
+    // Every format of the engine's table goes by its own name (so a format
+    // added there needs nothing here); any other text is Unicode text.
+    const FileFormat format = formatOfDisplayText(edition, displayText);
+    return format == FileFormat::None ? "UnicodeTXT" : fileFormatInfo(format).engineName;
 }
 
 bool isWebPageFormat(Edition edition, const std::string& displayText) {
@@ -238,6 +339,39 @@ std::optional<StatusCode> DialogLogic::convert(const DialogChoices& choices) {
     port_.showMessage(text, texts_.resultCaption,
                       status == kNothingConverted ? MessageIcon::Exclamation : MessageIcon::None);
     return status;
+}
+
+std::optional<ManyFilesOutcome> DialogLogic::convertMany(const DialogChoices& choices,
+                                                         const std::vector<std::string>& sources) {
+    if (const ValidationRule* failed = firstFailedCheck(edition_, choices)) {
+        port_.showMessage(failed->message, failed->caption, MessageIcon::None);
+        return std::nullopt;
+    }
+    const std::string& folder = choices.targetFileName;
+    struct stat info;
+    if (::stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        port_.showMessage(texts_.work.targetMustBeFolder + std::string("\n\n") + folder, texts_.resultCaption,
+                          MessageIcon::Exclamation);
+        return std::nullopt;
+    }
+    ConversionRequest request;
+    request.sourceEncoding = encodingShortName(edition_, choices.sourceEncoding);
+    request.targetEncoding = encodingShortName(edition_, choices.targetEncoding);
+    request.targetFormat = targetFormatName(edition_, choices.targetFormat);
+    request.stylesheetPath = isWebPageFormat(edition_, choices.sourceFormat) ? askForStylesheet() : "null";
+    request.tableDirectory = tableDirectory_;
+    request.edition = edition_;
+    const FileFormat targetFormat = findFileFormat(request.targetFormat.c_str());
+    const brellin::cli::BatchPlan plan =
+        brellin::cli::planBatch(sources, folder, true, fileFormatInfo(targetFormat).extension);
+    ManyFilesOutcome outcome = port_.convertMany(plan.jobs, request);
+    // Files the plan refused are failures of the run, listed first.
+    std::vector<brellin::cli::BatchFailure> refused;
+    for (const brellin::cli::BatchRefusal& r : plan.refused) refused.push_back({r.source, r.message, {}});
+    outcome.failures.insert(outcome.failures.begin(), refused.begin(), refused.end());
+    port_.showMessage(manyFilesSummary(texts_, outcome), texts_.work.summaryCaption,
+                      outcome.failures.empty() ? MessageIcon::None : MessageIcon::Exclamation);
+    return outcome;
 }
 
 std::string DialogLogic::askForStylesheet() {

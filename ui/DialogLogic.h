@@ -9,10 +9,15 @@
 // scripted port.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/BatchPlan.h"
+#include "cli/BatchRunner.h"
 #include "engine/core/Converter.h"
 #include "ui/Editions.h"
 
@@ -41,9 +46,75 @@ const ValidationRule* firstFailedCheck(Edition edition, const DialogChoices& cho
 // edition's names); a text that matches none is passed on unchanged.
 std::string encodingShortName(Edition edition, const std::string& displayText);
 
-// The engine's format name of a format's display name: "rtf", "txt",
-// "webpage", and "UnicodeTXT" for any other text.
+// The engine's format name of a format's display name ("rtf", "txt",
+// "webpage", "utf8", ... as the engine's format table names them), and
+// "UnicodeTXT" for any other text.
 std::string targetFormatName(Edition edition, const std::string& displayText);
+
+// The encoding / format whose display name in the edition is exactly the
+// text; None when none is.
+EncodingId encodingOfDisplayText(Edition edition, const std::string& text);
+FileFormat formatOfDisplayText(Edition edition, const std::string& text);
+
+// ---- Lists that follow the encodings ---------------------------------------
+
+// A format list as it should now be: its items, the item chosen ("" for
+// none) and, when the chosen format had to be cleared, the status line that
+// says why.
+struct FormatList {
+    std::vector<std::string> items;
+    std::string selection;
+    std::string status;
+};
+
+// The format list of one side for the chosen encoding text: the formats the
+// engine can read that encoding from (Source) or write it in (Target), or
+// every format when no encoding is chosen. The current choice stays when it
+// is still possible.
+FormatList formatListFor(Edition edition, FormatSide side, const std::string& encodingText,
+                         const std::string& currentFormatText);
+
+// ---- Detected source -------------------------------------------------------
+
+// What the dialog fills in after a source file was chosen: the format's and
+// the encoding's display texts ("" when not told) and the status line.
+struct DetectedSource {
+    std::string formatText;
+    std::string encodingText;
+    std::string status;
+};
+
+// Looks at the document with the engine's inspection: its format as the
+// converters sniff it, its encoding from the fonts that carry its text, its
+// Unicode Tibetan or the transliteration scheme it is written in. Nothing for
+// a file that cannot be read.
+DetectedSource detectSource(Edition edition, const std::string& path);
+
+// ---- Many files ------------------------------------------------------------
+
+struct ManyFilesOutcome {
+    std::size_t converted = 0;
+    std::vector<brellin::cli::BatchFailure> failures;  // refused and failed files, in plan order
+    std::size_t notStarted = 0;                        // left out by Cancel
+    bool cancelled = false;
+};
+
+// Called before each file: its number (from 1), the number of files and its source.
+using FileStartCallback = std::function<void(std::size_t number, std::size_t total, const std::string& source)>;
+
+// Converts the planned files one after another with the settings of
+// `request` (its paths are ignored). `cancel` is looked at between files: a
+// file that has started is finished (or fails) as a whole, the ones after it
+// are not started, so no target is ever left half written.
+ManyFilesOutcome runManyFiles(const std::vector<brellin::cli::BatchJob>& jobs, const ConversionRequest& request,
+                              const std::atomic<bool>& cancel, const FileStartCallback& onStart);
+
+// The summary box's text: the batch command's summary, then one line per
+// failed file, then a word when Cancel stopped the run.
+std::string manyFilesSummary(const EditionTexts& texts, const ManyFilesOutcome& outcome);
+
+// True when the path names a folder.
+bool isFolder(const std::string& path);
 
 // True when the format text is the edition's web-page display name.
 bool isWebPageFormat(Edition edition, const std::string& displayText);
@@ -115,6 +186,13 @@ public:
     virtual std::string lastFailureReason() const { return {}; }
     // Hands a document to the desktop's handler for it.
     virtual void openDocument(const std::string& path) = 0;
+    // Converts many files; the screen's port does it off the dialog's thread
+    // with a progress bar and Cancel. By default: at once, without Cancel.
+    virtual ManyFilesOutcome convertMany(const std::vector<brellin::cli::BatchJob>& jobs,
+                                         const ConversionRequest& request) {
+        const std::atomic<bool> never{false};
+        return runManyFiles(jobs, request, never, {});
+    }
 };
 
 class DialogLogic {
@@ -130,6 +208,12 @@ public:
     // is a web page, converts once and shows the status message. Returns the
     // status, or nothing when a check stopped it.
     std::optional<brellin::StatusCode> convert(const DialogChoices& choices);
+
+    // Convert for several sources (files, or folders whose files are all
+    // converted) into the folder `choices.targetFileName`; the source name of
+    // `choices` is what the box shows. Returns the outcome, or nothing when
+    // a check stopped it.
+    std::optional<ManyFilesOutcome> convertMany(const DialogChoices& choices, const std::vector<std::string>& sources);
 
     // The stylesheet question: ends only with a path that opens, or "null".
     std::string askForStylesheet();

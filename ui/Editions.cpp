@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ui/Editions.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace brellin::ui {
 
 namespace {
@@ -30,14 +33,11 @@ constexpr std::array<EncodingId, kEncodingCount> kTibetanEncodingOrder = {
     E::Jamyang, E::Ty, E::Bzd, E::Fz, E::NS, E::OldSambhota, E::NewSambhota, E::Hg};
 
 // "Rich Text Format", "Text Document", "Unicode Text Document", "UTF-8 Text Document", "Web Page".
-constexpr std::array<FileFormat, kFileFormatCount> kEnglishFormatOrder = {F::Rtf, F::Text, F::UnicodeText,
-                                                                          F::Utf8Text, F::WebPage, F::Docx, F::Odt, F::Doc};
+const std::vector<FileFormat> kEnglishFormatOrder = {F::Rtf, F::Text, F::UnicodeText, F::Utf8Text, F::WebPage, F::Docx, F::Odt, F::Doc};
 // "RTF文件", "Unicode文本文件", "UTF-8文本文件", "网页文件(html)" (网 CDF8), "文本文件(txt)" (文 CEC4).
-constexpr std::array<FileFormat, kFileFormatCount> kChineseFormatOrder = {F::Rtf, F::UnicodeText, F::Utf8Text,
-                                                                          F::WebPage, F::Text, F::Docx, F::Odt, F::Doc};
+const std::vector<FileFormat> kChineseFormatOrder = {F::Rtf, F::UnicodeText, F::Utf8Text, F::WebPage, F::Text, F::Docx, F::Odt, F::Doc};
 // The UTF-8 text format comes last: the edition's four first items keep their places.
-constexpr std::array<FileFormat, kFileFormatCount> kTibetanFormatOrder = {F::Text, F::Rtf, F::UnicodeText,
-                                                                          F::WebPage, F::Utf8Text, F::Docx, F::Odt, F::Doc};
+const std::vector<FileFormat> kTibetanFormatOrder = {F::Text, F::Rtf, F::UnicodeText, F::WebPage, F::Utf8Text, F::Docx, F::Odt, F::Doc};
 
 const EditionTexts kEnglish{
     Edition::English,
@@ -91,6 +91,21 @@ const EditionTexts kEnglish{
     kEnglishFormatOrder,
     "",
     0,
+    {
+        "%E cannot be written as %F; choose one of the formats listed.",
+        "%E is not read from %F; choose one of the formats listed.",
+        "Detected: %F, %E.",
+        "Detected: %F; choose the encoding.",
+        "%N files",
+        "%N of %T: %S",
+        "Cancel",
+        "Open",
+        "Show in Folder",
+        "Converting...",
+        "Cancelled: the remaining files were not converted.",
+        "Several files are converted into a folder: give a folder as the target.",
+        "Choose the target folder",
+    },
 };
 
 const EditionTexts kChinese{
@@ -146,6 +161,21 @@ const EditionTexts kChinese{
     kChineseFormatOrder,
     "Noto Sans CJK SC",
     11,
+    {
+        "%E 无法写成 %F，请从列表中选择格式。",
+        "%E 不能从 %F 读取，请从列表中选择格式。",
+        "已识别：%F，%E。",
+        "已识别：%F；请选择编码。",
+        "%N 个文件",
+        "%N / %T：%S",
+        "取消",
+        "打开",
+        "打开所在文件夹",
+        "转换中...",
+        "已取消：其余文件没有转换。",
+        "转换多个文件时，目标必须是文件夹。",
+        "选择目标文件夹",
+    },
 };
 
 const EditionTexts kTibetan{
@@ -202,6 +232,21 @@ const EditionTexts kTibetan{
     kTibetanFormatOrder,
     "Tibetan Machine Uni",
     18,
+    {
+        "%E ནི་ %F ལ་འབྲི་མི་ཐུབ། རེའུ་མིག་ནང་གི་རྣམ་གཞག་གཅིག་འདེམས་རོགས།",
+        "%E ནི་ %F ནས་ཀློག་མི་ཐུབ། རེའུ་མིག་ནང་གི་རྣམ་གཞག་གཅིག་འདེམས་རོགས།",
+        "རྙེད་པ། %F, %E",
+        "རྙེད་པ། %F ཡིག་གཟུགས་འདེམས་རོགས།",
+        "ཡིག་ཆ་ %N",
+        "%N / %T: %S",
+        "ཕྱིར་འཐེན",
+        "ཁ་ཕྱེ",
+        "ཡིག་སྣོད་ཁ་ཕྱེ",
+        " བརྗེ་སྒྱུར་བྱེད་པའི་སྒང...",
+        "ཕྱིར་འཐེན་བྱས། ལྷག་མའི་ཡིག་ཆ་བརྗེ་སྒྱུར་མ་བྱས།",
+        "ཡིག་ཆ་མང་པོ་ཡིག་སྣོད་ནང་བརྗེ་སྒྱུར་བྱེད། དམིགས་འབེན་ལ་ཡིག་སྣོད་ཅིག་སྤྲོད་རོགས།",
+        "དམིགས་འབེན་ཡིག་སྣོད་འདེམས།",
+    },
 };
 
 }  // namespace
@@ -222,11 +267,38 @@ std::vector<std::string> encodingListItems(Edition edition) {
     return items;
 }
 
-std::vector<std::string> formatListItems(Edition edition) {
+std::vector<FileFormat> orderedFormats(Edition edition, const std::vector<FileFormat>& formats) {
     const EditionTexts& t = editionTexts(edition);
+    auto listed = [&](FileFormat f) { return std::find(formats.begin(), formats.end(), f) != formats.end(); };
+    std::vector<FileFormat> out;
+    for (FileFormat f : t.formatOrder)
+        if (listed(f)) out.push_back(f);
+    // Formats the edition does not place yet come after the ones it does.
+    for (FileFormat f : formats)
+        if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
+    if (edition == Edition::English) {
+        // The English lists are sorted without regard to case.
+        auto key = [&](FileFormat f) {
+            std::string k = fileFormatInfo(f).displayName[0];
+            for (char& ch : k) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            return k;
+        };
+        std::stable_sort(out.begin(), out.end(), [&](FileFormat a, FileFormat b) { return key(a) < key(b); });
+    }
+    return out;
+}
+
+std::vector<std::string> formatListItems(Edition edition, const std::vector<FileFormat>& formats) {
     std::vector<std::string> items;
-    for (FileFormat f : t.formatOrder) items.emplace_back(fileFormatInfo(f).displayName[static_cast<int>(edition)]);
+    for (FileFormat f : orderedFormats(edition, formats))
+        items.emplace_back(fileFormatInfo(f).displayName[static_cast<int>(edition)]);
     return items;
+}
+
+std::vector<std::string> formatListItems(Edition edition) {
+    std::vector<FileFormat> all;
+    for (int f = 0; f < kFileFormatCount; ++f) all.push_back(static_cast<FileFormat>(f));
+    return formatListItems(edition, all);
 }
 
 }  // namespace brellin::ui

@@ -91,18 +91,43 @@ struct EditionTexts {
 
     // Lists, in the order the user sees them.
     std::array<brellin::EncodingId, brellin::kEncodingCount> encodingOrder;
-    std::array<brellin::FileFormat, brellin::kFileFormatCount> formatOrder;
+    // The formats the edition places; a format of the engine's table that is
+    // not here follows them (English sorts its lists by name).
+    std::vector<brellin::FileFormat> formatOrder;
 
     // Dialog font: an empty face means the desktop's own font.
     const char* fontFace;
     int fontPoints;
+
+    // Lists that follow the encodings, detection, many files and the result.
+    // "%E" stands for an encoding's display name, "%F" for a format's, "%N"
+    // and "%T" for counts, "%S" for a file name.
+    struct WorkTexts {
+        const char* targetFormatCleared;  // the target format became impossible for the chosen encoding
+        const char* sourceFormatCleared;  // the source format became impossible for the chosen encoding
+        const char* detectedBoth;         // format and encoding read from the chosen file
+        const char* detectedFormat;       // the format only: the encoding could not be told
+        const char* manySources;          // what the source box shows for several files
+        const char* progress;             // "%N of %T: %S"
+        const char* cancelButton;
+        const char* openButton;
+        const char* showFolderButton;
+        const char* summaryCaption;
+        const char* cancelled;            // follows the summary when Cancel stopped the run
+        const char* targetMustBeFolder;   // several sources and a target that is a file
+        const char* chooseFolderTitle;
+    } work;
 };
 
 const EditionTexts& editionTexts(brellin::Edition edition);
 
 // The display texts of a list, in the edition's order.
 std::vector<std::string> encodingListItems(brellin::Edition edition);
+// Every format the engine knows, as the lists show them.
 std::vector<std::string> formatListItems(brellin::Edition edition);
+// The given formats in the edition's order, and their display texts.
+std::vector<brellin::FileFormat> orderedFormats(brellin::Edition edition, const std::vector<brellin::FileFormat>& formats);
+std::vector<std::string> formatListItems(brellin::Edition edition, const std::vector<brellin::FileFormat>& formats);
 
 // Status message of the edition, as the result box shows it.
 inline const char* resultMessage(int status, brellin::Edition edition) { return brellin::statusMessage(status, edition); }

@@ -109,6 +109,20 @@ FileFormat findFileFormat(const char* name) {
     return FileFormat::None;
 }
 
+bool encodingAllowsFormat(EncodingId encoding, FileFormat format, FormatSide side) {
+    if (encoding == EncodingId::None || format == FileFormat::None) return false;
+    const EncodingInfo& e = encodingInfo(encoding);
+    return ((side == FormatSide::Source ? e.sourceFormats : e.targetFormats) & formatBit(format)) != 0;
+}
+
+std::vector<FileFormat> formatsFor(EncodingId encoding, FormatSide side) {
+    std::vector<FileFormat> formats;
+    for (int f = 0; f < kFileFormatCount; ++f) {
+        if (encodingAllowsFormat(encoding, static_cast<FileFormat>(f), side)) formats.push_back(static_cast<FileFormat>(f));
+    }
+    return formats;
+}
+
 const char* directionName(Direction d) {
     switch (d) {
         case Direction::UnicodeToLegacy: return "UnicodeToLegacy";

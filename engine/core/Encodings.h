@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Status.h"
 
@@ -129,6 +130,17 @@ inline const FileFormatInfo& fileFormatInfo(FileFormat f) { return kFileFormats[
 
 // Exact comparison with the engine names; FileFormat::None when none matches.
 FileFormat findFileFormat(const char* name);
+
+// Which side of a conversion a format is asked about.
+enum class FormatSide : int { Source, Target };
+
+// The formats an encoding can be read from (Source) or written in (Target),
+// in the order of the format table; empty for EncodingId::None. Front ends
+// build their format lists from this, so a format added to the registry
+// appears in them without further code.
+std::vector<FileFormat> formatsFor(EncodingId encoding, FormatSide side);
+// True when the encoding can be read from / written in the format.
+bool encodingAllowsFormat(EncodingId encoding, FileFormat format, FormatSide side);
 
 const char* directionName(Direction d);
 const char* encodingClassName(EncodingClass c);

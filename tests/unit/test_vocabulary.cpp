@@ -2,10 +2,14 @@
 // The registry of encodings and formats, the status table and the font families.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/core/Encodings.h"
 #include "engine/tables/FontFamilies.h"
+#include "support/TestSupport.h"
 
 using namespace brellin;
 
@@ -38,6 +42,27 @@ TEST(Vocabulary, ClassesAndFormatsFollowTheEncoding) {
     EXPECT_FALSE(encodingInfo(EncodingId::NS).sourceFormats & formatBit(FileFormat::Text));
     EXPECT_TRUE(encodingInfo(EncodingId::Bzd).sourceFormats & formatBit(FileFormat::Text));
     EXPECT_TRUE(encodingInfo(EncodingId::Ty).targetFormats & formatBit(FileFormat::Text));
+}
+
+// The format lists front ends show come from formatsFor; a format it offers
+// must not be refused by the engine, and one it leaves out must be.
+TEST(Vocabulary, FormatsForAgreesWithTheEnginesRefusals) {
+    test::ScratchDir dir;
+    const std::string source = dir.file("s.txt");
+    test::writeFile(source, test::unicodeTextOf("\u0F40\u0F0B"));
+    for (int e = 1; e < kEncodingCount; ++e) {
+        const EncodingId id = static_cast<EncodingId>(e);
+        const std::vector<FileFormat> offered = formatsFor(id, FormatSide::Target);
+        for (int f = 0; f < kFileFormatCount; ++f) {
+            const bool listed = std::find(offered.begin(), offered.end(), static_cast<FileFormat>(f)) != offered.end();
+            const StatusCode s = test::runConversion(source, dir.file("t" + std::to_string(e) + "-" + std::to_string(f)),
+                                                     "Unicode", kEncodings[e].shortName, kFileFormats[f].engineName,
+                                                     test::shippedTables());
+            EXPECT_EQ(s == kWrongTargetFileFormat, !listed) << kEncodings[e].shortName << " " << kFileFormats[f].engineName;
+        }
+    }
+    EXPECT_TRUE(formatsFor(EncodingId::None, FormatSide::Source).empty());
+    EXPECT_EQ(formatsFor(EncodingId::Fz, FormatSide::Source), std::vector<FileFormat>{FileFormat::Text});
 }
 
 TEST(Vocabulary, StatusMessagesAreTheProgramsOwnTexts) {

@@ -23,7 +23,7 @@ MARK = "BRELLIN_GUI_UNDER_XVFB"
 
 
 def need_tools():
-    missing = [t for t in ("xvfb-run", "xdotool", "import", "convert") if shutil.which(t) is None]
+    missing = [t for t in ("xvfb-run", "xdotool", "import", "convert", "compare", "identify") if shutil.which(t) is None]
     if missing:
         print("gui test skipped: missing " + ", ".join(missing))
         sys.exit(SKIP)
@@ -82,6 +82,22 @@ class Dialog:
             if fields[0] == "control":
                 self.places[fields[1]] = tuple(int(v) for v in fields[2:6])
         check("dialog" in self.places, "no dialog place recorded")
+        self.shift = (0, 0)
+        self.settle()
+
+    def settle(self):
+        """The window may be moved after its places were recorded (mapping,
+        centring): the places are taken relative to where it is now."""
+        time.sleep(0.5)
+        x, y, w, h = self.places["dialog"]
+        for wid in xdo("search", "--onlyvisible", "--pid", self.proc.pid).split():
+            g = dict(line.split("=", 1) for line in xdo("getwindowgeometry", "--shell", wid).split())
+            if (int(g["WIDTH"]), int(g["HEIGHT"])) == (w, h):
+                dx, dy = int(g["X"]) - x, int(g["Y"]) - y
+                if (dx, dy) != (0, 0):
+                    self.shift = (self.shift[0] + dx, self.shift[1] + dy)
+                    self.places = {k: (v[0] + dx, v[1] + dy, v[2], v[3]) for k, v in self.places.items()}
+                return
 
     def records(self):
         if not os.path.exists(self.log):
@@ -105,6 +121,16 @@ class Dialog:
             time.sleep(0.1)
         raise Failure(f"{self.edition}: no '{kind}' record within {timeout}s")
 
+    def refresh_places(self):
+        """Places of controls shown later (recorded where they are)."""
+        for fields in self.records():
+            if fields[0] == "control" and fields[1] not in self.places:
+                self.places[fields[1]] = tuple(int(v) for v in fields[2:6])
+
+    def last(self, kind):
+        found = [r[1:] for r in self.records() if r[0] == kind]
+        return found[-1] if found else None
+
     def centre(self, name):
         x, y, w, h = self.places[name]
         return x + w // 2, y + h // 2
@@ -117,16 +143,15 @@ class Dialog:
         time.sleep(0.3)
 
     def select(self, name, index):
-        # A click opens the list; Escape closes it and leaves the focus on it;
-        # Home and Down then choose the item without the pointer.
+        # A click opens the list; in the open list Home, Down and Return
+        # choose the item, as a user does with the keyboard.
         self.click(name)
         time.sleep(0.4)
-        xdo("key", "Escape")
-        time.sleep(0.3)
         xdo("key", "Home")
         for _ in range(index):
             xdo("key", "Down")
-        time.sleep(0.3)
+        xdo("key", "Return")
+        time.sleep(0.4)
 
     def type_into(self, name, text):
         self.click(name)
@@ -205,6 +230,7 @@ def convert_with_nothing_chosen(d):
 def english_session(program, cli, workdir, artifacts, env):
     d = Dialog(program, "en", workdir, artifacts, env)
     d.screenshot(d.places["dialog"], "dialog-en.png")
+    layout(d)
 
     caption = convert_with_nothing_chosen(d)
     check(caption == "Converting...", f"caption {caption!r}")
@@ -281,13 +307,186 @@ def english_session(program, cli, workdir, artifacts, env):
     with open(handed) as f:
         check(f.read().split("\n")[:-1] == [os.path.join(workdir, "ReadMeEn.doc")], "xdg-open got other arguments")
 
+    # Open and Show in Folder hand the result and its folder to xdg-open.
+    d.click("open")
+    check(d.wait("open-document") == [target], "Open did not open the target")
+    d.click("show-folder")
+    check(d.wait("open-document") == [workdir], "Show in Folder did not open the target's folder")
+
+    lists_follow_the_encoding(d)
+    detected_source(d, workdir)
+    many_files(d, workdir)
+    d.close()
+
+    # The choices come back at the next start.
+    d = Dialog(program, "en", workdir, artifacts, env)
+    restored = d.last("restored")
+    check(restored[:4] == ["Unicode", "Rich Text Format", "Wylie", "Text Document"], f"restored {restored}")
     d.close()
 
 
-def other_edition(program, edition, workdir, artifacts, env):
+def lists_follow_the_encoding(d):
+    # Text Document is chosen; Tibetan Machine Web cannot be written as text.
+    d.select("target-encoding", ENGLISH_ENCODINGS.index("Tibetan Machine Web"))
+    side, encoding, items, selection = d.last("format-list")
+    check(side == "target" and items == "Rich Text Format|Web Page" and selection == "",
+          f"target list for TMW: {items!r}, chosen {selection!r}")
+    status = d.last("status")[0]
+    check(status == "Tibetan Machine Web cannot be written as Text Document; choose one of the formats listed.",
+          f"status {status!r}")
+    d.screenshot(d.places["dialog"], "lists-en.png")
+    d.select("target-encoding", ENGLISH_ENCODINGS.index("Wylie"))
+    d.select("target-format", ENGLISH_FORMATS.index("Text Document"))
+
+
+def detected_source(d, workdir):
+    # A TMW RTF document chosen in the file dialog fills in its format and encoding.
+    rtf = os.path.join(workdir, "tmw.rtf")
+    with open(rtf, "w") as f:
+        f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 TibetanMachineWeb;}}\\f0 \\'a4}")
+    d.click("source-browse")
+    d.wait("open-dialog")
+    chooser = d.box()
+    x, y, w, h = chooser
+    xdo("mousemove", "--sync", x + w // 2, y + h // 2)
+    time.sleep(0.5)
+    xdo("type", "--delay", 20, rtf)
+    time.sleep(0.8)
+    xdo("key", "Return")
+    found = d.wait("detected")
+    check(found == [rtf, "Rich Text Format", "Tibetan Machine Web"], f"detected {found}")
+
+
+def unicode_documents(folder, count, lines):
+    os.makedirs(folder)
+    for i in range(count):
+        with open(os.path.join(folder, f"doc{i:02}.txt"), "wb") as f:
+            f.write(unicode_text("བཀྲ་ཤིས་བདེ་ལེགས། Tashi Delek\r\n" * lines))
+
+
+def many_files(d, workdir):
+    # Twenty files of a folder, one of them without Tibetan: nineteen converted,
+    # the failure named in the summary, nothing written for it.
+    small = os.path.join(workdir, "many")
+    unicode_documents(small, 19, 3)
+    with open(os.path.join(small, "latin.txt"), "wb") as f:
+        f.write(unicode_text("no Tibetan here\r\n"))
+    out = os.path.join(workdir, "many-out")
+    d.select("source-encoding", ENGLISH_ENCODINGS.index("Unicode"))
+    d.type_into("source-name", small)
+    d.type_into("target-name", out)
+    d.click("convert")
+    done = d.wait("many-done", timeout=60)
+    check(done == ["19", "1", "0", "finished"], f"many files: {done}")
+    caption, text = d.wait("message")
+    check(text.startswith("Converted 19 of 20 files; 1 failed:"), f"summary {text!r}")
+    check(os.path.join(small, "latin.txt") + ": " in text, f"the failure is not listed: {text!r}")
+    check(sorted(os.listdir(out)) == [f"doc{i:02}.txt" for i in range(19)], f"targets {sorted(os.listdir(out))}")
+    box = d.box()
+    d.screenshot(box, "summary-en.png")
+    d.press_in(box, "Return")
+
+    # Cancel stops after the file being converted; no partial target.
+    big = os.path.join(workdir, "big")
+    unicode_documents(big, 20, 100000)
+    out2 = os.path.join(workdir, "big-out")
+    d.type_into("source-name", big)
+    d.type_into("target-name", out2)
+    d.click("convert")
+    d.wait("progress", timeout=30)
+    d.refresh_places()
+    d.click("cancel")
+    d.wait("cancel")
+    d.screenshot(d.places["dialog"], "during-en.png")
+    done = d.wait("many-done", timeout=120)
+    converted, failed, not_started, how = int(done[0]), int(done[1]), int(done[2]), done[3]
+    check(how == "cancelled" and not_started > 0 and failed == 0, f"cancel: {done}")
+    written = sorted(os.listdir(out2))
+    check(written == [f"doc{i:02}.txt" for i in range(converted)], f"after cancel: {written}")
+    expected = os.path.getsize(os.path.join(out, "doc00.txt")) * 100000 // 3
+    for name in written:
+        check(os.path.getsize(os.path.join(out2, name)) == expected, f"{name} is not whole")
+    caption, text = d.wait("message")
+    check(text.startswith(f"Converted {converted} of 20 files.") and "Cancelled" in text,
+          f"summary after cancel {text!r}")
+    box = d.box()
+    d.screenshot(d.places["dialog"], "after-en.png")
+    d.press_in(box, "Return")
+    shutil.rmtree(big)
+    shutil.rmtree(out2)
+    print(f"many files: 19 of 20 converted; Cancel stopped after {converted} of 20")
+
+
+def layout(d):
+    """The dialog fits 1024x768; all encodings fit a 900-pixel screen; the row
+    labels' ink is centred on their controls."""
+    _, _, w, h = d.places["dialog"]
+    check(w <= 1024 and h <= 768, f"{d.edition}: dialog is {w}x{h}")
+    item, count = (int(v) for v in d.last("list-item-height"))
+    check(count == 17 and item * count + 4 <= 900, f"{d.edition}: {count} items of {item} px")
+    shot = d.screenshot(d.places["dialog"], f"layout-{d.edition}.png")
+    dx, dy = d.places["dialog"][:2]
+    for row in ("encoding", "format", "name"):
+        lx, ly, lw, lh = d.places[f"source-{row}-label"]
+        cx, cy, cw, ch = d.places[f"source-{row}" if row != "name" else "source-name"]
+        out = subprocess.run(["convert", shot, "-crop", f"{lw}x{lh}+{lx - dx}+{ly - dy}", "+repage", "-fuzz", "20%",
+                              "-format", "%@", "info:"], capture_output=True, text=True, check=True).stdout
+        size, ox, oy = out.split("+")[0], int(out.split("+")[1]), int(out.split("+")[2])
+        ink_h = int(size.split("x")[1])
+        ink_centre = ly + oy + ink_h / 2
+        check(abs(ink_centre - (cy + ch / 2)) <= 4,
+              f"{d.edition}: {row} label ink centred at {ink_centre}, its control at {cy + ch / 2}")
+    print(f"{d.edition}: dialog {w}x{h}, list items {item} px")
+
+
+def compare_with_reference(artifacts, source_dir, name):
+    reference = os.path.join(source_dir, "ui", "tests", "reference", name)
+    shot = os.path.join(artifacts, name)
+    if os.environ.get("BRELLIN_GUI_UPDATE_REFERENCES"):
+        shutil.copy(shot, reference)
+        return
+    check(os.path.exists(reference), f"no reference image {reference}")
+    size = lambda p: subprocess.run(["identify", "-format", "%wx%h", p], capture_output=True, text=True).stdout
+    check(size(shot) == size(reference), f"{name}: {size(shot)}, reference {size(reference)}")
+    run = subprocess.run(["compare", "-metric", "AE", "-fuzz", "15%", shot, reference, "null:"],
+                         capture_output=True, text=True)
+    differing = float(run.stderr.split()[0]) if run.stderr.strip() else 0.0
+    w, h = (int(v) for v in size(shot).split("x"))
+    check(differing <= 0.03 * w * h, f"{name}: {differing:.0f} pixels differ from the reference")
+
+
+def other_edition(program, edition, workdir, artifacts, env, target_encoding_index, text_format_index):
     d = Dialog(program, edition, workdir, artifacts, env)
     d.screenshot(d.places["dialog"], f"dialog-{edition}.png")
     convert_with_nothing_chosen(d)
+    layout(d)
+    # Tibetan Machine Web as the target leaves two formats.
+    d.select("target-encoding", target_encoding_index)
+    side, encoding, items, selection = d.last("format-list")
+    check(encoding == "Tibetan Machine Web" and len(items.split("|")) == 2, f"{edition}: {encoding} {items!r}")
+
+    # A batch of Unicode documents to Wylie text, seen while it runs and after.
+    folder = os.path.join(workdir, f"batch-{edition}")
+    out = os.path.join(workdir, f"batch-{edition}-out")
+    unicode_documents(folder, 8, 150000)
+    d.select("source-encoding", 7)   # Unicode, in both orders
+    d.select("source-format", 1)     # Unicode text (the Tibetan edition asks for it)
+    d.select("target-encoding", 8)   # Wylie
+    d.select("target-format", text_format_index)
+    d.type_into("source-name", folder)
+    d.type_into("target-name", out)
+    d.click("convert")
+    d.wait("progress", timeout=30)
+    d.screenshot(d.places["dialog"], f"during-{edition}.png")
+    done = d.wait("many-done", timeout=120)
+    check(done == ["8", "0", "0", "finished"], f"{edition}: batch {done}")
+    d.wait("message")
+    box = d.box()
+    d.screenshot(d.places["dialog"], f"after-{edition}.png")
+    d.press_in(box, "Return")
+    check(len(os.listdir(out)) == 8, f"{edition}: {os.listdir(out)}")
+    shutil.rmtree(folder)
+    shutil.rmtree(out)
     d.close()
 
 
@@ -311,11 +510,15 @@ def main():
     shutil.copy(os.path.join(source_dir, "ui", "help", "ReadMeEn.doc"), workdir)
     env = dict(os.environ, PATH=fakebin + os.pathsep + os.environ.get("PATH", ""),
                BRELLIN_TABLES=os.path.join(source_dir, "tables"),
-               BRELLIN_XDG_RECORD=os.path.join(workdir, "xdg-open.args"), NO_AT_BRIDGE="1", GTK_A11Y="none")
+               BRELLIN_XDG_RECORD=os.path.join(workdir, "xdg-open.args"), NO_AT_BRIDGE="1", GTK_A11Y="none",
+               XDG_CONFIG_HOME=os.path.join(artifacts, "config"))
     try:
         english_session(os.path.join(gui_dir, "brellin-gui-en"), cli, workdir, artifacts, env)
-        other_edition(os.path.join(gui_dir, "brellin-gui-zh"), "zh", workdir, artifacts, env)
-        other_edition(os.path.join(gui_dir, "brellin-gui-bo"), "bo", workdir, artifacts, env)
+        # Tibetan Machine Web in the Chinese and Tibetan orders.
+        other_edition(os.path.join(gui_dir, "brellin-gui-zh"), "zh", workdir, artifacts, env, 6, 4)
+        other_edition(os.path.join(gui_dir, "brellin-gui-bo"), "bo", workdir, artifacts, env, 6, 0)
+        for edition in ("en", "zh", "bo"):
+            compare_with_reference(artifacts, source_dir, f"dialog-{edition}.png")
     except Failure as e:
         print("FAIL: " + str(e))
         return 1

@@ -423,4 +423,166 @@ TEST_F(DialogLogicTest, TableDirectoryIsFixedAsAnAbsolutePathAtStart) {
     else ::unsetenv("BRELLIN_TABLES");
 }
 
+// ---- Lists, detection, many files ------------------------------------------
+
+TEST(FormatLists, FollowTheChosenEncoding) {
+    using Items = std::vector<std::string>;
+    const Items all{"Rich Text Format", "Text Document", "Unicode Text Document", "UTF-8 Text Document", "Web Page"};
+    const Items unicodeForms{"Rich Text Format", "Unicode Text Document", "UTF-8 Text Document", "Web Page"};
+    const Items documents{"Rich Text Format", "Web Page"};
+    struct Case {
+        const char* encoding;
+        Items target;
+    } cases[] = {
+        {"", all},
+        {"Tibetan Machine Web", documents},
+        {"Sambhota 2.0 (Dedris)", documents},
+        {"Beida Founder", {"Text Document"}},
+        {"Huaguang", {"Text Document"}},
+        {"Unicode", unicodeForms},
+        {"National Standard Extended", unicodeForms},
+        {"Tongyuan", all},
+        {"Wylie", all},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatListFor(Edition::English, FormatSide::Target, c.encoding, "").items, c.target) << c.encoding;
+        EXPECT_EQ(formatListFor(Edition::English, FormatSide::Source, c.encoding, "").items, c.target) << c.encoding;
+    }
+    // The Tibetan edition keeps its own order in the shorter lists.
+    EXPECT_EQ(formatListFor(Edition::Tibetan, FormatSide::Target, "Unicode", "").items,
+              (Items{"RTF ཡིག་ཆ", "Unicode ཡིག་རྐྱང་ཡིག་ཆ", "དྲ་ངོས་ཡིག་ཆ (html)", "UTF-8 ཡིག་རྐྱང་ཡིག་ཆ"}));
+}
+
+TEST(FormatLists, AnImpossibleChoiceIsClearedWithTheReason) {
+    FormatList kept = formatListFor(Edition::English, FormatSide::Target, "Tibetan Machine Web", "Web Page");
+    EXPECT_EQ(kept.selection, "Web Page");
+    EXPECT_EQ(kept.status, "");
+    FormatList cleared = formatListFor(Edition::English, FormatSide::Target, "Tibetan Machine Web", "Text Document");
+    EXPECT_EQ(cleared.selection, "");
+    EXPECT_EQ(cleared.status, "Tibetan Machine Web cannot be written as Text Document; choose one of the formats listed.");
+    cleared = formatListFor(Edition::Chinese, FormatSide::Source, "北大方正", "RTF文件");
+    EXPECT_EQ(cleared.selection, "");
+    EXPECT_NE(cleared.status.find("北大方正"), std::string::npos);
+}
+
+TEST_F(DialogLogicTest, AChosenSourceTellsItsFormatAndEncoding) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Edition edition;
+        const char* format;
+        const char* encoding;
+    } cases[] = {
+        {"tmw.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 TibetanMachineWeb;}}\\f0 \\'a4}", Edition::English, "Rich Text Format",
+         "Tibetan Machine Web"},
+        {"dedris.htm", "<html><body><font face=\"Dedris-a\">k</font></body></html>", Edition::English, "Web Page",
+         "Sambhota 2.0 (Dedris)"},
+        {"uni.txt", test::unicodeTextOf("\u0F40\u0F0B"), Edition::Tibetan, "Unicode ཡིག་རྐྱང་ཡིག་ཆ", "Unicode"},
+        {"wylie.txt", "bkra shis bde legs/ rgyal ba'i bstan pa\r\n", Edition::English, "Text Document", "Wylie"},
+        {"plain.txt", "the weather is fine\r\n", Edition::English, "Text Document", ""},
+    };
+    for (const Case& c : cases) {
+        writeFile(scratch.file(c.name), c.bytes);
+        const DetectedSource found = detectSource(c.edition, scratch.file(c.name));
+        EXPECT_EQ(found.formatText, c.format) << c.name;
+        EXPECT_EQ(found.encodingText, c.encoding) << c.name;
+        EXPECT_FALSE(found.status.empty()) << c.name;
+    }
+    EXPECT_EQ(detectSource(Edition::English, scratch.file("missing.rtf")).formatText, "");
+}
+
+namespace {
+
+// Unicode text documents to convert to Wylie text with the shipped tables.
+std::vector<std::string> unicodeSources(const ScratchDir& dir, int count) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i) {
+        paths.push_back(dir.file("s" + std::to_string(i) + ".txt"));
+        writeFile(paths.back(), test::unicodeTextOf("\u0F56\u0F40\u0FB2\u0F0B\u0F64\u0F72\u0F66\u0F0D"));
+    }
+    return paths;
+}
+
+ConversionRequest toWylieText() {
+    ConversionRequest request;
+    request.sourceEncoding = "Unicode";
+    request.targetEncoding = "Wylie";
+    request.targetFormat = "txt";
+    request.tableDirectory = test::shippedTables();
+    return request;
+}
+
+}  // namespace
+
+TEST_F(DialogLogicTest, ManyFilesStopAfterTheCurrentFileOnCancel) {
+    const std::vector<std::string> sources = unicodeSources(scratch, 4);
+    std::vector<brellin::cli::BatchJob> jobs;
+    for (std::size_t i = 0; i < sources.size(); ++i) jobs.push_back({sources[i], scratch.file("out/t" + std::to_string(i) + ".txt")});
+    std::atomic<bool> cancel{false};
+    std::vector<std::size_t> started;
+    const ManyFilesOutcome outcome = runManyFiles(jobs, toWylieText(), cancel, [&](std::size_t n, std::size_t total, const std::string&) {
+        started.push_back(n);
+        EXPECT_EQ(total, 4u);
+        if (n == 2) cancel = true;  // pressed while the second file converts
+    });
+    EXPECT_EQ(started, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(outcome.converted, 2u);
+    EXPECT_EQ(outcome.notStarted, 2u);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_TRUE(test::fileExists(jobs[1].target));
+    EXPECT_FALSE(test::fileExists(jobs[2].target));
+    EXPECT_FALSE(test::fileExists(jobs[3].target));
+    const std::string summary = manyFilesSummary(editionTexts(Edition::English), outcome);
+    EXPECT_EQ(summary.rfind("Converted 2 of 4 files.", 0), 0u) << summary;
+    EXPECT_NE(summary.find("Cancelled"), std::string::npos);
+}
+
+TEST_F(DialogLogicTest, ManyFilesIntoAFolderListTheFailures) {
+    std::vector<std::string> sources = unicodeSources(scratch, 3);
+    // A document of the wrong encoding: no Unicode Tibetan in it.
+    writeFile(scratch.file("latin.txt"), test::unicodeTextOf("no Tibetan here"));
+    sources.push_back(scratch.file("latin.txt"));
+    DialogLogic logic(Edition::English, port, test::shippedTables());
+    const DialogChoices choices{"", "Text Document", "Unicode", "Wylie", "4 files", scratch.file("out")};
+    const std::optional<ManyFilesOutcome> outcome = logic.convertMany(choices, sources);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->converted, 3u);
+    ASSERT_EQ(outcome->failures.size(), 1u);
+    EXPECT_TRUE(test::fileExists(scratch.file("out/s2.txt")));
+    EXPECT_FALSE(test::fileExists(scratch.file("out/latin.txt")));
+    ASSERT_EQ(port.messages.size(), 1u);
+    EXPECT_EQ(port.messages[0].caption, "Converting...");
+    EXPECT_EQ(port.messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_NE(port.messages[0].text.find("Converted 3 of 4 files"), std::string::npos) << port.messages[0].text;
+    EXPECT_NE(port.messages[0].text.find(scratch.file("latin.txt") + ": "), std::string::npos) << port.messages[0].text;
+
+    // A file is no folder to convert into.
+    port.messages.clear();
+    EXPECT_EQ(logic.convertMany({"", "Text Document", "Unicode", "Wylie", "4 files", sources[0]}, sources), std::nullopt);
+    ASSERT_EQ(port.messages.size(), 1u);
+    EXPECT_NE(port.messages[0].text.find(sources[0]), std::string::npos);
+}
+
+// A port that really converts, to see what a failed run leaves on disk.
+class ConvertingPort : public ScriptedPort {
+public:
+    StatusCode convert(const ConversionRequest& request) override { return brellin::convert(request, reason); }
+};
+
+TEST_F(DialogLogicTest, AFailedRunLeavesNoTarget) {
+    ConvertingPort real;
+    DialogLogic logic(Edition::English, real, test::shippedTables());
+    writeFile(scratch.file("latin.txt"), test::unicodeTextOf("no Tibetan here"));
+    // Wrong encoding, unreadable source: nothing written, an existing target untouched.
+    EXPECT_FALSE(isConversionDone(*logic.convert({"", "Text Document", "Unicode", "Wylie", scratch.file("latin.txt"),
+                                                  scratch.file("new.txt")})));
+    EXPECT_FALSE(test::fileExists(scratch.file("new.txt")));
+    writeFile(scratch.file("old.txt"), "keep");
+    EXPECT_FALSE(isConversionDone(*logic.convert({"", "Text Document", "Unicode", "Wylie", scratch.file("missing.txt"),
+                                                  scratch.file("old.txt")})));
+    EXPECT_EQ(test::readFile(scratch.file("old.txt")), "keep");
+    ASSERT_EQ(real.messages.size(), 2u);
+    EXPECT_NE(real.messages[1].text.find("missing.txt"), std::string::npos) << real.messages[1].text;
+}
+
 }  // namespace

@@ -19,6 +19,11 @@ wxFont editionFont(const EditionTexts& texts) {
     return font;
 }
 
+wxFont desktopFont() {
+    const wxFont system = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    return wxFont(wxFontInfo(system.GetFractionalPointSize()).FaceName(system.GetFaceName()));
+}
+
 wxFont bannerFont(const EditionTexts& texts) {
     wxFont font = editionFont(texts);
     font.SetPointSize(font.GetPointSize() + 3);

@@ -15,6 +15,9 @@ namespace brellin::ui {
 // font for Chinese, a Tibetan font at a size at which stacked letters read
 // well for Tibetan.
 wxFont editionFont(const EditionTexts& texts);
+// The desktop's font, as a font of its own face and size (the system font
+// object itself may give way to the font a window inherits).
+wxFont desktopFont();
 // The same font, larger and bold, for the banner line.
 wxFont bannerFont(const EditionTexts& texts);
 

@@ -1,22 +1,36 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ui/wx/MainDialog.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dir.h>
+#include <wx/dirdlg.h>
+#include <wx/dnd.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
+#include <wx/fileconf.h>
+#include <wx/gauge.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include "engine/core/InstallPaths.h"
 #include "ui/wx/AboutDialog.h"
 #include "ui/wx/Look.h"
 #include "ui/wx/MessageBox.h"
+#include "ui/wx/MixedText.h"
 #include "ui/wx/TestLog.h"
 
 namespace brellin::ui {
@@ -32,13 +46,9 @@ std::string programDirectory() {
     return slash == wxNOT_FOUND ? std::string() : utf8(exe.Left(slash));
 }
 
-wxChoice* makeList(wxWindow* parent, int id, const std::vector<std::string>& items) {
-    wxArrayString texts;
-    for (const std::string& item : items) texts.Add(wxString::FromUTF8(item));
-    // The items stay in the edition's order; no item is chosen at start.
-    auto* list = new wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, texts);
-    list->SetSelection(wxNOT_FOUND);
-    return list;
+// The items stay in the edition's order; no item is chosen at start.
+EditionList* makeList(wxWindow* parent, int id, const EditionTexts& texts, const std::vector<std::string>& items) {
+    return new EditionList(parent, id, texts, items);
 }
 
 // The installed data directory the help documents are looked for in: the
@@ -51,7 +61,54 @@ std::string helpDataDirectory() {
     return candidates.empty() ? std::string() : candidates.back();
 }
 
-std::string textOf(const wxChoice* list) { return utf8(list->GetStringSelection()); }
+std::string textOf(const EditionList* list) {
+    const int at = list->GetSelection();
+    return at == wxNOT_FOUND ? std::string() : utf8(list->GetString(static_cast<unsigned int>(at)));
+}
+
+// Shows the items in a list and chooses `selection` ("" : none).
+void fillList(EditionList* list, const std::vector<std::string>& items, const std::string& selection) {
+    list->setItems(items, selection);
+}
+
+std::string folderOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos) return currentDirectory();
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string fileNameOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The edition's settings file: $XDG_CONFIG_HOME/brellin/dialog-<edition>.ini
+// (~/.config when XDG_CONFIG_HOME is not set).
+wxString settingsPath(const EditionTexts& texts) {
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') base = xdg;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') base = std::string(home) + "/.config";
+    if (base.empty()) return {};
+    const std::string folder = base + "/brellin";
+    ::mkdir(base.c_str(), 0700);
+    ::mkdir(folder.c_str(), 0700);
+    return wxString::FromUTF8(folder + "/dialog-" + texts.languageCode + ".ini");
+}
+
+// Sources dropped on the dialog: files and folders alike.
+class SourceDropTarget : public wxFileDropTarget {
+public:
+    explicit SourceDropTarget(CFontConversionDlg* dialog) : dialog_(dialog) {}
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+        std::vector<std::string> paths;
+        for (const wxString& name : names) paths.push_back(utf8(name));
+        dialog_->takeSources(paths);
+        return true;
+    }
+
+private:
+    CFontConversionDlg* dialog_;
+};
 
 }  // namespace
 
@@ -69,13 +126,26 @@ std::optional<std::string> WxDialogPort::chooseFile(const std::string& windowsFi
     // No default extension and no initial name; the dialog opens in the
     // current directory, which follows the folder of the last file chosen.
     // The overwrite question is the dialog's own, so GTK's is not asked.
+    // With several files allowed (the source Browse), all of them are kept
+    // for the dialog and the first is the answer.
     const std::string wildcard = gtkWildcard(windowsFilter);
     testLog(save ? "save-dialog" : "open-dialog", {wildcard});
+    const bool many = !save && allowMany_;
+    allowMany_ = false;
+    lastChosen_.clear();
+    const std::string& folder = save ? saveFolder : openFolder;
     wxFileDialog dialog(parent_, utf8(save ? texts_.saveTitle : texts_.openTitle),
-                        wxString::FromUTF8(currentDirectory()), wxEmptyString,
+                        wxString::FromUTF8(folder.empty() || !isFolder(folder) ? currentDirectory() : folder),
+                        wxEmptyString,
                         wildcard.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : wxString::FromUTF8(wildcard),
-                        save ? wxFD_SAVE : wxFD_OPEN);
+                        save ? wxFD_SAVE : (many ? wxFD_OPEN | wxFD_MULTIPLE : wxFD_OPEN));
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    if (many) {
+        wxArrayString paths;
+        dialog.GetPaths(paths);
+        for (const wxString& p : paths) lastChosen_.push_back(utf8(p));
+        if (!lastChosen_.empty()) return lastChosen_.front();
+    }
     return utf8(dialog.GetPath());
 }
 
@@ -87,13 +157,55 @@ std::optional<std::string> WxDialogPort::chooseFileToSave(const std::string& win
     return chooseFile(windowsFilter, true);
 }
 
+namespace {
+
+// Runs `work` on a thread of its own while the dialog keeps drawing itself;
+// returns when the work is done.
+template <typename Work>
+void runOffTheDialogThread(Work work) {
+    wxGUIEventLoop loop;
+    std::thread worker([&] {
+        work();
+        wxTheApp->CallAfter([&loop] { loop.Exit(); });
+    });
+    loop.Run();
+    worker.join();
+}
+
+}  // namespace
+
 StatusCode WxDialogPort::convert(const ConversionRequest& request) {
-    // One conversion, on this thread: the dialog waits for it.
+    // One conversion, on a thread of its own: the dialog stays drawn but
+    // takes no input until it is done.
     wxBusyCursor busy;
-    const StatusCode status = brellin::convert(request, lastFailureReason_);
+    wxWindowDisabler disabled;
+    StatusCode status = kConversionDone;
+    running_ = true;
+    runOffTheDialogThread([&] { status = brellin::convert(request, lastFailureReason_); });
+    running_ = false;
     testLog("convert", {request.sourcePath, request.targetPath, request.sourceEncoding, request.targetEncoding,
                         request.targetFormat, request.stylesheetPath, std::to_string(status)});
     return status;
+}
+
+ManyFilesOutcome WxDialogPort::convertMany(const std::vector<brellin::cli::BatchJob>& jobs,
+                                           const ConversionRequest& request) {
+    cancel_ = false;
+    running_ = true;
+    if (progress_ != nullptr) progress_->progressBegin(jobs.size());
+    ManyFilesOutcome outcome;
+    runOffTheDialogThread([&] {
+        outcome = runManyFiles(jobs, request, cancel_, [this](std::size_t n, std::size_t total, const std::string& s) {
+            wxTheApp->CallAfter([this, n, total, s] {
+                if (progress_ != nullptr) progress_->progressFile(n, total, s);
+            });
+        });
+    });
+    running_ = false;
+    if (progress_ != nullptr) progress_->progressEnd();
+    testLog("many-done", {std::to_string(outcome.converted), std::to_string(outcome.failures.size()),
+                          std::to_string(outcome.notStarted), outcome.cancelled ? "cancelled" : "finished"});
+    return outcome;
 }
 
 void WxDialogPort::openDocument(const std::string& path) {
@@ -116,26 +228,61 @@ CFontConversionDlg::CFontConversionDlg(Edition edition)
     SetFont(editionFont(texts_));
     SetIcons(brellinIcons());
     createControls();
+    port_.setProgressView(this);
+    SetDropTarget(new SourceDropTarget(this));
+    restoreChoices();
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onConvert(); }, kIdConvert);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onBrowseSource(); }, kIdBrowseSource);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onBrowseTarget(); }, kIdBrowseTarget);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { showAbout(); }, kIdAbout);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onHelp(); }, kIdHelp);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        testLog("cancel");
+        port_.cancel();
+        cancel_->Disable();
+    }, kIdCancel);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { port_.openDocument(resultDocument_); }, kIdOpen);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { port_.openDocument(resultFolder_); }, kIdShowFolder);
+    Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { onEncodingChosen(FormatSide::Source); }, kIdSourceEncoding);
+    Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { onEncodingChosen(FormatSide::Target); }, kIdTargetEncoding);
+    // A name typed into the source box replaces several chosen sources.
+    Bind(wxEVT_TEXT, [this](wxCommandEvent&) { sources_.clear(); }, kIdSourceFileName);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { showAbout(); }, kIdAboutMenu);
     Bind(wxEVT_CONTEXT_MENU, &CFontConversionDlg::onContextMenu, this);
-    // The close box and Escape end the dialog, and with it the program.
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(wxID_CANCEL); });
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    // The close box and Escape end the dialog, and with it the program; while
+    // files are being converted they stop the run after the current file first.
+    auto end = [this] {
+        if (port_.running()) {
+            port_.cancel();
+            return;
+        }
+        saveChoices();
+        EndModal(wxID_CANCEL);
+    };
+    Bind(wxEVT_CLOSE_WINDOW, [end](wxCloseEvent&) { end(); });
+    Bind(wxEVT_CHAR_HOOK, [this, end](wxKeyEvent& e) {
         if (e.GetKeyCode() == WXK_ESCAPE && e.GetModifiers() == wxMOD_NONE) {
-            EndModal(wxID_CANCEL);
+            // Escape in an open list closes the list only.
+            for (EditionList* list : {sourceEncoding_, targetEncoding_, sourceFormat_, targetFormat_}) {
+                if (list->IsPopupShown()) {
+                    list->Dismiss();
+                    return;
+                }
+            }
+            end();
             return;
         }
         e.Skip();
     });
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& e) {
         e.Skip();
-        if (testLogEnabled()) CallAfter([this] { logPlaces(); });
+        // The places are recorded once the window has its final layout.
+        if (testLogEnabled()) {
+            auto* timer = new wxTimer(this);
+            Bind(wxEVT_TIMER, [this](wxTimerEvent&) { logPlaces(); });
+            timer->StartOnce(400);
+        }
     });
     testLog("table-directory", {logic_.tableDirectory()});
 }
@@ -144,34 +291,67 @@ void CFontConversionDlg::createControls() {
     // Banner: product name and version, the credits and where updates are.
     auto* bannerBox = new wxStaticBoxSizer(wxVERTICAL, this);
     banner_ = bannerBox->GetStaticBox();
-    auto* title = new wxStaticText(banner_, wxID_ANY,
-                                   utf8(texts_.productName) + wxString("        ") + utf8(texts_.version));
-    title->SetFont(bannerFont(texts_));
+    // In the Tibetan edition the Latin words of these lines ("Brellin") are
+    // in the desktop's font, not in the Tibetan font's oversized Latin.
+    const bool tibetan = logic_.edition() == Edition::Tibetan;
+    const wxFont desktop = desktopFont();
+    auto line = [&](const char* text, const wxFont& font, const wxFont& latin) -> wxWindow* {
+        if (tibetan) return new MixedLabel(banner_, utf8(text), font, latin);
+        auto* label = new wxStaticText(banner_, wxID_ANY, utf8(text));
+        label->SetFont(font);
+        return label;
+    };
+    wxFont creditLatin = desktop;
+    creditLatin.SetPointSize(desktop.GetPointSize() + 2);
+    wxFont bannerLatin = desktop;
+    bannerLatin.SetPointSize(desktop.GetPointSize() + 4);
+    bannerLatin.SetWeight(wxFONTWEIGHT_BOLD);
+    const std::string titleText = std::string(texts_.productName) + "        " + texts_.version;
+    wxWindow* title = line(titleText.c_str(), bannerFont(texts_), bannerLatin);
     auto* credits = new wxBoxSizer(wxVERTICAL);
-    credits->Add(new wxStaticText(banner_, wxID_ANY, utf8(texts_.creditProgrammer)), 0, wxBOTTOM, 2);
-    credits->Add(new wxStaticText(banner_, wxID_ANY, utf8(texts_.creditResearch)));
+    credits->Add(line(texts_.creditProgrammer, editionFont(texts_), creditLatin), 0, wxBOTTOM, 2);
+    credits->Add(line(texts_.creditResearch, editionFont(texts_), creditLatin));
     auto* creditRow = new wxBoxSizer(wxHORIZONTAL);
     creditRow->Add(credits, 1, wxRIGHT, 24);
-    creditRow->Add(new wxStaticText(banner_, wxID_ANY, utf8(texts_.updateLine)), 0, wxALIGN_BOTTOM);
+    creditRow->Add(line(texts_.updateLine, editionFont(texts_), creditLatin), 0, wxALIGN_BOTTOM);
     bannerBox->Add(title, 0, wxALL, 8);
     bannerBox->Add(creditRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
     // One side of the conversion: encoding, format, file name and Browse.
     auto makeSide = [this](const char* caption, int encodingId, int formatId, int nameId, int browseId,
-                           const char* browseText, wxChoice*& encoding, wxChoice*& format, wxTextCtrl*& name,
+                           const char* browseText, EditionList*& encoding, EditionList*& format, wxTextCtrl*& name,
                            wxButton*& browse) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, utf8(caption));
+        const wxFont desktop = desktopFont();
+        const bool tibetan = logic_.edition() == Edition::Tibetan;
+        // A Tibetan frame title laid on the frame line has the line through
+        // its letters: in the Tibetan edition the title stands above the frame.
+        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, tibetan ? wxString() : utf8(caption));
+        wxSizer* side = box;
+        if (tibetan) {
+            side = new wxBoxSizer(wxVERTICAL);
+            side->Add(new MixedLabel(this, utf8(caption), editionFont(texts_), desktop,
+                                     {utf8(texts_.sourceGroup), utf8(texts_.targetGroup)}),
+                      0, wxLEFT, 4);
+            side->Add(box, 1, wxEXPAND);
+        }
         wxWindow* panel = box->GetStaticBox();
         auto* grid = new wxFlexGridSizer(2, wxSize(12, 8));
+        const wxFont labelTibetan = tibetan ? editionFont(texts_) : wxNullFont;
+        const wxFont labelLatin = tibetan ? desktop : editionFont(texts_);
         grid->AddGrowableCol(1, 1);
-        encoding = makeList(panel, encodingId, encodingListItems(logic_.edition()));
-        format = makeList(panel, formatId, formatListItems(logic_.edition()));
+        encoding = makeList(panel, encodingId, texts_, encodingListItems(logic_.edition()));
+        format = makeList(panel, formatId, texts_, formatListItems(logic_.edition()));
         name = new wxTextCtrl(panel, nameId, wxEmptyString, wxDefaultPosition,
-                              wxSize(FromDIP(260), -1));
+                              wxSize(FromDIP(240), -1));
+        // File names are Latin text: the desktop's font.
+        name->SetFont(desktopFont());
         browse = new wxButton(panel, browseId, utf8(browseText));
         auto addRow = [&](const char* label, wxWindow* control) {
-            grid->Add(new wxStaticText(panel, wxID_ANY, utf8(label)), 0, wxALIGN_CENTER_VERTICAL);
-            grid->Add(control, 1, wxEXPAND);
+            // The label's ink centred on its control.
+            auto* text = new MixedLabel(panel, utf8(label), labelTibetan, labelLatin);
+            grid->Add(text, 0, wxEXPAND);
+            labels_.push_back(text);
+            grid->Add(control, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
         };
         addRow(texts_.encodingLabel, encoding);
         addRow(texts_.formatLabel, format);
@@ -179,7 +359,7 @@ void CFontConversionDlg::createControls() {
         grid->AddSpacer(0);
         grid->Add(browse, 0, wxALIGN_RIGHT);
         box->Add(grid, 1, wxEXPAND | wxALL, 10);
-        return box;
+        return side;
     };
     auto* sides = new wxBoxSizer(wxHORIZONTAL);
     sides->Add(makeSide(texts_.sourceGroup, kIdSourceEncoding, kIdSourceFormat, kIdSourceFileName, kIdBrowseSource,
@@ -189,20 +369,50 @@ void CFontConversionDlg::createControls() {
                         texts_.targetBrowse, targetEncoding_, targetFormat_, targetFileName_, browseTarget_),
                1, wxEXPAND | wxLEFT, 6);
 
+    // The status line: why a list changed, what a chosen source is.
+    // Both lines hold display names and file names: Tibetan runs in the
+    // edition's font, Latin text in the desktop's.
+    const bool tibetanEdition = logic_.edition() == Edition::Tibetan;
+    const wxFont lineTibetan = tibetanEdition ? editionFont(texts_) : wxNullFont;
+    const wxFont lineLatin = tibetanEdition ? desktopFont() : editionFont(texts_);
+    const std::vector<wxString> sample{wxString::FromUTF8("\u0F66\u0F92\u0FB2\u0F7C\u0F0B Hg")};
+    status_ = new MixedLabel(this, wxEmptyString, lineTibetan, lineLatin, sample);
+
+    // Progress of many files: bar, count and current file, Cancel.
+    auto* progress = new wxBoxSizer(wxHORIZONTAL);
+    gauge_ = new wxGauge(this, wxID_ANY, 1, wxDefaultPosition, wxSize(FromDIP(200), -1));
+    progressText_ = new MixedLabel(this, wxEmptyString, lineTibetan, lineLatin, sample);
+    cancel_ = new wxButton(this, kIdCancel, utf8(texts_.work.cancelButton));
+    progress->Add(gauge_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    progress->Add(progressText_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    progress->Add(cancel_, 0, wxALIGN_CENTER_VERTICAL);
+    progressRow_ = progress;
+
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     about_ = new wxButton(this, kIdAbout, utf8(texts_.aboutButton));
     help_ = new wxButton(this, kIdHelp, utf8(texts_.helpButton));
+    open_ = new wxButton(this, kIdOpen, utf8(texts_.work.openButton));
+    showFolder_ = new wxButton(this, kIdShowFolder, utf8(texts_.work.showFolderButton));
     convert_ = new wxButton(this, kIdConvert, utf8(texts_.convertButton));
+    open_->Disable();
+    showFolder_->Disable();
     buttons->Add(about_, 0, wxRIGHT, 8);
     buttons->Add(help_);
     buttons->AddStretchSpacer();
+    buttons->Add(open_, 0, wxRIGHT, 8);
+    buttons->Add(showFolder_, 0, wxRIGHT, 8);
     buttons->Add(convert_);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(bannerBox, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
-    top->Add(sides, 1, wxEXPAND | wxALL, 12);
-    top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+    top->Add(sides, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+    top->Add(status_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+    top->Add(progress, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+    top->Add(buttons, 0, wxEXPAND | wxALL, 12);
     SetSizerAndFit(top);
+    // The progress row stays in place (the dialog never reflows); Cancel is
+    // usable only while files are converted.
+    cancel_->Disable();
     Centre();
 }
 
@@ -217,18 +427,206 @@ DialogChoices CFontConversionDlg::readChoices() const {
     return choices;
 }
 
-void CFontConversionDlg::onConvert() { logic_.convert(readChoices()); }
+void CFontConversionDlg::setStatus(const std::string& text) {
+    status_->setText(wxString::FromUTF8(text));
+    status_->SetToolTip(wxString::FromUTF8(text));
+    testLog("status", {text});
+}
+
+void CFontConversionDlg::onEncodingChosen(FormatSide side) {
+    EditionList* encoding = side == FormatSide::Source ? sourceEncoding_ : targetEncoding_;
+    EditionList* format = side == FormatSide::Source ? sourceFormat_ : targetFormat_;
+    const FormatList list = formatListFor(logic_.edition(), side, textOf(encoding), textOf(format));
+    fillList(format, list.items, list.selection);
+    testLog("format-list", {side == FormatSide::Source ? "source" : "target", textOf(encoding),
+                            [&] {
+                                std::string joined;
+                                for (const std::string& item : list.items) joined += (joined.empty() ? "" : "|") + item;
+                                return joined;
+                            }(),
+                            list.selection});
+    if (!list.status.empty()) setStatus(list.status);
+}
+
+bool CFontConversionDlg::manyFilesChosen() const {
+    return sources_.size() > 1 || isFolder(utf8(sourceFileName_->GetValue()));
+}
+
+void CFontConversionDlg::onConvert() {
+    DialogChoices choices = readChoices();
+    const bool many = manyFilesChosen();
+    if (many) {
+        const std::vector<std::string> sources =
+            sources_.size() > 1 ? sources_ : std::vector<std::string>{choices.sourceFileName};
+        const std::optional<ManyFilesOutcome> outcome = logic_.convertMany(choices, sources);
+        if (outcome && outcome->converted > 0) setResult(choices.targetFileName, choices.targetFileName);
+    } else {
+        const std::optional<StatusCode> status = logic_.convert(choices);
+        if (status && isConversionDone(*status))
+            setResult(choices.targetFileName, folderOf(choices.targetFileName));
+    }
+    saveChoices();
+}
+
+void CFontConversionDlg::setResult(const std::string& document, const std::string& folder) {
+    resultDocument_ = document;
+    resultFolder_ = folder;
+    open_->Enable();
+    showFolder_->Enable();
+    testLog("result", {document, folder});
+}
+
+void CFontConversionDlg::takeSources(const std::vector<std::string>& paths) {
+    if (port_.running() || paths.empty()) return;
+    testLog("sources", {std::to_string(paths.size()), paths.front()});
+    if (paths.size() == 1 && !isFolder(paths.front())) {
+        takeSingleSource(paths.front());
+        return;
+    }
+    if (paths.size() == 1) {
+        sourceFileName_->ChangeValue(wxString::FromUTF8(paths.front()));
+        sources_.clear();
+    } else {
+        sources_ = paths;
+        std::string shown = texts_.work.manySources;
+        shown.replace(shown.find("%N"), 2, std::to_string(paths.size()));
+        sourceFileName_->ChangeValue(wxString::FromUTF8(shown));
+    }
+    port_.openFolder = folderOf(paths.front());
+    setStatus("");
+}
+
+void CFontConversionDlg::takeSingleSource(const std::string& path) {
+    sources_.clear();
+    sourceFileName_->ChangeValue(wxString::FromUTF8(path));
+    port_.openFolder = folderOf(path);
+    const DetectedSource found = detectSource(logic_.edition(), path);
+    if (!found.encodingText.empty()) {
+        sourceEncoding_->SetSelection(sourceEncoding_->FindString(wxString::FromUTF8(found.encodingText), true));
+        onEncodingChosen(FormatSide::Source);
+    }
+    if (!found.formatText.empty()) {
+        const int at = sourceFormat_->FindString(wxString::FromUTF8(found.formatText), true);
+        if (at != wxNOT_FOUND) sourceFormat_->SetSelection(at);
+    }
+    testLog("detected", {path, found.formatText, found.encodingText});
+    if (!found.status.empty()) setStatus(found.status);
+}
 
 void CFontConversionDlg::onBrowseSource() {
     const std::string current = utf8(sourceFileName_->GetValue());
+    port_.allowManyFiles(true);
     const std::string chosen = logic_.browseSource(textOf(sourceFormat_), current);
-    if (chosen != current) sourceFileName_->ChangeValue(wxString::FromUTF8(chosen));
+    const std::vector<std::string> all = port_.lastChosenFiles();
+    if (all.size() > 1) {
+        takeSources(all);
+        return;
+    }
+    if (chosen != current) takeSingleSource(chosen);
 }
 
 void CFontConversionDlg::onBrowseTarget() {
+    if (manyFilesChosen()) {
+        // Several sources go into a folder.
+        const std::string current = utf8(targetFileName_->GetValue());
+        testLog("folder-dialog");
+        wxDirDialog dialog(this, utf8(texts_.work.chooseFolderTitle),
+                           wxString::FromUTF8(isFolder(current) ? current : port_.saveFolder));
+        if (dialog.ShowModal() != wxID_OK) return;
+        targetFileName_->ChangeValue(dialog.GetPath());
+        port_.saveFolder = utf8(dialog.GetPath());
+        return;
+    }
     const std::string current = utf8(targetFileName_->GetValue());
     const std::string chosen = logic_.browseTarget(textOf(targetFormat_), current);
     if (chosen != current) targetFileName_->ChangeValue(wxString::FromUTF8(chosen));
+    if (!chosen.empty()) port_.saveFolder = folderOf(chosen);
+}
+
+// The last encodings, formats and folders of this edition, by the engine's
+// names (so that a changed display text does not lose them).
+void CFontConversionDlg::restoreChoices() {
+    const wxString path = settingsPath(texts_);
+    if (path.empty()) return;
+    wxFileConfig config(wxEmptyString, wxEmptyString, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    const int e = static_cast<int>(logic_.edition());
+    auto restoreSide = [&](FormatSide side, const char* encodingKey, const char* formatKey) {
+        EditionList* encoding = side == FormatSide::Source ? sourceEncoding_ : targetEncoding_;
+        EditionList* format = side == FormatSide::Source ? sourceFormat_ : targetFormat_;
+        const EncodingId id = findEncoding(utf8(config.Read(encodingKey, wxEmptyString)).c_str());
+        if (id != EncodingId::None) {
+            encoding->SetSelection(encoding->FindString(wxString::FromUTF8(kEncodings[static_cast<int>(id)].displayName[e]), true));
+            onEncodingChosen(side);
+        }
+        const FileFormat f = findFileFormat(utf8(config.Read(formatKey, wxEmptyString)).c_str());
+        if (f != FileFormat::None) {
+            const int at = format->FindString(wxString::FromUTF8(kFileFormats[static_cast<int>(f)].displayName[e]), true);
+            if (at != wxNOT_FOUND) format->SetSelection(at);
+        }
+    };
+    restoreSide(FormatSide::Source, "SourceEncoding", "SourceFormat");
+    restoreSide(FormatSide::Target, "TargetEncoding", "TargetFormat");
+    port_.openFolder = utf8(config.Read("SourceFolder", wxEmptyString));
+    port_.saveFolder = utf8(config.Read("TargetFolder", wxEmptyString));
+    testLog("restored", {textOf(sourceEncoding_), textOf(sourceFormat_), textOf(targetEncoding_),
+                         textOf(targetFormat_), port_.openFolder, port_.saveFolder});
+}
+
+void CFontConversionDlg::saveChoices() {
+    const wxString path = settingsPath(texts_);
+    if (path.empty()) return;
+    wxFileConfig config(wxEmptyString, wxEmptyString, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    const Edition edition = logic_.edition();
+    auto encodingName = [&](EditionList* list) {
+        const EncodingId id = encodingOfDisplayText(edition, textOf(list));
+        return id == EncodingId::None ? std::string() : std::string(kEncodings[static_cast<int>(id)].shortName);
+    };
+    auto formatName = [&](EditionList* list) {
+        const FileFormat f = formatOfDisplayText(edition, textOf(list));
+        return f == FileFormat::None ? std::string() : std::string(kFileFormats[static_cast<int>(f)].engineName);
+    };
+    config.Write("SourceEncoding", wxString::FromUTF8(encodingName(sourceEncoding_)));
+    config.Write("TargetEncoding", wxString::FromUTF8(encodingName(targetEncoding_)));
+    config.Write("SourceFormat", wxString::FromUTF8(formatName(sourceFormat_)));
+    config.Write("TargetFormat", wxString::FromUTF8(formatName(targetFormat_)));
+    config.Write("SourceFolder", wxString::FromUTF8(port_.openFolder));
+    config.Write("TargetFolder", wxString::FromUTF8(port_.saveFolder));
+    config.Flush();
+}
+
+void CFontConversionDlg::progressBegin(std::size_t total) {
+    for (wxWindow* w : std::initializer_list<wxWindow*>{sourceEncoding_, targetEncoding_, sourceFormat_, targetFormat_,
+                                                        sourceFileName_, targetFileName_, browseSource_, browseTarget_,
+                                                        convert_, about_, help_, open_, showFolder_})
+        w->Disable();
+    gauge_->SetRange(static_cast<int>(std::max<std::size_t>(total, 1)));
+    gauge_->SetValue(0);
+    progressText_->setText(wxEmptyString);
+    cancel_->Enable();
+    testLogPlace("cancel", cancel_);
+}
+
+void CFontConversionDlg::progressFile(std::size_t number, std::size_t total, const std::string& source) {
+    std::string text = texts_.work.progress;
+    text.replace(text.find("%N"), 2, std::to_string(number));
+    text.replace(text.find("%T"), 2, std::to_string(total));
+    text.replace(text.find("%S"), 2, fileNameOf(source));
+    gauge_->SetValue(static_cast<int>(number - 1));
+    progressText_->setText(wxString::FromUTF8(text));
+    testLog("progress", {std::to_string(number), std::to_string(total), source});
+}
+
+void CFontConversionDlg::progressEnd() {
+    gauge_->SetValue(gauge_->GetRange());
+    for (wxWindow* w : std::initializer_list<wxWindow*>{sourceEncoding_, targetEncoding_, sourceFormat_, targetFormat_,
+                                                        sourceFileName_, targetFileName_, browseSource_, browseTarget_,
+                                                        convert_, about_, help_})
+        w->Enable();
+    // The keyboard goes back to Convert before Cancel is disabled.
+    convert_->SetFocus();
+    cancel_->Disable();
+    open_->Enable(!resultDocument_.empty());
+    showFolder_->Enable(!resultFolder_.empty());
 }
 
 void CFontConversionDlg::onHelp() {
@@ -265,6 +663,14 @@ void CFontConversionDlg::logPlaces() {
     testLogPlace("convert", convert_);
     testLogPlace("about", about_);
     testLogPlace("help", help_);
+    testLogPlace("open", open_);
+    testLogPlace("show-folder", showFolder_);
+    testLogPlace("status", status_);
+    const char* labelNames[] = {"source-encoding-label", "source-format-label", "source-name-label",
+                                "target-encoding-label", "target-format-label", "target-name-label"};
+    for (std::size_t i = 0; i < labels_.size() && i < 6; ++i) testLogPlace(labelNames[i], labels_[i]);
+    testLog("list-item-height", {std::to_string(sourceEncoding_->itemHeight()),
+                                 std::to_string(sourceEncoding_->GetCount())});
     testLog("ready", {texts_.languageCode});
 }
 

@@ -15,6 +15,15 @@ namespace brellin::ui {
 
 namespace {
 
+// True when the UTF-8 text holds a character of U+0F00-U+0FFF (E0 BC 80 - E0 BF BF).
+bool hasTibetan(const std::string& text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        const unsigned char a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(text[i + 1]);
+        if (a == 0xE0 && b >= 0xBC && b <= 0xBF) return true;
+    }
+    return false;
+}
+
 class EditionMessageBox : public wxDialog {
 public:
     EditionMessageBox(wxWindow* parent, const EditionTexts& texts, const std::string& text,
@@ -28,6 +37,9 @@ public:
                       0, wxRIGHT | wxALIGN_TOP, 16);
         }
         auto* message = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(text));
+        // A message without Tibetan (a summary of files, a system reason) is
+        // Latin text: the desktop's font, not the Tibetan font's oversized Latin.
+        if (texts.edition == Edition::Tibetan && !hasTibetan(text)) message->SetFont(desktopFont());
         body->Add(message, 1, wxALIGN_CENTER_VERTICAL);
 
         auto* buttons = new wxBoxSizer(wxHORIZONTAL);

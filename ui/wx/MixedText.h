@@ -1,0 +1,91 @@
+// Text of the Tibetan edition in two fonts: Tibetan runs (U+0F00-U+0FFF) in
+// the edition's Tibetan font, everything else (names, formats, file names) in
+// the desktop's font, on one baseline. Tibetan fonts have a line box much
+// taller than their letters, so heights and vertical centring go by the ink
+// the texts actually cover, measured once by drawing them.
+#pragma once
+
+#include <vector>
+
+#include <wx/font.h>
+#include <wx/odcombo.h>
+#include <wx/string.h>
+#include <wx/window.h>
+
+#include "ui/Editions.h"
+
+class wxDC;
+
+namespace brellin::ui {
+
+class MixedTextPainter {
+public:
+    // `tibetan` is used for Tibetan runs when it is Ok(), `latin` for the rest.
+    MixedTextPainter(const wxFont& tibetan, const wxFont& latin, int padding);
+
+    // Measures the ink of the texts; height() then holds each of them.
+    void measure(const std::vector<wxString>& texts);
+    int height() const { return inkBottom_ - inkTop_ + 2 * padding_; }
+    int width(const wxString& text) const;
+    // Draws the text from x, its ink centred vertically in the rectangle.
+    void draw(wxDC& dc, const wxString& text, const wxRect& rect, int x) const;
+
+private:
+    struct Run {
+        wxString text;
+        bool tibetan;
+    };
+    std::vector<Run> runs(const wxString& text) const;
+    const wxFont& fontOf(bool tibetan) const { return tibetan ? tibetan_ : latin_; }
+    int ascent(bool tibetan, const wxString& text) const;
+
+    wxFont tibetan_;
+    wxFont latin_;
+    int padding_;
+    int inkTop_ = 0;     // relative to the baseline (negative: above it)
+    int inkBottom_ = 0;
+};
+
+// The fonts of an edition's painter: Tibetan runs in the edition's font only
+// in the Tibetan edition; elsewhere the edition's font for everything.
+MixedTextPainter editionPainter(const EditionTexts& texts, int padding);
+
+// A drop-down list drawn with a MixedTextPainter: items as high as their ink
+// and a little room, so that all encodings fit on a small screen.
+class EditionList : public wxOwnerDrawnComboBox {
+public:
+    EditionList(wxWindow* parent, int id, const EditionTexts& texts, const std::vector<std::string>& items);
+    void setItems(const std::vector<std::string>& items, const std::string& selection);
+    int itemHeight() const { return painter_.height(); }
+
+protected:
+    void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
+    wxCoord OnMeasureItem(size_t item) const override;
+    wxCoord OnMeasureItemWidth(size_t item) const override;
+    wxSize DoGetBestSize() const override;
+
+private:
+    MixedTextPainter painter_;
+};
+
+// A label drawn with a MixedTextPainter, its ink centred in its height.
+class MixedLabel : public wxWindow {
+public:
+    // `alike`: texts whose labels should have the same height as this one.
+    MixedLabel(wxWindow* parent, const wxString& text, const wxFont& tibetan, const wxFont& latin,
+               const std::vector<wxString>& alike = {});
+    // Shows another text; the height stays (it was measured with `alike`).
+    void setText(const wxString& text) {
+        text_ = text;
+        Refresh();
+    }
+
+protected:
+    wxSize DoGetBestSize() const override;
+
+private:
+    wxString text_;
+    MixedTextPainter painter_;
+};
+
+}  // namespace brellin::ui
