@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text of the Tibetan edition in two fonts: Tibetan runs (U+0F00-U+0FFF) in
 // the edition's Tibetan font, everything else (names, formats, file names) in
 // the desktop's font, on one baseline. Tibetan fonts have a line box much
