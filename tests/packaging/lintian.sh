@@ -1,6 +1,6 @@
 #!/bin/bash
 # SPDX-License-Identifier: Apache-2.0
-# lintian on the Debian package built from this build tree: no errors, and no
+# lintian on the Debian packages built from this build tree: no errors, and no
 # warning beyond those listed with their reasons in packaging/lintian-warnings.txt.
 # Usage: lintian.sh BUILD_DIR REPOSITORY_ROOT
 set -u
@@ -19,7 +19,9 @@ if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpa
   echo "FAIL: cpack"
   exit 1
 fi
-deb=$(ls "$work"/pkg/*.deb)
+# The program's package carries the papers; every package goes through lintian.
+deb=$(ls "$work"/pkg/brellin_*.deb)
+debs=("$work"/pkg/*.deb)
 
 # The package's own papers: copyright, changelog, a maintainer of the project.
 dpkg-deb -c "$deb" | awk '{ print $6 }' > "$work/contents"
@@ -29,7 +31,7 @@ done
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
 case "$maintainer" in *example.*|*@localhost*|"") fail "placeholder maintainer: $maintainer";; esac
 
-lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
+lintian --tag-display-limit 0 "${debs[@]}" >"$work/lintian.log" 2>&1
 errors=$(grep '^E: ' "$work/lintian.log")
 [ -z "$errors" ] || fail "lintian errors:
 $errors"

@@ -378,7 +378,7 @@ TEST(WebPageBody, RealPageFindings) {
          "TMW", "&#3904;&#3851;</SPAN> b"},
         {"a tag with an id", "<html><head><style>span#t1 {font-family: TibetanMachineWeb}</style></head>"
                              "<body><p id=t1>!</p><span id=t1>!</span></body></html>",
-         "TMW", "<p id=t1>!</p><span id=t1 style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"'>&#3904;</span>"},
+         "TMW", "<p id=t1>!</p><span id=t1 style='font-size:20.0pt;font-family:\"Microsoft Himalaya\"' lang=\"bo\">&#3904;</span>"},
         // a Tongyuan page in UTF-8: its codes are the characters of code page 936 they stand for
         {"Tongyuan in UTF-8", "<html><head><meta charset=\"utf-8\"></head><body><font face=\"TIBETBT\">繱︽繲</font></body>",
          "Ty", "&#3904;&#3851;&#3905;"},

@@ -427,9 +427,16 @@ TEST_F(DialogLogicTest, TableDirectoryIsFixedAsAnAbsolutePathAtStart) {
 
 TEST(FormatLists, FollowTheChosenEncoding) {
     using Items = std::vector<std::string>;
-    const Items all{"Rich Text Format", "Text Document", "Unicode Text Document", "UTF-8 Text Document", "Web Page"};
+    // Word and OpenDocument files are offered for Unicode and the glyph-font encodings.
+    const Items all{"OpenDocument Text", "Rich Text Format", "Text Document", "Unicode Text Document",
+                    "UTF-8 Text Document", "Web Page", "Word 97-2003 Document", "Word Document"};
+    const Items textForms{"Rich Text Format", "Text Document", "Unicode Text Document", "UTF-8 Text Document",
+                          "Web Page"};
     const Items unicodeForms{"Rich Text Format", "Unicode Text Document", "UTF-8 Text Document", "Web Page"};
-    const Items documents{"Rich Text Format", "Web Page"};
+    const Items unicodeDocuments{"OpenDocument Text", "Rich Text Format", "Unicode Text Document",
+                                 "UTF-8 Text Document", "Web Page", "Word 97-2003 Document", "Word Document"};
+    const Items documents{"OpenDocument Text", "Rich Text Format", "Web Page", "Word 97-2003 Document",
+                          "Word Document"};
     struct Case {
         const char* encoding;
         Items target;
@@ -439,10 +446,10 @@ TEST(FormatLists, FollowTheChosenEncoding) {
         {"Sambhota 2.0 (Dedris)", documents},
         {"Beida Founder", {"Text Document"}},
         {"Huaguang", {"Text Document"}},
-        {"Unicode", unicodeForms},
+        {"Unicode", unicodeDocuments},
         {"National Standard Extended", unicodeForms},
-        {"Tongyuan", all},
-        {"Wylie", all},
+        {"Tongyuan", textForms},
+        {"Wylie", textForms},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatListFor(Edition::English, FormatSide::Target, c.encoding, "").items, c.target) << c.encoding;
@@ -450,7 +457,8 @@ TEST(FormatLists, FollowTheChosenEncoding) {
     }
     // The Tibetan edition keeps its own order in the shorter lists.
     EXPECT_EQ(formatListFor(Edition::Tibetan, FormatSide::Target, "Unicode", "").items,
-              (Items{"RTF ཡིག་ཆ", "Unicode ཡིག་རྐྱང་ཡིག་ཆ", "དྲ་ངོས་ཡིག་ཆ (html)", "UTF-8 ཡིག་རྐྱང་ཡིག་ཆ"}));
+              (Items{"RTF ཡིག་ཆ", "Unicode ཡིག་རྐྱང་ཡིག་ཆ", "དྲ་ངོས་ཡིག་ཆ (html)", "UTF-8 ཡིག་རྐྱང་ཡིག་ཆ", "Word ཡིག་ཆ (docx)",
+                     "OpenDocument ཡིག་ཆ (odt)", "Word 97-2003 ཡིག་ཆ (doc)"}));
 }
 
 TEST(FormatLists, AnImpossibleChoiceIsClearedWithTheReason) {

@@ -18,7 +18,8 @@ using Items = std::vector<std::string>;
 
 TEST(Editions, EnglishListsAreSortedWithoutRegardToCase) {
     EXPECT_EQ(formatListItems(Edition::English),
-              (Items{"Rich Text Format", "Text Document", "Unicode Text Document", "UTF-8 Text Document", "Web Page"}));
+              (Items{"OpenDocument Text", "Rich Text Format", "Text Document", "Unicode Text Document",
+                     "UTF-8 Text Document", "Web Page", "Word 97-2003 Document", "Word Document"}));
     const Items encodings = encodingListItems(Edition::English);
     EXPECT_EQ(encodings, (Items{"ACIP", "ALA-LC Wylie", "Bandrida", "Beida Founder", "Huaguang", "Jamyang",
                                 "LTibetan", "National Standard Extended", "Sambhota 1.0 (Sama)",
@@ -30,7 +31,8 @@ TEST(Editions, EnglishListsAreSortedWithoutRegardToCase) {
 }
 
 TEST(Editions, ChineseListsPutLatinNamesFirstThenCodePageOrder) {
-    EXPECT_EQ(formatListItems(Edition::Chinese), (Items{"RTF文件", "Unicode文本文件", "UTF-8文本文件", "网页文件(html)", "文本文件(txt)"}));
+    EXPECT_EQ(formatListItems(Edition::Chinese), (Items{"RTF文件", "Unicode文本文件", "UTF-8文本文件", "网页文件(html)", "文本文件(txt)", "Word文档(docx)",
+                                                    "OpenDocument文本(odt)", "Word 97-2003文档(doc)"}));
     EXPECT_EQ(encodingListItems(Edition::Chinese),
               (Items{"ACIP 拉丁转写文", "ALA-LC 拉丁转写文", "LTibetan", "TCRC Bod-Yig", "THDL 拉丁转写文",
                      "Tibetan Machine", "Tibetan Machine Web", "Unicode", "Wylie 拉丁转写文", "班智达", "北大方正",
@@ -40,7 +42,8 @@ TEST(Editions, ChineseListsPutLatinNamesFirstThenCodePageOrder) {
 
 TEST(Editions, TibetanListsKeepTheirFixedOrder) {
     EXPECT_EQ(formatListItems(Edition::Tibetan),
-              (Items{"ཡིག་རྐྱང་ཡིག་ཆ (txt)", "RTF ཡིག་ཆ", "Unicode ཡིག་རྐྱང་ཡིག་ཆ", "དྲ་ངོས་ཡིག་ཆ (html)", "UTF-8 ཡིག་རྐྱང་ཡིག་ཆ"}));
+              (Items{"ཡིག་རྐྱང་ཡིག་ཆ (txt)", "RTF ཡིག་ཆ", "Unicode ཡིག་རྐྱང་ཡིག་ཆ", "དྲ་ངོས་ཡིག་ཆ (html)", "UTF-8 ཡིག་རྐྱང་ཡིག་ཆ",
+                     "Word ཡིག་ཆ (docx)", "OpenDocument ཡིག་ཆ (odt)", "Word 97-2003 ཡིག་ཆ (doc)"}));
     EXPECT_EQ(encodingListItems(Edition::Tibetan),
               (Items{"ACIP ལ་ཐིན་སྒྱུར་ཡིག", "ALA-LC ལ་ཐིན་སྒྱུར་ཡིག", "LTibetan", "TCRC བོད་ཡིག",
                      "THDL ལ་ཐིན་སྒྱུར་ཡིག", "Tibetan Machine", "Tibetan Machine Web", "Unicode",
@@ -58,7 +61,7 @@ TEST(Editions, EveryListHoldsEachEncodingAndFormatOnceAndMapsBack) {
         for (const std::string& name : shortNames) EXPECT_NE(findEncoding(name.c_str()), EncodingId::None) << name;
         std::set<std::string> formats;
         for (const std::string& item : formatListItems(edition)) formats.insert(targetFormatName(edition, item));
-        EXPECT_EQ(formats, (std::set<std::string>{"txt", "rtf", "UnicodeTXT", "webpage", "utf8"}));
+        EXPECT_EQ(formats, (std::set<std::string>{"txt", "rtf", "UnicodeTXT", "webpage", "utf8", "docx", "odt", "doc"}));
     }
 }
 
