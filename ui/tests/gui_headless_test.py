@@ -210,7 +210,17 @@ FIRST_CHECK = {
 ENGLISH_ENCODINGS = ["ACIP", "ALA-LC Wylie", "Bandrida", "Beida Founder", "Huaguang", "Jamyang", "LTibetan",
                      "National Standard Extended", "Sambhota 1.0 (Sama)", "Sambhota 2.0 (Dedris)", "TCRC Bod-Yig",
                      "THDL Wylie", "Tibetan Machine", "Tibetan Machine Web", "Tongyuan", "Unicode", "Wylie"]
-ENGLISH_FORMATS = ["Rich Text Format", "Text Document", "Unicode Text Document", "Web Page"]
+
+
+def select_format(d, name, label):
+    # The format lists hold what the chosen encoding allows: the item's place
+    # is read from the list the dialog last showed on that side.
+    side = "target" if name == "target-format" else "source"
+    shown = [r for r in d.records() if r[0] == "format-list" and r[1] == side]
+    check(bool(shown), f"no {side} format list shown")
+    items = shown[-1][3].split("|")
+    check(label in items, f"{label!r} not in the {side} list {items}")
+    d.select(name, items.index(label))
 
 
 def unicode_text(s):
@@ -244,7 +254,7 @@ def english_session(program, cli, workdir, artifacts, env):
     refused = os.path.join(workdir, "refused.rtf")
     d.select("source-encoding", ENGLISH_ENCODINGS.index("Unicode"))
     d.select("target-encoding", ENGLISH_ENCODINGS.index("Unicode"))
-    d.select("target-format", ENGLISH_FORMATS.index("Rich Text Format"))
+    select_format(d, "target-format", "Rich Text Format")
     d.type_into("source-name", source)
     d.type_into("target-name", refused)
     d.click("convert")
@@ -260,7 +270,7 @@ def english_session(program, cli, workdir, artifacts, env):
     # message and bytes as the command line gives for the same request.
     target = os.path.join(workdir, "wylie.txt")
     d.select("target-encoding", ENGLISH_ENCODINGS.index("Wylie"))
-    d.select("target-format", ENGLISH_FORMATS.index("Text Document"))
+    select_format(d, "target-format", "Text Document")
     d.type_into("target-name", target)
     d.click("convert")
     request = d.wait("convert")
@@ -329,14 +339,14 @@ def lists_follow_the_encoding(d):
     # Text Document is chosen; Tibetan Machine Web cannot be written as text.
     d.select("target-encoding", ENGLISH_ENCODINGS.index("Tibetan Machine Web"))
     side, encoding, items, selection = d.last("format-list")
-    check(side == "target" and items == "Rich Text Format|Web Page" and selection == "",
+    check(side == "target" and items == "OpenDocument Text|Rich Text Format|Web Page|Word 97-2003 Document|Word Document" and selection == "",
           f"target list for TMW: {items!r}, chosen {selection!r}")
     status = d.last("status")[0]
     check(status == "Tibetan Machine Web cannot be written as Text Document; choose one of the formats listed.",
           f"status {status!r}")
     d.screenshot(d.places["dialog"], "lists-en.png")
     d.select("target-encoding", ENGLISH_ENCODINGS.index("Wylie"))
-    d.select("target-format", ENGLISH_FORMATS.index("Text Document"))
+    select_format(d, "target-format", "Text Document")
 
 
 def detected_source(d, workdir):
