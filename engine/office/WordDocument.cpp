@@ -100,11 +100,21 @@ private:
     // The qualified names looked up for every run, made once per prefix.
     struct Names {
         std::string r, rPr, rFonts, rStyle, val, t, delText, sym, font, charCode, p, pStyle;
+        // Written into converted runs' properties.
+        std::string cs, lang, bidi, ascii, hAnsi, eastAsia, hint;
+        std::string themes[4];        // asciiTheme, hAnsiTheme, eastAsiaTheme, cstheme
+        std::string afterCs[6];       // the w:rPr elements w:cs comes before
+        std::string afterLang[4];     // the w:rPr elements w:lang comes before
     };
     void setPrefix(const std::string& prefix) {
         w_ = prefix;
         names_ = {q("r"), q("rPr"), q("rFonts"), q("rStyle"), q("val"), q("t"), q("delText"), q("sym"), q("font"),
-                  q("char"), q("p"), q("pStyle")};
+                  q("char"), q("p"), q("pStyle"), q("cs"), q("lang"), q("bidi"), q("ascii"), q("hAnsi"),
+                  q("eastAsia"), q("hint"),
+                  {q("asciiTheme"), q("hAnsiTheme"), q("eastAsiaTheme"), q("cstheme")},
+                  {q("em"), q("lang"), q("eastAsianLayout"), q("specVanish"), q("oMath"), q("rPrChange")},
+                  {q("eastAsianLayout"), q("specVanish"), q("oMath"), q("rPrChange")}};
+        fontAttributes_ = {names_.ascii, names_.hAnsi, names_.cs, names_.eastAsia, names_.hint};
     }
     // Appends a written run, merged into the run written just before it when
     // both hold converted text in the same properties (consecutive glyph runs
@@ -125,6 +135,11 @@ private:
     std::set<std::string>& usedFonts_;
     std::string w_;
     Names names_;
+    RunFonts::Names fontAttributes_;
+    // The font index of the last few font names looked up (a document uses
+    // a handful of fonts).
+    mutable std::vector<std::pair<std::string, int>> glyphFonts_;
+    int glyphFontOf(const std::string& name) const;
     std::string paragraphStyle_;
     XmlNode lastRun_;           // the last converted run, not yet written
     std::string lastRunProperties_;
@@ -146,6 +161,15 @@ bool StoryConverter::isTransparent(const XmlStream& x) const {
     return false;
 }
 
+int StoryConverter::glyphFontOf(const std::string& name) const {
+    if (name.empty()) return -1;
+    for (const auto& [known, index] : glyphFonts_)
+        if (known == name) return index;
+    const int index = matchFamilyFont(c_.sourceEncoding, name.c_str());
+    if (glyphFonts_.size() < 16) glyphFonts_.emplace_back(name, index);
+    return index;
+}
+
 void StoryConverter::piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces) const {
     const bool fromUnicode = c_.direction == Direction::UnicodeToLegacy;
     const EncodingId source = c_.sourceEncoding;
@@ -153,13 +177,13 @@ void StoryConverter::piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces)
     RunFonts fonts;
     std::string characterStyle;
     if (const XmlNode* rPr = run.child(names_.rPr)) {
-        fonts = RunFonts::of(rPr->child(names_.rFonts), w_);
+        fonts = RunFonts::of(rPr->child(names_.rFonts), fontAttributes_);
         if (const XmlNode* rStyle = rPr->child(names_.rStyle))
             if (const std::string* v = rStyle->attribute(names_.val)) characterStyle = *v;
     }
     if (!fromUnicode) fonts.inherit(styles_.inherited(characterStyle, paragraphStyle_));
 
-    auto glyphFont = [&](const std::string& name) { return name.empty() ? -1 : matchFamilyFont(source, name.c_str()); };
+    auto glyphFont = [&](const std::string& name) { return glyphFontOf(name); };
     auto addNode = [&](const XmlNode& n) {
         RunPiece p;
         p.kind = RunPiece::Kind::Node;
@@ -235,48 +259,50 @@ void StoryConverter::piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces)
 // elements of w:rPr have a fixed order: w:rFonts follows w:rStyle; w:cs and
 // w:lang come late, before the few elements listed here.
 void StoryConverter::setFonts(XmlNode& rPr, const std::string& font, bool unicode) const {
-    auto positionBefore = [&](std::initializer_list<const char*> later) {
+    auto positionBefore = [&](const auto& later) {
         for (std::size_t i = 0; i < rPr.children.size(); ++i) {
             const XmlNode& n = rPr.children[i];
             if (n.kind != XmlNodeKind::Element) continue;
-            for (const char* l : later)
-                if (n.name == q(l)) return i;
+            for (const std::string& l : later)
+                if (n.name == l) return i;
         }
         return rPr.children.size();
     };
-    XmlNode* rFonts = rPr.child(q("rFonts"));
+    XmlNode* rFonts = rPr.child(names_.rFonts);
     if (rFonts == nullptr) {
         XmlNode f;
-        f.name = q("rFonts");
+        f.name = names_.rFonts;
         std::size_t at = 0;
-        if (!rPr.children.empty() && rPr.children[0].kind == XmlNodeKind::Element && rPr.children[0].name == q("rStyle"))
+        if (!rPr.children.empty() && rPr.children[0].kind == XmlNodeKind::Element &&
+            rPr.children[0].name == names_.rStyle)
             at = 1;
         rPr.children.insert(rPr.children.begin() + static_cast<std::ptrdiff_t>(at), std::move(f));
         rFonts = &rPr.children[at];
     }
-    for (const char* theme : {"asciiTheme", "hAnsiTheme", "eastAsiaTheme", "cstheme", "hint"})
-        rFonts->removeAttribute(q(theme));
-    for (const char* a : {"ascii", "hAnsi", "eastAsia", "cs"}) rFonts->setAttribute(q(a), font);
+    for (const std::string& theme : names_.themes) rFonts->removeAttribute(theme);
+    rFonts->removeAttribute(names_.hint);
+    for (const std::string* a : {&names_.ascii, &names_.hAnsi, &names_.eastAsia, &names_.cs})
+        rFonts->setAttribute(*a, font);
     if (unicode) {
-        if (rPr.child(q("cs")) == nullptr) {
+        if (rPr.child(names_.cs) == nullptr) {
             XmlNode cs;
-            cs.name = q("cs");
-            const std::size_t at = positionBefore({"em", "lang", "eastAsianLayout", "specVanish", "oMath", "rPrChange"});
+            cs.name = names_.cs;
+            const std::size_t at = positionBefore(names_.afterCs);
             rPr.children.insert(rPr.children.begin() + static_cast<std::ptrdiff_t>(at), std::move(cs));
         }
-        XmlNode* lang = rPr.child(q("lang"));
+        XmlNode* lang = rPr.child(names_.lang);
         if (lang == nullptr) {
             XmlNode l;
-            l.name = q("lang");
-            const std::size_t at = positionBefore({"eastAsianLayout", "specVanish", "oMath", "rPrChange"});
+            l.name = names_.lang;
+            const std::size_t at = positionBefore(names_.afterLang);
             rPr.children.insert(rPr.children.begin() + static_cast<std::ptrdiff_t>(at), std::move(l));
             lang = &rPr.children[at];
         }
-        lang->setAttribute(q("bidi"), "bo-CN");
+        lang->setAttribute(names_.bidi, "bo-CN");
     } else {
         // Glyphs of a legacy font are not complex-script text.
         for (auto it = rPr.children.begin(); it != rPr.children.end(); ++it) {
-            if (it->kind == XmlNodeKind::Element && it->name == q("cs")) {
+            if (it->kind == XmlNodeKind::Element && it->name == names_.cs) {
                 rPr.children.erase(it);
                 break;
             }
@@ -289,13 +315,13 @@ void StoryConverter::writeRun(std::string& out, const XmlNode& run, const std::v
         XmlNode r;
         r.name = run.name;
         r.attributes = run.attributes;
-        if (const XmlNode* rPr = run.child(q("rPr"))) r.children.push_back(*rPr);
+        if (const XmlNode* rPr = run.child(names_.rPr)) r.children.push_back(*rPr);
         if (segment.font != kOriginalSegment) {
             const bool unicode = segment.font == kUnicodeSegment;
             const std::string font = unicode ? kUnicodeTibetanFont : familyFontName(c_.targetEncoding, segment.font);
-            if (r.children.empty() || r.children[0].name != q("rPr")) {
+            if (r.children.empty() || r.children[0].name != names_.rPr) {
                 XmlNode rPr;
-                rPr.name = q("rPr");
+                rPr.name = names_.rPr;
                 r.children.insert(r.children.begin(), std::move(rPr));
             }
             setFonts(r.children[0], font, unicode);
@@ -307,7 +333,7 @@ void StoryConverter::writeRun(std::string& out, const XmlNode& run, const std::v
                 continue;
             }
             XmlNode t;
-            t.name = q(item.textSlot == kDeletedTextSlot ? "delText" : "t");
+            t.name = item.textSlot == kDeletedTextSlot ? names_.delText : names_.t;
             t.attributes.emplace_back("xml:space", "preserve");
             XmlNode chars;
             chars.kind = XmlNodeKind::Text;
