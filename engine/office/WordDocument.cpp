@@ -347,8 +347,16 @@ void StoryConverter::writeRun(std::string& out, const XmlNode& run, const std::v
 
 void StoryConverter::flushWritten(std::string& out) {
     if (!haveLastRun_) return;
-    appendNode(out, lastRun_);
     haveLastRun_ = false;
+    if (lastRunProperties_.empty()) {
+        appendNode(out, lastRun_);
+        return;
+    }
+    // Its properties were written out already for the comparison.
+    appendStartTag(out, lastRun_, false);
+    out += lastRunProperties_;
+    for (std::size_t i = 1; i < lastRun_.children.size(); ++i) appendNode(out, lastRun_.children[i]);
+    appendEndTag(out, lastRun_.name);
 }
 
 void StoryConverter::emitRun(std::string& out, XmlNode run, bool converted) {
