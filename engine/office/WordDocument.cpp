@@ -119,7 +119,19 @@ private:
     // Appends a written run, merged into the run written just before it when
     // both hold converted text in the same properties (consecutive glyph runs
     // of one syllable become one Unicode run).
-    void emitRun(std::string& out, XmlNode run, bool converted);
+    // `properties` is the written w:rPr of a converted run (absent from
+    // `run`), else null.
+    struct WrittenProperties {
+        std::string sourceText;  // the source run's w:rPr as written ("" when it has none)
+        int font = 0;
+        XmlNode rPr;
+        std::string text;  // rPr as written
+    };
+    void emitRun(std::string& out, XmlNode run, const WrittenProperties* properties);
+    // The properties of a converted segment: the source run's with the
+    // segment's fonts; the last few made are kept, since the runs of a
+    // document share a handful of property sets.
+    const WrittenProperties& writtenProperties(const XmlNode* sourceRPr, const std::string& sourceText, int font);
     void flushWritten(std::string& out);
     // Elements that may sit between the runs of one syllable without
     // ending it: proofing marks, bookmarks, comment ranges, permissions.
@@ -144,6 +156,9 @@ private:
     XmlNode lastRun_;           // the last converted run, not yet written
     std::string lastRunProperties_;
     bool haveLastRun_ = false;
+    static constexpr std::size_t kWrittenKept = 8;
+    std::vector<WrittenProperties> written_;  // up to kWrittenKept, replaced in turn
+    std::size_t nextWritten_ = 0;
     std::vector<XmlNode> group_;  // runs and transparent elements waiting for the end of the syllable
     bool changed_ = false;
 };
@@ -310,22 +325,48 @@ void StoryConverter::setFonts(XmlNode& rPr, const std::string& font, bool unicod
     }
 }
 
+const StoryConverter::WrittenProperties& StoryConverter::writtenProperties(const XmlNode* sourceRPr,
+                                                                         const std::string& sourceText, int font) {
+    for (const WrittenProperties& w : written_)
+        if (w.font == font && w.sourceText == sourceText) return w;
+    if (written_.size() < kWrittenKept) {
+        written_.emplace_back();
+        nextWritten_ = written_.size() - 1;
+    }
+    WrittenProperties& w = written_[nextWritten_];
+    nextWritten_ = (nextWritten_ + 1) % kWrittenKept;
+    const bool unicode = font == kUnicodeSegment;
+    const std::string name = unicode ? kUnicodeTibetanFont : familyFontName(c_.targetEncoding, font);
+    w.sourceText = sourceText;
+    w.font = font;
+    if (sourceRPr != nullptr) {
+        w.rPr = *sourceRPr;
+    } else {
+        w.rPr = XmlNode{};
+        w.rPr.name = names_.rPr;
+    }
+    setFonts(w.rPr, name, unicode);
+    usedFonts_.insert(name);
+    w.text.clear();
+    appendNode(w.text, w.rPr);
+    return w;
+}
+
 void StoryConverter::writeRun(std::string& out, const XmlNode& run, const std::vector<RunSegment>& segments) {
+    const XmlNode* sourceRPr = run.child(names_.rPr);
+    std::string sourceText;
+    bool sourceTextMade = false;
     for (const RunSegment& segment : segments) {
         XmlNode r;
         r.name = run.name;
         r.attributes = run.attributes;
-        if (const XmlNode* rPr = run.child(names_.rPr)) r.children.push_back(*rPr);
+        const WrittenProperties* properties = nullptr;
         if (segment.font != kOriginalSegment) {
-            const bool unicode = segment.font == kUnicodeSegment;
-            const std::string font = unicode ? kUnicodeTibetanFont : familyFontName(c_.targetEncoding, segment.font);
-            if (r.children.empty() || r.children[0].name != names_.rPr) {
-                XmlNode rPr;
-                rPr.name = names_.rPr;
-                r.children.insert(r.children.begin(), std::move(rPr));
-            }
-            setFonts(r.children[0], font, unicode);
-            usedFonts_.insert(font);
+            if (!sourceTextMade && sourceRPr != nullptr) appendNode(sourceText, *sourceRPr);
+            sourceTextMade = true;
+            properties = &writtenProperties(sourceRPr, sourceText, segment.font);
+        } else if (sourceRPr != nullptr) {
+            r.children.push_back(*sourceRPr);
         }
         for (const SegmentItem& item : segment.items) {
             if (!item.isText) {
@@ -341,7 +382,7 @@ void StoryConverter::writeRun(std::string& out, const XmlNode& run, const std::v
             t.children.push_back(std::move(chars));
             r.children.push_back(std::move(t));
         }
-        emitRun(out, std::move(r), segment.font != kOriginalSegment);
+        emitRun(out, std::move(r), properties);
     }
 }
 
@@ -359,13 +400,9 @@ void StoryConverter::flushWritten(std::string& out) {
     appendEndTag(out, lastRun_.name);
 }
 
-void StoryConverter::emitRun(std::string& out, XmlNode run, bool converted) {
-    std::string properties;
-    const bool hasProperties = !run.children.empty() && run.children[0].name == names_.rPr;
-    if (converted && hasProperties) appendNode(properties, run.children[0]);
-    if (converted && haveLastRun_ && properties == lastRunProperties_) {
-        for (std::size_t i = hasProperties ? 1 : 0; i < run.children.size(); ++i) {
-            XmlNode& child = run.children[i];
+void StoryConverter::emitRun(std::string& out, XmlNode run, const WrittenProperties* properties) {
+    if (properties != nullptr && haveLastRun_ && properties->text == lastRunProperties_) {
+        for (XmlNode& child : run.children) {
             XmlNode& last = lastRun_.children.back();
             const bool text = child.name == names_.t || child.name == names_.delText;
             if (text && last.kind == XmlNodeKind::Element && last.name == child.name && last.children.size() == 1 &&
@@ -379,12 +416,13 @@ void StoryConverter::emitRun(std::string& out, XmlNode run, bool converted) {
         return;
     }
     flushWritten(out);
-    if (!converted) {
+    if (properties == nullptr) {
         appendNode(out, run);
         return;
     }
+    run.children.insert(run.children.begin(), properties->rPr);
     lastRun_ = std::move(run);
-    lastRunProperties_ = std::move(properties);
+    lastRunProperties_ = properties->text;
     haveLastRun_ = true;
 }
 
