@@ -101,16 +101,38 @@ private:
     // The qualified names looked up for every run, made once per prefix.
     struct Names {
         std::string r, rPr, rFonts, rStyle, val, t, delText, sym, font, charCode, p, pStyle;
+        // Written into converted runs' properties.
+        std::string cs, lang, bidi, ascii, hAnsi, eastAsia, hint;
+        std::string themes[4];        // asciiTheme, hAnsiTheme, eastAsiaTheme, cstheme
+        std::string afterCs[6];       // the w:rPr elements w:cs comes before
+        std::string afterLang[4];     // the w:rPr elements w:lang comes before
     };
     void setPrefix(const std::string& prefix) {
         w_ = prefix;
         names_ = {q("r"), q("rPr"), q("rFonts"), q("rStyle"), q("val"), q("t"), q("delText"), q("sym"), q("font"),
-                  q("char"), q("p"), q("pStyle")};
+                  q("char"), q("p"), q("pStyle"), q("cs"), q("lang"), q("bidi"), q("ascii"), q("hAnsi"),
+                  q("eastAsia"), q("hint"),
+                  {q("asciiTheme"), q("hAnsiTheme"), q("eastAsiaTheme"), q("cstheme")},
+                  {q("em"), q("lang"), q("eastAsianLayout"), q("specVanish"), q("oMath"), q("rPrChange")},
+                  {q("eastAsianLayout"), q("specVanish"), q("oMath"), q("rPrChange")}};
+        fontAttributes_ = {names_.ascii, names_.hAnsi, names_.cs, names_.eastAsia, names_.hint};
     }
     // Appends a written run, merged into the run written just before it when
     // both hold converted text in the same properties (consecutive glyph runs
     // of one syllable become one Unicode run).
-    void emitRun(std::string& out, XmlNode run, bool converted);
+    // `properties` is the written w:rPr of a converted run (absent from
+    // `run`), else null.
+    struct WrittenProperties {
+        std::string sourceText;  // the source run's w:rPr as written ("" when it has none)
+        int font = 0;
+        XmlNode rPr;
+        std::string text;  // rPr as written
+    };
+    void emitRun(std::string& out, XmlNode run, const WrittenProperties* properties);
+    // The properties of a converted segment: the source run's with the
+    // segment's fonts; the last few made are kept, since the runs of a
+    // document share a handful of property sets.
+    const WrittenProperties& writtenProperties(const XmlNode* sourceRPr, const std::string& sourceText, int font);
     void flushWritten(std::string& out);
     // Elements that may sit between the runs of one syllable without
     // ending it: proofing marks, bookmarks, comment ranges, permissions.
@@ -126,10 +148,18 @@ private:
     std::set<std::string>& usedFonts_;
     std::string w_;
     Names names_;
+    RunFonts::Names fontAttributes_;
+    // The font index of the last few font names looked up (a document uses
+    // a handful of fonts).
+    mutable std::vector<std::pair<std::string, int>> glyphFonts_;
+    int glyphFontOf(const std::string& name) const;
     std::string paragraphStyle_;
     XmlNode lastRun_;           // the last converted run, not yet written
     std::string lastRunProperties_;
     bool haveLastRun_ = false;
+    static constexpr std::size_t kWrittenKept = 8;
+    std::vector<WrittenProperties> written_;  // up to kWrittenKept, replaced in turn
+    std::size_t nextWritten_ = 0;
     std::vector<XmlNode> group_;  // runs and transparent elements waiting for the end of the syllable
     bool changed_ = false;
 };
@@ -147,6 +177,15 @@ bool StoryConverter::isTransparent(const XmlStream& x) const {
     return false;
 }
 
+int StoryConverter::glyphFontOf(const std::string& name) const {
+    if (name.empty()) return -1;
+    for (const auto& [known, index] : glyphFonts_)
+        if (known == name) return index;
+    const int index = matchFamilyFont(c_.sourceEncoding, name.c_str());
+    if (glyphFonts_.size() < 16) glyphFonts_.emplace_back(name, index);
+    return index;
+}
+
 void StoryConverter::piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces) const {
     const bool fromUnicode = c_.direction == Direction::UnicodeToLegacy;
     const EncodingId source = c_.sourceEncoding;
@@ -154,13 +193,13 @@ void StoryConverter::piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces)
     RunFonts fonts;
     std::string characterStyle;
     if (const XmlNode* rPr = run.child(names_.rPr)) {
-        fonts = RunFonts::of(rPr->child(names_.rFonts), w_);
+        fonts = RunFonts::of(rPr->child(names_.rFonts), fontAttributes_);
         if (const XmlNode* rStyle = rPr->child(names_.rStyle))
             if (const std::string* v = rStyle->attribute(names_.val)) characterStyle = *v;
     }
     if (!fromUnicode) fonts.inherit(styles_.inherited(characterStyle, paragraphStyle_));
 
-    auto glyphFont = [&](const std::string& name) { return name.empty() ? -1 : matchFamilyFont(source, name.c_str()); };
+    auto glyphFont = [&](const std::string& name) { return glyphFontOf(name); };
     auto addNode = [&](const XmlNode& n) {
         RunPiece p;
         p.kind = RunPiece::Kind::Node;
@@ -236,48 +275,50 @@ void StoryConverter::piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces)
 // elements of w:rPr have a fixed order: w:rFonts follows w:rStyle; w:cs and
 // w:lang come late, before the few elements listed here.
 void StoryConverter::setFonts(XmlNode& rPr, const std::string& font, bool unicode) const {
-    auto positionBefore = [&](std::initializer_list<const char*> later) {
+    auto positionBefore = [&](const auto& later) {
         for (std::size_t i = 0; i < rPr.children.size(); ++i) {
             const XmlNode& n = rPr.children[i];
             if (n.kind != XmlNodeKind::Element) continue;
-            for (const char* l : later)
-                if (n.name == q(l)) return i;
+            for (const std::string& l : later)
+                if (n.name == l) return i;
         }
         return rPr.children.size();
     };
-    XmlNode* rFonts = rPr.child(q("rFonts"));
+    XmlNode* rFonts = rPr.child(names_.rFonts);
     if (rFonts == nullptr) {
         XmlNode f;
-        f.name = q("rFonts");
+        f.name = names_.rFonts;
         std::size_t at = 0;
-        if (!rPr.children.empty() && rPr.children[0].kind == XmlNodeKind::Element && rPr.children[0].name == q("rStyle"))
+        if (!rPr.children.empty() && rPr.children[0].kind == XmlNodeKind::Element &&
+            rPr.children[0].name == names_.rStyle)
             at = 1;
         rPr.children.insert(rPr.children.begin() + static_cast<std::ptrdiff_t>(at), std::move(f));
         rFonts = &rPr.children[at];
     }
-    for (const char* theme : {"asciiTheme", "hAnsiTheme", "eastAsiaTheme", "cstheme", "hint"})
-        rFonts->removeAttribute(q(theme));
-    for (const char* a : {"ascii", "hAnsi", "eastAsia", "cs"}) rFonts->setAttribute(q(a), font);
+    for (const std::string& theme : names_.themes) rFonts->removeAttribute(theme);
+    rFonts->removeAttribute(names_.hint);
+    for (const std::string* a : {&names_.ascii, &names_.hAnsi, &names_.eastAsia, &names_.cs})
+        rFonts->setAttribute(*a, font);
     if (unicode) {
-        if (rPr.child(q("cs")) == nullptr) {
+        if (rPr.child(names_.cs) == nullptr) {
             XmlNode cs;
-            cs.name = q("cs");
-            const std::size_t at = positionBefore({"em", "lang", "eastAsianLayout", "specVanish", "oMath", "rPrChange"});
+            cs.name = names_.cs;
+            const std::size_t at = positionBefore(names_.afterCs);
             rPr.children.insert(rPr.children.begin() + static_cast<std::ptrdiff_t>(at), std::move(cs));
         }
-        XmlNode* lang = rPr.child(q("lang"));
+        XmlNode* lang = rPr.child(names_.lang);
         if (lang == nullptr) {
             XmlNode l;
-            l.name = q("lang");
-            const std::size_t at = positionBefore({"eastAsianLayout", "specVanish", "oMath", "rPrChange"});
+            l.name = names_.lang;
+            const std::size_t at = positionBefore(names_.afterLang);
             rPr.children.insert(rPr.children.begin() + static_cast<std::ptrdiff_t>(at), std::move(l));
             lang = &rPr.children[at];
         }
-        lang->setAttribute(q("bidi"), "bo-CN");
+        lang->setAttribute(names_.bidi, "bo-CN");
     } else {
         // Glyphs of a legacy font are not complex-script text.
         for (auto it = rPr.children.begin(); it != rPr.children.end(); ++it) {
-            if (it->kind == XmlNodeKind::Element && it->name == q("cs")) {
+            if (it->kind == XmlNodeKind::Element && it->name == names_.cs) {
                 rPr.children.erase(it);
                 break;
             }
@@ -285,22 +326,48 @@ void StoryConverter::setFonts(XmlNode& rPr, const std::string& font, bool unicod
     }
 }
 
+const StoryConverter::WrittenProperties& StoryConverter::writtenProperties(const XmlNode* sourceRPr,
+                                                                         const std::string& sourceText, int font) {
+    for (const WrittenProperties& w : written_)
+        if (w.font == font && w.sourceText == sourceText) return w;
+    if (written_.size() < kWrittenKept) {
+        written_.emplace_back();
+        nextWritten_ = written_.size() - 1;
+    }
+    WrittenProperties& w = written_[nextWritten_];
+    nextWritten_ = (nextWritten_ + 1) % kWrittenKept;
+    const bool unicode = font == kUnicodeSegment;
+    const std::string name = unicode ? kUnicodeTibetanFont : familyFontName(c_.targetEncoding, font);
+    w.sourceText = sourceText;
+    w.font = font;
+    if (sourceRPr != nullptr) {
+        w.rPr = *sourceRPr;
+    } else {
+        w.rPr = XmlNode{};
+        w.rPr.name = names_.rPr;
+    }
+    setFonts(w.rPr, name, unicode);
+    usedFonts_.insert(name);
+    w.text.clear();
+    appendNode(w.text, w.rPr);
+    return w;
+}
+
 void StoryConverter::writeRun(std::string& out, const XmlNode& run, const std::vector<RunSegment>& segments) {
+    const XmlNode* sourceRPr = run.child(names_.rPr);
+    std::string sourceText;
+    bool sourceTextMade = false;
     for (const RunSegment& segment : segments) {
         XmlNode r;
         r.name = run.name;
         r.attributes = run.attributes;
-        if (const XmlNode* rPr = run.child(q("rPr"))) r.children.push_back(*rPr);
+        const WrittenProperties* properties = nullptr;
         if (segment.font != kOriginalSegment) {
-            const bool unicode = segment.font == kUnicodeSegment;
-            const std::string font = unicode ? kUnicodeTibetanFont : familyFontName(c_.targetEncoding, segment.font);
-            if (r.children.empty() || r.children[0].name != q("rPr")) {
-                XmlNode rPr;
-                rPr.name = q("rPr");
-                r.children.insert(r.children.begin(), std::move(rPr));
-            }
-            setFonts(r.children[0], font, unicode);
-            usedFonts_.insert(font);
+            if (!sourceTextMade && sourceRPr != nullptr) appendNode(sourceText, *sourceRPr);
+            sourceTextMade = true;
+            properties = &writtenProperties(sourceRPr, sourceText, segment.font);
+        } else if (sourceRPr != nullptr) {
+            r.children.push_back(*sourceRPr);
         }
         for (const SegmentItem& item : segment.items) {
             if (!item.isText) {
@@ -308,7 +375,7 @@ void StoryConverter::writeRun(std::string& out, const XmlNode& run, const std::v
                 continue;
             }
             XmlNode t;
-            t.name = q(item.textSlot == kDeletedTextSlot ? "delText" : "t");
+            t.name = item.textSlot == kDeletedTextSlot ? names_.delText : names_.t;
             t.attributes.emplace_back("xml:space", "preserve");
             XmlNode chars;
             chars.kind = XmlNodeKind::Text;
@@ -316,23 +383,27 @@ void StoryConverter::writeRun(std::string& out, const XmlNode& run, const std::v
             t.children.push_back(std::move(chars));
             r.children.push_back(std::move(t));
         }
-        emitRun(out, std::move(r), segment.font != kOriginalSegment);
+        emitRun(out, std::move(r), properties);
     }
 }
 
 void StoryConverter::flushWritten(std::string& out) {
     if (!haveLastRun_) return;
-    appendNode(out, lastRun_);
     haveLastRun_ = false;
+    if (lastRunProperties_.empty()) {
+        appendNode(out, lastRun_);
+        return;
+    }
+    // Its properties were written out already for the comparison.
+    appendStartTag(out, lastRun_, false);
+    out += lastRunProperties_;
+    for (std::size_t i = 1; i < lastRun_.children.size(); ++i) appendNode(out, lastRun_.children[i]);
+    appendEndTag(out, lastRun_.name);
 }
 
-void StoryConverter::emitRun(std::string& out, XmlNode run, bool converted) {
-    std::string properties;
-    const bool hasProperties = !run.children.empty() && run.children[0].name == names_.rPr;
-    if (converted && hasProperties) appendNode(properties, run.children[0]);
-    if (converted && haveLastRun_ && properties == lastRunProperties_) {
-        for (std::size_t i = hasProperties ? 1 : 0; i < run.children.size(); ++i) {
-            XmlNode& child = run.children[i];
+void StoryConverter::emitRun(std::string& out, XmlNode run, const WrittenProperties* properties) {
+    if (properties != nullptr && haveLastRun_ && properties->text == lastRunProperties_) {
+        for (XmlNode& child : run.children) {
             XmlNode& last = lastRun_.children.back();
             const bool text = child.name == names_.t || child.name == names_.delText;
             if (text && last.kind == XmlNodeKind::Element && last.name == child.name && last.children.size() == 1 &&
@@ -346,12 +417,13 @@ void StoryConverter::emitRun(std::string& out, XmlNode run, bool converted) {
         return;
     }
     flushWritten(out);
-    if (!converted) {
+    if (properties == nullptr) {
         appendNode(out, run);
         return;
     }
+    run.children.insert(run.children.begin(), properties->rPr);
     lastRun_ = std::move(run);
-    lastRunProperties_ = std::move(properties);
+    lastRunProperties_ = properties->text;
     haveLastRun_ = true;
 }
 

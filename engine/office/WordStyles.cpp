@@ -39,6 +39,19 @@ RunFonts RunFonts::of(const XmlNode* rFonts, const std::string& prefix) {
     return f;
 }
 
+RunFonts RunFonts::of(const XmlNode* rFonts, const Names& names) {
+    RunFonts f;
+    if (rFonts == nullptr) return f;
+    for (const auto& [name, value] : rFonts->attributes) {
+        if (name == names.ascii) f.ascii = value;
+        else if (name == names.hAnsi) f.hAnsi = value;
+        else if (name == names.cs) f.cs = value;
+        else if (name == names.eastAsia) f.eastAsia = value;
+        else if (name == names.hint) f.hint = value;
+    }
+    return f;
+}
+
 const std::string& RunFonts::fontOf(char32_t ch) const {
     if (ch < 0x80) return ascii;
     if (hint == "eastAsia" && !eastAsia.empty()) return eastAsia;

@@ -18,6 +18,12 @@ struct RunFonts {
     // Reads the w:rFonts element (with the package's prefix for the
     // WordprocessingML namespace, "w:" in practice).
     static RunFonts of(const XmlNode* rFonts, const std::string& prefix);
+    // The qualified attribute names, made once for the prefix (read for
+    // every run).
+    struct Names {
+        std::string ascii, hAnsi, cs, eastAsia, hint;
+    };
+    static RunFonts of(const XmlNode* rFonts, const Names& names);
     // The font a character is drawn in: w:ascii below U+0080, w:eastAsia
     // when the hint says so, else w:hAnsi (each falling back to w:ascii).
     const std::string& fontOf(char32_t ch) const;

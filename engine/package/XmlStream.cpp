@@ -263,6 +263,12 @@ const std::vector<std::pair<std::string, std::string>>& XmlStream::attributes() 
     return attributes_;
 }
 
+std::vector<std::pair<std::string, std::string>> XmlStream::takeAttributes() {
+    attributes();
+    attributesRead_ = false;  // read again from the reader if asked for
+    return std::move(attributes_);
+}
+
 const std::string* XmlStream::attribute(std::string_view qualifiedName) {
     for (const auto& a : attributes())
         if (a.first == qualifiedName) return &a.second;
@@ -310,7 +316,7 @@ bool XmlStream::readSubtree(XmlNode& node) {
             case Kind::Start: {
                 XmlNode child;
                 child.name = name_;
-                child.attributes = attributes();
+                child.attributes = takeAttributes();
                 parent->children.push_back(std::move(child));
                 if (!empty_) open.push_back(&parent->children.back());
                 break;

@@ -78,6 +78,8 @@ public:
     // The attributes of the current start tag, read on demand.
     const std::vector<std::pair<std::string, std::string>>& attributes();
     const std::string* attribute(std::string_view qualifiedName);
+    // The attributes of the current start tag moved out (no copy).
+    std::vector<std::pair<std::string, std::string>> takeAttributes();
 
     // The current start tag as written back, and the XML declaration to
     // start a rewritten part with.

@@ -186,6 +186,32 @@ int main(int argc, char** argv) {
         free(corpus);
     }
 
+    /* Packages: a Word document converts in memory to the bytes of the run
+     * between files, both ways and through two passes. */
+    size_t docxSize = 0;
+    char docxPath[4096];
+    snprintf(docxPath, sizeof docxPath, "%s/../tests/fixtures/office/unicode-runs.docx", argv[1]);
+    char* docx = readAll(docxPath, &docxSize);
+    CHECK(docx != NULL, "cannot read %s", docxPath);
+    if (docx != NULL) {
+        sameAsFiles(ctx, scratch, docx, docxSize, "Unicode", "TMW", "docx");
+        void* tmw = NULL;
+        size_t tmwSize = 0;
+        status = brellin_convert_buffer(ctx, docx, docxSize, "Unicode", "TMW", "docx", &tmw, &tmwSize);
+        CHECK(status == BRELLIN_DONE && tmwSize > 4 && memcmp(tmw, "PK\3\4", 4) == 0, "docx to TMW: %d %s", status,
+              brellin_last_error(ctx));
+        sameAsFiles(ctx, scratch, tmw, tmwSize, "TMW", "Unicode", "docx");
+        sameAsFiles(ctx, scratch, tmw, tmwSize, "TMW", "TM", "docx");
+        brellin_free(tmw);
+        /* A damaged package is refused with no bytes. */
+        tmw = NULL;
+        tmwSize = 0;
+        status = brellin_convert_buffer(ctx, docx, docxSize / 2, "Unicode", "TMW", "docx", &tmw, &tmwSize);
+        CHECK(!brellin_status_is_success(status) && tmw == NULL && tmwSize == 0, "half a docx: %d", status);
+        CHECK(strstr(brellin_last_error(ctx), "ZIP") != NULL, "reason: %s", brellin_last_error(ctx));
+        free(docx);
+    }
+
     /* Inspection. */
     char* json = NULL;
     size_t jsonSize = 0;
