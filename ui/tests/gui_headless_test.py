@@ -398,7 +398,7 @@ def many_files(d, workdir):
 
     # Cancel stops after the file being converted; no partial target.
     big = os.path.join(workdir, "big")
-    unicode_documents(big, 20, 100000)
+    unicode_documents(big, 60, 100000)
     out2 = os.path.join(workdir, "big-out")
     d.type_into("source-name", big)
     d.type_into("target-name", out2)
@@ -417,7 +417,7 @@ def many_files(d, workdir):
     for name in written:
         check(os.path.getsize(os.path.join(out2, name)) == expected, f"{name} is not whole")
     caption, text = d.wait("message")
-    check(text.startswith(f"Converted {converted} of 20 files.") and "Cancelled" in text,
+    check(text.startswith(f"Converted {converted} of 60 files.") and "Cancelled" in text,
           f"summary after cancel {text!r}")
     box = d.box()
     d.screenshot(d.places["dialog"], "after-en.png")
@@ -470,10 +470,10 @@ def other_edition(program, edition, workdir, artifacts, env, target_encoding_ind
     d.screenshot(d.places["dialog"], f"dialog-{edition}.png")
     convert_with_nothing_chosen(d)
     layout(d)
-    # Tibetan Machine Web as the target leaves two formats.
+    # Tibetan Machine Web as the target leaves RTF, web page and the word-processor formats.
     d.select("target-encoding", target_encoding_index)
     side, encoding, items, selection = d.last("format-list")
-    check(encoding == "Tibetan Machine Web" and len(items.split("|")) == 2, f"{edition}: {encoding} {items!r}")
+    check(encoding == "Tibetan Machine Web" and len(items.split("|")) == 5, f"{edition}: {encoding} {items!r}")
 
     # A batch of Unicode documents to Wylie text, seen while it runs and after.
     folder = os.path.join(workdir, f"batch-{edition}")
