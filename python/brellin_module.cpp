@@ -24,6 +24,8 @@ struct Settings {
     std::optional<std::string> stylesheet;
     int edition = BRELLIN_EDITION_ENGLISH;
     bool refuseNothingConverted = true;
+    bool keepTshegBlanks = false;
+    std::optional<std::string> unicodeFont;
 };
 
 // A fresh context per call: calls on different threads share nothing.
@@ -34,6 +36,10 @@ Context contextFor(const Settings& s) {
     if (s.stylesheet) brellin_set_stylesheet(ctx.get(), s.stylesheet->c_str());
     brellin_set_edition(ctx.get(), s.edition);
     brellin_set_refuse_nothing_converted(ctx.get(), s.refuseNothingConverted ? 1 : 0);
+    brellin_set_keep_tsheg_blanks(ctx.get(), s.keepTshegBlanks ? 1 : 0);
+    if (s.unicodeFont && brellin_set_unicode_font(ctx.get(), s.unicodeFont->c_str()) != BRELLIN_DONE)
+        throw py::value_error("unicode_font: a font name RTF and web pages can hold as written "
+                              "(printable ASCII without ; { } \\ \" ' < > &)");
     return ctx;
 }
 
@@ -46,8 +52,8 @@ py::tuple counts(const brellin_context* ctx) {
 // (status, target bytes or None, message, (replaced, invalid, converted))
 py::tuple convert(py::bytes data, const std::string& from, const std::string& to, const std::string& format,
                   std::optional<std::string> tables, std::optional<std::string> stylesheet, int edition,
-                  bool refuseNothingConverted) {
-    Context ctx = contextFor({tables, stylesheet, edition, refuseNothingConverted});
+                  bool refuseNothingConverted, bool keepTshegBlanks, std::optional<std::string> unicodeFont) {
+    Context ctx = contextFor({tables, stylesheet, edition, refuseNothingConverted, keepTshegBlanks, unicodeFont});
     char* source = nullptr;
     Py_ssize_t size = 0;
     if (PyBytes_AsStringAndSize(data.ptr(), &source, &size) != 0) throw py::error_already_set();
@@ -69,8 +75,9 @@ py::tuple convert(py::bytes data, const std::string& from, const std::string& to
 
 py::tuple convertFile(const std::string& source, const std::string& target, const std::string& from,
                       const std::string& to, const std::string& format, std::optional<std::string> tables,
-                      std::optional<std::string> stylesheet, int edition, bool refuseNothingConverted) {
-    Context ctx = contextFor({tables, stylesheet, edition, refuseNothingConverted});
+                      std::optional<std::string> stylesheet, int edition, bool refuseNothingConverted,
+                      bool keepTshegBlanks, std::optional<std::string> unicodeFont) {
+    Context ctx = contextFor({tables, stylesheet, edition, refuseNothingConverted, keepTshegBlanks, unicodeFont});
     int status;
     {
         py::gil_scoped_release unlocked;
@@ -105,10 +112,12 @@ PYBIND11_MODULE(_brellin, m) {
     m.doc() = "Brellin's C interface (use the brellin package)";
     m.def("convert", &convert, py::arg("data"), py::arg("from_"), py::arg("to"), py::arg("format"),
           py::arg("tables") = py::none(), py::arg("stylesheet") = py::none(), py::arg("edition") = 0,
-          py::arg("refuse_nothing_converted") = true);
+          py::arg("refuse_nothing_converted") = true, py::arg("keep_tsheg_blanks") = false,
+          py::arg("unicode_font") = py::none());
     m.def("convert_file", &convertFile, py::arg("source"), py::arg("target"), py::arg("from_"), py::arg("to"),
           py::arg("format"), py::arg("tables") = py::none(), py::arg("stylesheet") = py::none(),
-          py::arg("edition") = 0, py::arg("refuse_nothing_converted") = true);
+          py::arg("edition") = 0, py::arg("refuse_nothing_converted") = true, py::arg("keep_tsheg_blanks") = false,
+          py::arg("unicode_font") = py::none());
     m.def("inspect", &inspect, py::arg("data"));
     m.def("encodings", [] { return names(brellin_encoding_count, brellin_encoding_name); });
     m.def("formats", [] { return names(brellin_format_count, brellin_format_name); });

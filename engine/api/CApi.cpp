@@ -30,6 +30,8 @@ struct brellin_context {
     std::string stylesheet = "null";
     brellin::Edition edition = brellin::Edition::English;
     bool refuseNothingToConvert = true;
+    bool keepTshegBlanks = false;
+    std::string unicodeFont;  // empty: the engine's default
     std::string lastError;
     brellin::ConversionReport lastReport;
 };
@@ -75,6 +77,8 @@ brellin::ConversionRequest requestOf(brellin_context& ctx, const char* from, con
     request.tableDirectory = tableDirectoryOf(ctx);
     request.edition = ctx.edition;
     request.refuseNothingToConvert = ctx.refuseNothingToConvert;
+    request.keepTshegBlanks = ctx.keepTshegBlanks;
+    request.unicodeFont = ctx.unicodeFont;
     return request;
 }
 
@@ -148,6 +152,20 @@ int brellin_set_stylesheet(brellin_context* ctx, const char* path) {
 int brellin_set_refuse_nothing_converted(brellin_context* ctx, int refuse) {
     if (ctx == nullptr) return kInvalidArgument;
     ctx->refuseNothingToConvert = refuse != 0;
+    return BRELLIN_DONE;
+}
+
+int brellin_set_keep_tsheg_blanks(brellin_context* ctx, int keep) {
+    if (ctx == nullptr) return kInvalidArgument;
+    ctx->keepTshegBlanks = keep != 0;
+    return BRELLIN_DONE;
+}
+
+int brellin_set_unicode_font(brellin_context* ctx, const char* name) {
+    if (ctx == nullptr) return kInvalidArgument;
+    const std::string font = name == nullptr ? std::string() : std::string(name);
+    if (!font.empty() && !brellin::isUsableFontName(font)) return invalid(ctx);
+    ctx->unicodeFont = font;
     return BRELLIN_DONE;
 }
 
@@ -226,6 +244,10 @@ int brellin_last_counts(const brellin_context* ctx, int64_t* replaced_characters
     if (invalid_source_sequences != nullptr) *invalid_source_sequences = ctx->lastReport.invalidSourceSequences;
     if (converted_units != nullptr) *converted_units = ctx->lastReport.convertedUnits;
     return BRELLIN_DONE;
+}
+
+int64_t brellin_last_dropped_tsheg_blanks(const brellin_context* ctx) {
+    return ctx == nullptr ? -1 : ctx->lastReport.droppedTshegBlanks;
 }
 
 const char* brellin_status_message(int status, int edition) {

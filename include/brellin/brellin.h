@@ -99,6 +99,15 @@ BRELLIN_API int brellin_set_stylesheet(brellin_context* ctx, const char* path);
 /* Whether a source without any text of its encoding is refused with
  * BRELLIN_NOTHING_CONVERTED (1, the default) or copied through as it is (0). */
 BRELLIN_API int brellin_set_refuse_nothing_converted(brellin_context* ctx, int refuse);
+/* In conversions to Unicode, a single blank typed after a tsheg inside a
+ * Tibetan run (for the line breaking of word processors before Unicode) is
+ * dropped (0, the default) or kept (1). */
+BRELLIN_API int brellin_set_keep_tsheg_blanks(brellin_context* ctx, int keep);
+/* The font of Unicode Tibetan in RTF and web-page targets (NULL or "":
+ * "Microsoft Himalaya"). A name RTF or HTML cannot hold as written (not
+ * printable ASCII, or one of ; { } \ " ' < > &) is refused with
+ * BRELLIN_INVALID_ARGUMENT. */
+BRELLIN_API int brellin_set_unicode_font(brellin_context* ctx, const char* name);
 
 /* Converts the `source_size` bytes at `source` (a whole document of any
  * format the source encoding is read from) into a new document of
@@ -135,6 +144,9 @@ BRELLIN_API const char* brellin_last_error(const brellin_context* ctx);
  * and units of the source encoding converted. Any pointer may be NULL. */
 BRELLIN_API int brellin_last_counts(const brellin_context* ctx, int64_t* replaced_characters,
                                     int64_t* invalid_source_sequences, int64_t* converted_units);
+/* Blanks after tshegs the last conversion dropped (see
+ * brellin_set_keep_tsheg_blanks); -1 for a NULL context. */
+BRELLIN_API int64_t brellin_last_dropped_tsheg_blanks(const brellin_context* ctx);
 
 /* The message of a status in an edition (UTF-8; "" for an unknown number). */
 BRELLIN_API const char* brellin_status_message(int status, int edition);

@@ -63,6 +63,10 @@ public:
     void setRefuseNothingConverted(bool refuse) {
         check(brellin_set_refuse_nothing_converted(ctx_.get(), refuse ? 1 : 0));
     }
+    void setKeepTshegBlanks(bool keep) { check(brellin_set_keep_tsheg_blanks(ctx_.get(), keep ? 1 : 0)); }
+    // "" restores "Microsoft Himalaya"; a name RTF or HTML cannot hold throws.
+    void setUnicodeFont(const std::string& name) { check(brellin_set_unicode_font(ctx_.get(), name.c_str())); }
+    int64_t lastDroppedTshegBlanks() const { return brellin_last_dropped_tsheg_blanks(ctx_.get()); }
 
     // Converts a whole document in memory; throws Error unless it succeeded.
     std::vector<std::byte> convert(std::span<const std::byte> source, const std::string& from, const std::string& to,

@@ -57,23 +57,27 @@ def _path(value):
 
 
 def convert(data, from_, to, format, *, tables=None, stylesheet=None, edition="en",
-            refuse_nothing_converted=True):
+            refuse_nothing_converted=True, keep_tsheg_blanks=False, unicode_font=None):
     """Converts the document `data` (bytes) from encoding `from_` to encoding
     `to`, written in target `format` ("txt", "rtf", "UnicodeTXT", "webpage",
-    "utf8"), and returns the target document's bytes."""
+    "utf8", "docx", "odt"), and returns the target document's bytes.
+    `keep_tsheg_blanks` keeps the blanks typed after tshegs that a conversion
+    to Unicode drops; `unicode_font` names the font of Unicode Tibetan in RTF
+    and web-page targets (default "Microsoft Himalaya")."""
     if not isinstance(data, bytes):
         data = bytes(data)
     return _checked(_brellin.convert(data, from_, to, format, _path(tables), _path(stylesheet),
-                                     _edition(edition), refuse_nothing_converted))
+                                     _edition(edition), refuse_nothing_converted, keep_tsheg_blanks,
+                                     unicode_font))
 
 
 def convert_file(source, target, from_, to, format, *, tables=None, stylesheet=None, edition="en",
-                 refuse_nothing_converted=True):
+                 refuse_nothing_converted=True, keep_tsheg_blanks=False, unicode_font=None):
     """Converts the file `source` into the file `target`; the target is replaced
     only when the conversion succeeds."""
     _checked(_brellin.convert_file(_os.fspath(source), _os.fspath(target), from_, to, format,
                                    _path(tables), _path(stylesheet), _edition(edition),
-                                   refuse_nothing_converted))
+                                   refuse_nothing_converted, keep_tsheg_blanks, unicode_font))
 
 
 def inspect(data):

@@ -44,6 +44,14 @@ static char* readAll(const char* path, size_t* size) {
     return data;
 }
 
+/* Whether the `size` bytes at `bytes` (not NUL-terminated) hold `text`. */
+static int holds(const void* bytes, size_t size, const char* text) {
+    const size_t n = strlen(text);
+    for (size_t i = 0; bytes != NULL && i + n <= size; ++i)
+        if (memcmp((const char*)bytes + i, text, n) == 0) return 1;
+    return 0;
+}
+
 static int writeAll(const char* path, const void* data, size_t size) {
     FILE* f = fopen(path, "wb");
     if (f == NULL) return 0;
@@ -157,6 +165,43 @@ int main(int argc, char** argv) {
     CHECK(brellin_convert_file(ctx, NULL, "x", "Unicode", "Wylie", "utf8") == BRELLIN_INVALID_ARGUMENT, "null path");
     CHECK(strlen(brellin_status_message(BRELLIN_INVALID_ARGUMENT, 0)) > 0, "message of invalid argument");
     CHECK(strcmp(brellin_status_message(12345, 0), "") == 0, "message of an unknown status");
+
+    /* The request's switches: blanks typed after tshegs dropped or kept, and
+     * the font of Unicode Tibetan in page targets. */
+    {
+        static const char page[] =
+            "<html><body><font face=TibetanMachineWeb>0Y- 0v- / 0v</font></body></html>";
+        struct {
+            int keep;
+            const char* font;
+            int64_t dropped;
+            const char* holds;
+        } switches[] = {
+            {0, NULL, 2, "&#3851;&#3926;&#3956;&#3851;&#3925;"},
+            {1, "Noto Serif Tibetan", 0, "face=\"Noto Serif Tibetan\""},
+        };
+        for (size_t i = 0; i < sizeof switches / sizeof switches[0]; ++i) {
+            brellin_context* c = brellin_context_new();
+            brellin_set_table_directory(c, argv[1]);
+            CHECK(brellin_set_keep_tsheg_blanks(c, switches[i].keep) == BRELLIN_DONE, "keep %d", switches[i].keep);
+            CHECK(brellin_set_unicode_font(c, switches[i].font) == BRELLIN_DONE, "font %zu", i);
+            status = brellin_convert_buffer(c, page, sizeof page - 1, "TMW", "Unicode", "webpage", &out, &size);
+            CHECK(status == BRELLIN_DONE, "switches %zu: status %d %s", i, status, brellin_last_error(c));
+            CHECK(brellin_last_dropped_tsheg_blanks(c) == switches[i].dropped, "switches %zu: dropped %lld", i,
+                  (long long)brellin_last_dropped_tsheg_blanks(c));
+            CHECK(holds(out, size, switches[i].holds), "switches %zu: %.*s", i,
+                  (int)size, out ? (const char*)out : "");
+            if (switches[i].keep)
+                CHECK(holds(out, size, "&#3851; &#3926;"), "blank not kept: %.*s",
+                      (int)size, out ? (const char*)out : "");
+            brellin_free(out);
+            out = NULL;
+            brellin_context_free(c);
+        }
+        CHECK(brellin_set_unicode_font(ctx, "a;b") == BRELLIN_INVALID_ARGUMENT, "a font name RTF cannot hold");
+        CHECK(brellin_set_unicode_font(ctx, "") == BRELLIN_DONE, "the default font");
+        CHECK(brellin_last_dropped_tsheg_blanks(NULL) == -1, "dropped blanks of no context");
+    }
 
     /* A file that cannot be read: the reason names it. */
     char missing[4096];

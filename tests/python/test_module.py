@@ -51,6 +51,17 @@ def test_two_passes_from_a_glyph_font_document():
     assert brellin.convert(bytearray(tmw), "TMW", "Jamyang", "rtf") == cli_convert(tmw, "TMW", "Jamyang", "rtf")
 
 
+def test_switches_of_the_request():
+    page = b"<html><body><font face=TibetanMachineWeb>0Y- 0v- / 0v</font></body></html>"
+    dropped = brellin.convert(page, "TMW", "Unicode", "webpage")
+    kept = brellin.convert(page, "TMW", "Unicode", "webpage", keep_tsheg_blanks=True,
+                           unicode_font="Noto Serif Tibetan")
+    assert b"&#3851; &#3926;" not in dropped and b"&#3851; &#3926;" in kept
+    assert b'face="Noto Serif Tibetan"' in kept and b"Microsoft Himalaya" in dropped
+    with pytest.raises(ValueError):
+        brellin.convert(page, "TMW", "Unicode", "webpage", unicode_font="a;b")
+
+
 def test_convert_file_and_errors(tmp_path):
     source = tmp_path / "in.txt"
     source.write_bytes(CORPUS)
