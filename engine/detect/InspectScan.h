@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <string_view>
 
+#include "engine/io/Utf8.h"
 #include "engine/detect/Inspect.h"
 
 namespace brellin::detect {
@@ -43,8 +44,5 @@ void scanText(std::string_view bytes, FontTally& tally, Inspection& out);
 
 // The transliteration test: fills out.schemes, out.latinWords and out.scheme.
 void guessScheme(const std::string& latinSample, Inspection& out);
-
-// Appends a code point to `out` in UTF-8.
-void appendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace brellin::detect

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/io/ByteReader.h"
 #include "engine/io/ByteWriter.h"
@@ -50,22 +51,33 @@ inline int32_t readUtf8CodePoint(ByteReader& in, int64_t& invalid) {
     return static_cast<int32_t>(cp);
 }
 
-inline void writeUtf8(ByteWriter& out, uint32_t cp) {
+// The UTF-8 bytes of a character, each handed to `put`.
+template <class Put>
+inline void encodeUtf8(uint32_t cp, Put put) {
     if (cp < 0x80) {
-        out.put(static_cast<int>(cp));
+        put(cp);
     } else if (cp < 0x800) {
-        out.put(0xC0 | static_cast<int>(cp >> 6));
-        out.put(0x80 | static_cast<int>(cp & 0x3F));
+        put(0xC0 | (cp >> 6));
+        put(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out.put(0xE0 | static_cast<int>(cp >> 12));
-        out.put(0x80 | static_cast<int>((cp >> 6) & 0x3F));
-        out.put(0x80 | static_cast<int>(cp & 0x3F));
+        put(0xE0 | (cp >> 12));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
     } else {
-        out.put(0xF0 | static_cast<int>(cp >> 18));
-        out.put(0x80 | static_cast<int>((cp >> 12) & 0x3F));
-        out.put(0x80 | static_cast<int>((cp >> 6) & 0x3F));
-        out.put(0x80 | static_cast<int>(cp & 0x3F));
+        put(0xF0 | (cp >> 18));
+        put(0x80 | ((cp >> 12) & 0x3F));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
     }
+}
+
+inline void writeUtf8(ByteWriter& out, uint32_t cp) {
+    encodeUtf8(cp, [&out](uint32_t b) { out.put(static_cast<int>(b)); });
+}
+
+// Appends a character to `out` in UTF-8.
+inline void appendUtf8(std::string& out, char32_t cp) {
+    encodeUtf8(static_cast<uint32_t>(cp), [&out](uint32_t b) { out += static_cast<char>(b); });
 }
 
 // UTF-16LE code units of a character (a surrogate pair above U+FFFF).

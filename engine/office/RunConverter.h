@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/Utf8.h"
 #include "engine/core/Conversion.h"
 
 namespace brellin {
@@ -56,8 +57,6 @@ private:
     bool failed_ = false;
 };
 
-// Appends a code point as UTF-8.
-void appendUtf8(std::string& out, char32_t cp);
 // Decodes UTF-8 (already checked by the XML parser) into code points.
 std::u32string decodeUtf8(const std::string& text);
 
