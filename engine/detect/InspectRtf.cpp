@@ -17,6 +17,32 @@ namespace brellin::detect {
 
 namespace {
 
+// A control word starting at `i` (after its backslash): its letters, its
+// numeric parameter if any (at most ten digits), and the one blank that ends
+// it; `i` is left after what was read.
+struct ControlWord {
+    std::string_view word;
+    bool hasParameter = false;
+    long parameter = 0;
+};
+
+ControlWord readControlWord(std::string_view b, std::size_t& i) {
+    ControlWord w;
+    std::size_t wordEnd = i;
+    while (wordEnd < b.size() && std::isalpha(static_cast<unsigned char>(b[wordEnd]))) ++wordEnd;
+    w.word = b.substr(i, wordEnd - i);
+    i = wordEnd;
+    if (i < b.size() && (b[i] == '-' || std::isdigit(static_cast<unsigned char>(b[i])))) {
+        const std::size_t start = i;
+        ++i;
+        while (i < b.size() && std::isdigit(static_cast<unsigned char>(b[i])) && i - start < 11) ++i;
+        w.parameter = std::strtol(std::string(b.substr(start, i - start)).c_str(), nullptr, 10);
+        w.hasParameter = true;
+    }
+    if (i < b.size() && b[i] == ' ') ++i;
+    return w;
+}
+
 struct FontEntry {
     int tallyIndex = -1;
     int codePage = 0;  // 0: the document's
@@ -29,7 +55,7 @@ struct Group {
 };
 
 // Destinations whose content is not text of the document.
-bool isSkippedDestination(const std::string& word) {
+bool isSkippedDestination(std::string_view word) {
     static const char* const kSkipped[] = {
         "colortbl", "stylesheet", "info", "pict", "object", "objdata", "listtable", "listoverridetable", "rsidtbl",
         "generator", "xmlnstbl", "themedata", "colorschememapping", "datastore", "latentstyles", "fldinst",
@@ -148,20 +174,7 @@ public:
                 else if (c1 == '\r' || c1 == '\n') tally_.wordBreak();  // \<line end> is \par
                 continue;
             }
-            std::size_t wordEnd = i;
-            while (wordEnd < b_.size() && std::isalpha(static_cast<unsigned char>(b_[wordEnd]))) ++wordEnd;
-            const std::string word(b_.substr(i, wordEnd - i));
-            i = wordEnd;
-            bool hasParameter = false;
-            long parameter = 0;
-            if (i < b_.size() && (b_[i] == '-' || std::isdigit(static_cast<unsigned char>(b_[i])))) {
-                const std::size_t start = i;
-                ++i;
-                while (i < b_.size() && std::isdigit(static_cast<unsigned char>(b_[i])) && i - start < 11) ++i;
-                parameter = std::strtol(std::string(b_.substr(start, i - start)).c_str(), nullptr, 10);
-                hasParameter = true;
-            }
-            if (i < b_.size() && b_[i] == ' ') ++i;
+            const auto [word, hasParameter, parameter] = readControlWord(b_, i);
 
             if (word == "bin") {  // binary data: skipped whole
                 i += static_cast<std::size_t>(hasParameter && parameter > 0 ? parameter : 0);
@@ -295,20 +308,7 @@ private:
                     ++i;
                     continue;
                 }
-                std::size_t wordEnd = i;
-                while (wordEnd < b_.size() && std::isalpha(static_cast<unsigned char>(b_[wordEnd]))) ++wordEnd;
-                const std::string_view word = b_.substr(i, wordEnd - i);
-                i = wordEnd;
-                long parameter = 0;
-                bool hasParameter = false;
-                if (i < b_.size() && (b_[i] == '-' || std::isdigit(static_cast<unsigned char>(b_[i])))) {
-                    const std::size_t start = i;
-                    ++i;
-                    while (i < b_.size() && std::isdigit(static_cast<unsigned char>(b_[i])) && i - start < 11) ++i;
-                    parameter = std::strtol(std::string(b_.substr(start, i - start)).c_str(), nullptr, 10);
-                    hasParameter = true;
-                }
-                if (i < b_.size() && b_[i] == ' ') ++i;
+                const auto [word, hasParameter, parameter] = readControlWord(b_, i);
                 if (word == "f" && hasParameter) {
                     if (depth == 1 && !name.empty()) commit();
                     number = static_cast<int>(parameter);
