@@ -12,10 +12,10 @@ constexpr uint8_t kRtf = formatBit(FileFormat::Rtf);
 // Unicode text in either form: UTF-16 ("UnicodeTXT") and UTF-8 ("utf8").
 constexpr uint8_t kUnicodeText = formatBit(FileFormat::UnicodeText) | formatBit(FileFormat::Utf8Text);
 constexpr uint8_t kWebPage = formatBit(FileFormat::WebPage);
-// Word and OpenDocument packages (.doc through LibreOffice): Unicode and the
-// glyph-font encodings so far.
+// Word and OpenDocument packages (.doc through LibreOffice): every encoding
+// with an RTF form (all but Founder and Huaguang).
 constexpr uint8_t kPackages = formatBit(FileFormat::Docx) | formatBit(FileFormat::Odt) | formatBit(FileFormat::Doc);
-constexpr uint8_t kAllFormats = kText | kRtf | kUnicodeText | kWebPage;
+constexpr uint8_t kAllFormats = kText | kRtf | kUnicodeText | kWebPage | kPackages;
 constexpr uint8_t kDocuments = kRtf | kWebPage | kPackages;
 
 constexpr GlyphSlotRule kNoGlyphs{0, 0};
@@ -75,7 +75,7 @@ const EncodingInfo kEncodings[kEncodingCount] = {
      "Uni2Ty.tbl", "Ty2Uni.tbl", nullptr, nullptr, 22666, kNoGlyphs, CodeSlotRule::Ty, false, -1},
     {"NS", {"National Standard Extended", "藏文编码字符集扩充集",
             "བོད་ཡིག་ཨང་སྒྲིག་ཡིག་རྟགས་ཚོགས་སྤྱི་གི་རྒྱོང་ཚོགས"},
-     EncodingClass::CodeNumber, kUnicodeText | kRtf | kWebPage, kUnicodeText | kRtf | kWebPage, 110, 1,
+     EncodingClass::CodeNumber, kUnicodeText | kRtf | kWebPage | kPackages, kUnicodeText | kRtf | kWebPage | kPackages, 110, 1,
      "Uni2NS.tbl", "NS2Uni.tbl", nullptr, nullptr, 1600, kNoGlyphs, CodeSlotRule::NS, false, -1},
     {"Jamyang", {"Jamyang", "加央 (Jamyang)", "འཇམ་དབྱངས"}, EncodingClass::GlyphFont,
      kDocuments, kDocuments, 111, 3,

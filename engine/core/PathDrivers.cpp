@@ -297,7 +297,9 @@ PathDriverFn routePathDriver(const Conversion& c) {
         const EncodingClass legacy = encodingClass(c.direction == Direction::UnicodeToLegacy ? c.targetEncoding
                                                                                            : c.sourceEncoding);
         const bool oneWay = c.direction == Direction::UnicodeToLegacy || c.direction == Direction::LegacyToUnicode;
-        return oneWay && from == to && legacy == EncodingClass::GlyphFont ? convertOfficePackage : nullptr;
+        // Every encoding with an RTF form converts packages (Founder and
+        // Huaguang have none).
+        return oneWay && from == to && legacy != EncodingClass::FounderHuaguang ? convertOfficePackage : nullptr;
     }
     if (c.direction == Direction::UnicodeToLegacy) {
         switch (encodingClass(c.targetEncoding)) {

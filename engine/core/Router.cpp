@@ -55,9 +55,9 @@ StatusCode checkFormatRules(Conversion& c) {
     }
     if (isPackageFormat(c.sourceFormat)) {
         const EncodingId legacy = c.direction == Direction::UnicodeToLegacy ? c.targetEncoding : c.sourceEncoding;
-        if (legacy != EncodingId::Unicode && !inClass(legacy, EncodingClass::GlyphFont)) {
+        if (inClass(legacy, EncodingClass::FounderHuaguang)) {
             c.failureReason = std::string(fileFormatInfo(c.sourceFormat).engineName) +
-                              " documents are converted between Unicode and the glyph-font encodings";
+                              " documents are converted between Unicode and the encodings with an RTF form";
             return kWrongTargetFileFormat;
         }
     }

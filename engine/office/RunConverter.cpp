@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "engine/clusters/Flush.h"
+#include "engine/io/CodePages.h"
+#include "engine/tables/Cp936.h"
 #include "engine/rtf/RtfHead.h"
 #include "engine/tables/FontFamilies.h"
 #include "engine/tables/Tables.h"
@@ -64,6 +66,26 @@ int RunConverter::glyphByteOfCharacter(char32_t ch) {
     return -1;
 }
 
+std::string RunConverter::packageFontName(EncodingId encoding, int fontIndex) {
+    const char* name = familyFontName(encoding, fontIndex);
+    std::string out;
+    const CodePage* page = nullptr;
+    for (const char* p = name; *p != '\0'; ++p) {
+        const int b = static_cast<unsigned char>(*p);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            continue;
+        }
+        if (page == nullptr) page = findCodePage(936);
+        const int trail = static_cast<unsigned char>(p[1]);
+        const char32_t ch = page != nullptr && trail != 0 ? page->decodePair(b, trail) : 0;
+        if (ch == 0) return name;  // not code page 936 after all
+        appendUtf8(out, ch);
+        ++p;
+    }
+    return out;
+}
+
 RunConverter::RunConverter(const Conversion& run) : scratch_(std::make_unique<Conversion>()) {
     Conversion& s = *scratch_;
     s.sourceEncoding = run.sourceEncoding;
@@ -75,16 +97,28 @@ RunConverter::RunConverter(const Conversion& run) : scratch_(std::make_unique<Co
     s.sourceFontNumbers.fill(-1);
     s.targetFontNumbers.fill(-1);
     if (s.direction == Direction::LegacyToUnicode) {
-        // Glyph units carry their font's place in the family as their font
-        // number; the emitter writes UTF-8.
-        s.sourceFormat = FileFormat::Rtf;
+        // The emitter writes UTF-8. Glyph units carry their font's place in
+        // the family as their font number. Bandrida and Tongyuan codes are
+        // code page 936 codes as in an RTF source; National Standard Extended
+        // codes and transliteration letters come from Unicode text, as in a
+        // Unicode-text source.
+        const EncodingClass source = encodingClass(s.sourceEncoding);
+        const bool fromUnicodeText = source == EncodingClass::Transliteration || s.sourceEncoding == EncodingId::NS;
+        s.sourceFormat = fromUnicodeText ? FileFormat::UnicodeText : FileFormat::Rtf;
         s.targetFormat = FileFormat::UnicodeText;
         s.targetUtf8 = true;
         const int size = std::min(familySize(s.sourceEncoding), kFontNumberSlots);
         for (int i = 0; i < size; ++i) s.sourceFontNumbers[i] = i;
         buildSourceFontLookup(s);
+    } else if (encodingClass(s.targetEncoding) == EncodingClass::Transliteration) {
+        // Unicode in, the scheme's letters out as UTF-8 (ALA-LC's diacritics
+        // as Unicode letters, as every target but 8-bit text holds them).
+        s.sourceFormat = FileFormat::UnicodeText;
+        s.targetFormat = FileFormat::UnicodeText;
+        s.targetUtf8 = true;
     } else {
-        // Unicode in, glyphs out in RTF notation under fonts numbered 33 on.
+        // Unicode in, glyphs or codes out in RTF notation under fonts
+        // numbered 33 on.
         s.sourceFormat = FileFormat::UnicodeText;
         s.targetFormat = FileFormat::Rtf;
     }
@@ -96,7 +130,15 @@ RunConverter::~RunConverter() = default;
 
 StatusCode RunConverter::loadTables() {
     Conversion& s = *scratch_;
-    if (s.direction == Direction::LegacyToUnicode) return loadLegacyToUniTable(s);
+    if (s.direction == Direction::LegacyToUnicode) {
+        if (encodingClass(s.sourceEncoding) != EncodingClass::Transliteration) return loadLegacyToUniTable(s);
+        const StatusCode status = loadAwToUnicodeTables(s);
+        return status == kAwToUnicodeTableLoaded ? kMappingTableLoaded : status;
+    }
+    if (encodingClass(s.targetEncoding) == EncodingClass::Transliteration) {
+        const StatusCode status = loadUnicodeToAwTable(s);
+        return status == kUnicodeToAwTableLoaded ? kMappingTableLoaded : status;
+    }
     StatusCode status = loadUniToLegacyTable(s);
     if (status != kMappingTableLoaded) return status;
     if (encodingInfo(s.targetEncoding).vowelTable != nullptr) {
@@ -137,9 +179,13 @@ bool RunConverter::emit() {
 
     std::vector<ConvertedPiece>& out = collected_;
     if (s.direction == Direction::LegacyToUnicode) {
-        if (out.empty() || out.back().fontIndex != -1) out.push_back({-1, {}});
-        out.back().text.append(reinterpret_cast<const char*>(bytes), count);
+        readUnicode(bytes, count, encodingClass(s.sourceEncoding) == EncodingClass::Transliteration);
         return true;
+    }
+    switch (encodingClass(s.targetEncoding)) {
+        case EncodingClass::Transliteration: readUnicode(bytes, count, false); return true;
+        case EncodingClass::CodeNumber: readCodes(bytes, count); return true;
+        default: break;
     }
     // RTF notation of the glyph emitter: "\fsN " (the size of a frame it did
     // not write: ignored), "\fN " a font switch, "\\" "\{" "\}" escaped
@@ -164,6 +210,90 @@ bool RunConverter::emit() {
         appendUtf8(out.back().text, characterOfGlyphByte(byte));
     }
     return true;
+}
+
+// UTF-8 output. To Unicode: all of it Unicode text, but for a
+// transliteration source, whose words that are not Tibetan stay in the run's
+// own font (blanks go with the text before them). From Unicode to a
+// transliteration: the scheme's first font (Arial, as in RTF).
+void RunConverter::readUnicode(const uint8_t* bytes, std::size_t count, bool splitWords) {
+    std::vector<ConvertedPiece>& out = collected_;
+    const std::string text(reinterpret_cast<const char*>(bytes), count);
+    if (!splitWords) {
+        const int font = scratch_->direction == Direction::LegacyToUnicode ? -1 : 0;
+        if (out.empty() || out.back().fontIndex != font) out.push_back({font, {}});
+        out.back().text += text;
+        return;
+    }
+    for (char32_t ch : decodeUtf8(text)) {
+        int font = ch >= 0x0F00 && ch <= 0x0FFF ? -1 : -2;
+        if ((ch == ' ' || ch == 0xA0) && !out.empty()) font = out.back().fontIndex;
+        if (out.empty() || out.back().fontIndex != font) out.push_back({font, {}});
+        appendUtf8(out.back().text, ch);
+    }
+}
+
+// RTF notation of the code emitter: "\fN " and "\fsN " (the run's font, the
+// first of the family), a code as two hexadecimal escapes, "\uN " a code
+// point National Standard Extended keeps as Unicode, a blank for a code the
+// table leaves unset. Bandrida and Tongyuan codes are characters of code
+// page 936 (their fonts draw them as Tibetan): the package holds the Unicode
+// character of the code, as a word processor holds the text of an RTF font
+// of character set 134. National Standard Extended codes are private-use
+// code points and stay themselves.
+void RunConverter::readCodes(const uint8_t* bytes, std::size_t count) {
+    std::vector<ConvertedPiece>& out = collected_;
+    const bool ns = scratch_->targetEncoding == EncodingId::NS;
+    const Cp936Tables* cp936 = scratch_->cp936;
+    if (out.empty() || out.back().fontIndex != 0) out.push_back({0, {}});
+    std::string& text = out.back().text;
+    int lead = -1;
+    auto hex = [](int h) { return h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : 0; };
+    for (std::size_t i = 0; i < count;) {
+        const int b = bytes[i];
+        if (b != '\\' || i + 1 >= count) {
+            appendUtf8(text, static_cast<char32_t>(b));
+            ++i;
+            continue;
+        }
+        const int next = bytes[i + 1];
+        if (next == '\'' && i + 3 < count) {
+            const int byte = hex(bytes[i + 2]) * 16 + hex(bytes[i + 3]);
+            i += 4;
+            if (lead < 0) {
+                lead = byte;
+                continue;
+            }
+            const int code = lead * 256 + byte;
+            lead = -1;
+            char32_t ch = ns ? static_cast<char32_t>(code) : 0;
+            if (!ns && cp936 != nullptr) ch = cp936->cp936ToUnicode[code & 0xFFFF];
+            if (ch != 0) {
+                appendUtf8(text, ch);
+            } else {  // no character of the code page: its two bytes
+                appendUtf8(text, static_cast<char32_t>(code >> 8));
+                appendUtf8(text, static_cast<char32_t>(code & 0xFF));
+            }
+            continue;
+        }
+        if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z')) {
+            std::size_t j = i + 1;
+            std::string word;
+            while (j < count && ((bytes[j] >= 'a' && bytes[j] <= 'z') || (bytes[j] >= 'A' && bytes[j] <= 'Z')))
+                word += static_cast<char>(bytes[j++]);
+            const bool negative = j < count && bytes[j] == '-';
+            if (negative) ++j;
+            long number = 0;
+            while (j < count && bytes[j] >= '0' && bytes[j] <= '9' && number < 0x110000) number = number * 10 + (bytes[j++] - '0');
+            if (j < count && bytes[j] == ' ') ++j;
+            if (negative) number = 65536 - number;
+            if (word == "u" && number > 0) appendUtf8(text, static_cast<char32_t>(number));
+            i = j;
+            continue;
+        }
+        appendUtf8(text, static_cast<char32_t>(next));  // an escaped markup character
+        i += 2;
+    }
 }
 
 bool RunConverter::convert(std::vector<ConvertedPiece>& out) {

@@ -17,7 +17,9 @@
 namespace brellin {
 
 // One piece of converted output: text set in a font of the target family
-// (fontIndex >= 0), or Unicode text (fontIndex -1). Text is UTF-8.
+// (fontIndex >= 0), Unicode text (fontIndex -1), or text that stays in the
+// source run's own font (fontIndex -2: the words of a transliteration source
+// that are not Tibetan). Text is UTF-8.
 struct ConvertedPiece {
     int fontIndex = -1;
     std::string text;
@@ -32,7 +34,10 @@ public:
     // the loader's failure.
     StatusCode loadTables();
 
-    // A glyph unit: a byte of font `fontIndex` of the source family.
+    // A glyph unit: a byte of font `fontIndex` of the source family; for a
+    // code-number source a code (Bandrida, Tongyuan: the code page 936 code;
+    // National Standard Extended: the code point); for a transliteration
+    // source a letter as the transliteration readers hold it.
     void addGlyph(int code, int fontIndex);
     // A Unicode Tibetan code point of a Unicode source.
     void addCodePoint(int code);
@@ -50,8 +55,14 @@ public:
     static char32_t characterOfGlyphByte(int byte);
     static int glyphByteOfCharacter(char32_t ch);
 
+    // The name of font `fontIndex` of an encoding's family as a package
+    // writes it: UTF-8 (the Chinese names are held in code page 936).
+    static std::string packageFontName(EncodingId encoding, int fontIndex);
+
 private:
     bool emit();
+    void readCodes(const uint8_t* bytes, std::size_t count);
+    void readUnicode(const uint8_t* bytes, std::size_t count, bool splitWords);
     std::unique_ptr<Conversion> scratch_;
     std::vector<ConvertedPiece> collected_;
     bool failed_ = false;

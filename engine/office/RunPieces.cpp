@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "engine/office/RunPieces.h"
 
+#include "engine/tables/Cp936.h"
+#include "engine/tables/FontFamilies.h"
+#include "engine/transliteration/AlaLcLetters.h"
+
 namespace brellin {
 
 namespace {
@@ -23,6 +27,101 @@ void appendText(std::vector<RunSegment>& segments, int font, int slot, const std
 
 }  // namespace
 
+int SourceUnits::familyFont(const std::string& name) const {
+    if (name.empty()) return -1;
+    for (const auto& [known, index] : known_)
+        if (known == name) return index;
+    const int index = matchFamilyFont(c_.sourceEncoding, name.c_str());
+    if (known_.size() < 16) known_.emplace_back(name, index);
+    return index;
+}
+
+bool SourceUnits::isLatinFont(const std::string& name) const {
+    if (name.empty() || name == defaultFont_) return true;
+    if (isTibetanFontName(name.c_str()) || matchFamilyFont(EncodingId::Unicode, name.c_str()) >= 0) return false;
+    if (name == "Arial" || name == "Times New Roman" || name == "MS Arial Unicode") return true;
+    if (latinFonts_ != nullptr)
+        for (const std::string& latin : *latinFonts_)
+            if (latin == name) return true;
+    return false;
+}
+
+namespace {
+
+bool isEastAsian(char32_t ch) {
+    return (ch >= 0x2E80 && ch <= 0x9FFF) || (ch >= 0xAC00 && ch <= 0xD7AF) || (ch >= 0xF900 && ch <= 0xFAFF) ||
+           (ch >= 0xFE30 && ch <= 0xFE4F) || (ch >= 0xFF00 && ch <= 0xFFEF);
+}
+
+RunPiece unitPiece(int code, int font, int slot) {
+    RunPiece p;
+    p.kind = RunPiece::Kind::Unit;
+    p.code = code;
+    p.font = font;
+    p.textSlot = slot;
+    return p;
+}
+
+}  // namespace
+
+void SourceUnits::add(std::vector<RunPiece>& pieces, char32_t ch, int slot, const std::string& font,
+                      const std::string* eastAsia) const {
+    RunPiece p;
+    p.textSlot = slot;
+    p.code = static_cast<int>(ch);
+    const EncodingId source = c_.sourceEncoding;
+    switch (c_.direction == Direction::UnicodeToLegacy ? EncodingClass::Unicode : encodingClass(source)) {
+        case EncodingClass::Unicode:
+            if (ch >= 0x0F00 && ch <= 0x0FFF) p.kind = RunPiece::Kind::Unit;
+            break;
+        case EncodingClass::GlyphFont: {
+            const int index = familyFont(font);
+            const int byte = RunConverter::glyphByteOfCharacter(ch);
+            const int lastCode = 32 + encodingInfo(source).glyphSlots.glyphsPerFont;
+            if (index >= 0 && byte >= 0x21 && byte <= lastCode) p = unitPiece(byte, index, slot);
+            break;
+        }
+        case EncodingClass::CodeNumber: {
+            int index = familyFont(font);
+            if (index < 0 && eastAsia != nullptr && isEastAsian(ch)) index = familyFont(*eastAsia);
+            if (index < 0 || ch < 0x21) break;
+            if (source == EncodingId::NS || ch < 0x80) {
+                p = unitPiece(static_cast<int>(ch), index, slot);
+            } else if (c_.cp936 != nullptr && ch <= 0xFFFF && c_.cp936->unicodeToCp936[ch] != 0) {
+                p = unitPiece(c_.cp936->unicodeToCp936[ch], index, slot);
+            }
+            break;
+        }
+        case EncodingClass::Transliteration: {
+            if (!isLatinFont(font)) break;
+            if (ch >= 0x20 && ch <= 0x7E) {
+                p = unitPiece(static_cast<int>(ch), 0, slot);
+                break;
+            }
+            if (source != EncodingId::LCWylie) break;
+            int diacritic = 0, base = 0;
+            if (splitAlaLcLetter(static_cast<uint32_t>(ch), diacritic, base)) {
+                pieces.push_back(unitPiece(diacritic, 0, slot));
+                p = unitPiece(base, 0, slot);
+            } else if (const int letter = alaLcLetterOfModifier(static_cast<uint32_t>(ch)); letter != 0) {
+                p = unitPiece(letter, 0, slot);
+            } else if ((diacritic = alaLcDiacriticOfMark(static_cast<uint32_t>(ch))) != 0 && !pieces.empty() &&
+                       pieces.back().kind == RunPiece::Kind::Unit) {
+                // The vocalic ring follows its letter; any other mark goes
+                // in front of the letter it follows.
+                if (diacritic == 0xF4) p = unitPiece(diacritic, 0, slot);
+                else {
+                    pieces.insert(pieces.end() - 1, unitPiece(diacritic, 0, slot));
+                    return;
+                }
+            }
+            break;
+        }
+        case EncodingClass::FounderHuaguang: break;
+    }
+    pieces.push_back(p);
+}
+
 bool hasUnits(const std::vector<RunPiece>& pieces) {
     for (const RunPiece& p : pieces)
         if (p.kind == RunPiece::Kind::Unit) return true;
@@ -38,8 +137,7 @@ bool convertRunPieces(RunConverter& converter, Direction direction, const std::v
         std::vector<ConvertedPiece> converted;
         ok = converter.convert(converted) && ok;
         for (const ConvertedPiece& piece : converted)
-            appendText(segments, direction == Direction::LegacyToUnicode ? kUnicodeSegment : piece.fontIndex,
-                       pendingSlot, piece.text);
+            appendText(segments, piece.fontIndex, pendingSlot, piece.text);
     };
     for (const RunPiece& p : pieces) {
         switch (p.kind) {
@@ -53,7 +151,11 @@ bool convertRunPieces(RunConverter& converter, Direction direction, const std::v
                 flush();
                 std::string text;
                 appendUtf8(text, static_cast<char32_t>(p.code));
-                const int font = isBlank(p.code) && !segments.empty() ? segments.back().font : kOriginalSegment;
+                int font = isBlank(p.code) && !segments.empty() ? segments.back().font : kOriginalSegment;
+                // Unicode Tibetan in a legacy source goes through unchanged,
+                // in the Unicode font, as in an RTF source.
+                if (direction == Direction::LegacyToUnicode && p.code >= 0x0F00 && p.code <= 0x0FFF)
+                    font = kUnicodeSegment;
                 appendText(segments, font, p.textSlot, text);
                 break;
             }

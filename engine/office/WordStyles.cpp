@@ -102,6 +102,34 @@ bool WordStyles::read(ZipPackage& package, int entry, std::string& problem) {
     return true;
 }
 
+bool WordStyles::readFontTable(ZipPackage& package, int entry, std::string& problem) {
+    XmlStream x;
+    if (!x.open(package, entry)) {
+        problem = x.problem();
+        return false;
+    }
+    const std::string font = prefix_ + ":font";
+    const std::string name = prefix_ + ":name";
+    const std::string family = prefix_ + ":family";
+    const std::string val = prefix_ + ":val";
+    while (x.next()) {
+        if (x.kind() != XmlStream::Kind::Start || x.name() != font) continue;
+        XmlNode node;
+        if (!x.readSubtree(node)) break;
+        const std::string* n = node.attribute(name);
+        const XmlNode* f = node.child(family);
+        const std::string* v = f != nullptr ? f->attribute(val) : nullptr;
+        if (n == nullptr || v == nullptr) continue;
+        if (*v == "roman" || *v == "swiss" || *v == "modern" || *v == "script" || *v == "decorative")
+            latinFonts_.push_back(*n);
+    }
+    if (!x.problem().empty()) {
+        problem = x.problem();
+        return false;
+    }
+    return true;
+}
+
 RunFonts WordStyles::resolve(const std::string& styleId) const {
     RunFonts f;
     std::string id = styleId;

@@ -37,6 +37,14 @@ public:
     // the defaults ("" for none).
     RunFonts inherited(const std::string& characterStyle, const std::string& paragraphStyle) const;
     const std::string& prefix() const { return prefix_; }
+    // The document's default fonts (w:docDefaults).
+    const RunFonts& defaults() const { return defaults_; }
+    // Reads the fonts word/fontTable.xml declares with a Latin family
+    // (w:family roman, swiss, modern, script, decorative), as an RTF font
+    // table marks them with \froman ... \fscript; false with `problem` set
+    // when it is not XML.
+    bool readFontTable(ZipPackage& package, int entry, std::string& problem);
+    const std::vector<std::string>& latinFonts() const { return latinFonts_; }
 
 private:
     RunFonts resolve(const std::string& styleId) const;
@@ -48,6 +56,7 @@ private:
     RunFonts defaults_;
     std::string defaultParagraphStyle_;
     std::string prefix_ = "w";
+    std::vector<std::string> latinFonts_;
 };
 
 inline constexpr const char* kWordprocessingNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
