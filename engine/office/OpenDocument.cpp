@@ -33,7 +33,15 @@ public:
         const std::string* name = face.attribute("style:name");
         const std::string* family = face.attribute("svg:font-family");
         if (name != nullptr) families_[*name] = family != nullptr ? unquoted(*family) : *name;
+        // A Latin family (as RTF's \froman ... \fscript): the fonts of a
+        // transliteration source's text.
+        const std::string* generic = face.attribute("style:font-family-generic");
+        if (name != nullptr && generic != nullptr &&
+            (*generic == "roman" || *generic == "swiss" || *generic == "modern" || *generic == "script" ||
+             *generic == "decorative"))
+            latinFamilies_.push_back(families_[*name]);
     }
+    const std::vector<std::string>& latinFamilies() const { return latinFamilies_; }
     void addStyle(const XmlNode& style, bool isDefault) {
         const std::string* family = style.attribute("style:family");
         if (family == nullptr) return;
@@ -74,6 +82,7 @@ private:
         return it != families_.end() ? it->second : fontName;
     }
     std::map<std::string, std::string> families_;
+    std::vector<std::string> latinFamilies_;
     std::map<std::string, TextStyle> styles_;
     TextStyle defaultParagraph_;
 };
@@ -83,7 +92,7 @@ bool isParagraph(const std::string& name) { return name == "text:p" || name == "
 class PartConverter {
 public:
     PartConverter(Conversion& c, RunConverter& runs, OdfStyles styles)
-        : c_(c), runs_(runs), styles_(std::move(styles)) {}
+        : c_(c), runs_(runs), styles_(std::move(styles)), units_(c, &styles_.latinFamilies()) {}
 
     bool convert(ZipPackage& package, int entry, PartOutput& output, bool& changed, std::string& problem);
 
@@ -100,7 +109,7 @@ private:
         return std::string(kStylePrefix) + (font == kUnicodeSegment ? "Unicode" : "Font" + std::to_string(font));
     }
     std::string fontName(int font) const {
-        return font == kUnicodeSegment ? kUnicodeTibetanFont : familyFontName(c_.targetEncoding, font);
+        return font == kUnicodeSegment ? kUnicodeTibetanFont : RunConverter::packageFontName(c_.targetEncoding, font);
     }
     std::vector<int> targetFonts() const {
         std::vector<int> fonts;
@@ -115,6 +124,7 @@ private:
     Conversion& c_;
     RunConverter& runs_;
     OdfStyles styles_;
+    SourceUnits units_;  // which characters of a paragraph are source text
     std::set<std::string> declaredHere_;  // font faces this part declares itself
     bool changed_ = false;
 };
@@ -149,9 +159,6 @@ void PartConverter::appendStyles(std::string& out) const {
 
 void PartConverter::collect(const XmlNode& node, const std::string& paragraphFont, std::vector<std::string>& spanFonts,
                             std::vector<Leaf>& leaves) {
-    const bool fromUnicode = c_.direction == Direction::UnicodeToLegacy;
-    const EncodingId source = c_.sourceEncoding;
-    const int lastCode = 32 + encodingInfo(source).glyphSlots.glyphsPerFont;
     for (const XmlNode& child : node.children) {
         if (child.kind == XmlNodeKind::Markup) continue;
         if (child.kind == XmlNodeKind::Text) {
@@ -162,23 +169,8 @@ void PartConverter::collect(const XmlNode& node, const std::string& paragraphFon
                     break;
                 }
             }
-            const int glyphFont = font.empty() ? -1 : matchFamilyFont(source, font.c_str());
             Leaf leaf;
-            for (char32_t ch : decodeUtf8(child.text)) {
-                RunPiece p;
-                p.code = static_cast<int>(ch);
-                if (fromUnicode) {
-                    if (ch >= 0x0F00 && ch <= 0x0FFF) p.kind = RunPiece::Kind::Unit;
-                } else {
-                    const int byte = RunConverter::glyphByteOfCharacter(ch);
-                    if (glyphFont >= 0 && byte >= 0x21 && byte <= lastCode) {
-                        p.kind = RunPiece::Kind::Unit;
-                        p.code = byte;
-                        p.font = glyphFont;
-                    }
-                }
-                leaf.pieces.push_back(p);
-            }
+            for (char32_t ch : decodeUtf8(child.text)) units_.add(leaf.pieces, ch, 0, font);
             leaves.push_back(std::move(leaf));
             continue;
         }
@@ -251,6 +243,7 @@ bool PartConverter::convertParagraph(XmlNode& paragraph) {
     const std::string* style = paragraph.attribute("text:style-name");
     std::string font = style != nullptr ? styles_.fontOf("paragraph", *style) : std::string();
     if (font.empty()) font = styles_.defaultFont();
+    units_.setDefaultFont(styles_.defaultFont());
     std::vector<Leaf> leaves;
     std::vector<std::string> spanFonts;
     collect(paragraph, font, spanFonts, leaves);

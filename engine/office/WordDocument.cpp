@@ -89,8 +89,9 @@ bool readContentTypes(ZipPackage& package, WordParts& parts, std::string& proble
 class StoryConverter {
 public:
     StoryConverter(Conversion& c, RunConverter& runs, const WordStyles& styles, std::set<std::string>& usedFonts)
-        : c_(c), runs_(runs), styles_(styles), usedFonts_(usedFonts) {
+        : c_(c), runs_(runs), styles_(styles), usedFonts_(usedFonts), units_(c, &styles.latinFonts()) {
         setPrefix(styles.prefix());
+        units_.setDefaultFont(styles.defaults().ascii);
     }
 
     bool convert(ZipPackage& package, int entry, PartOutput& output, bool& changed, std::string& problem);
@@ -149,6 +150,7 @@ private:
     std::string w_;
     Names names_;
     RunFonts::Names fontAttributes_;
+    SourceUnits units_;  // which characters of a run are source text
     // The font index of the last few font names looked up (a document uses
     // a handful of fonts).
     mutable std::vector<std::pair<std::string, int>> glyphFonts_;
@@ -219,23 +221,10 @@ void StoryConverter::piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces)
             std::string chars;
             for (const XmlNode& t : child.children)
                 if (t.kind == XmlNodeKind::Text) chars += t.text;
-            for (char32_t ch : decodeUtf8(chars)) {
-                RunPiece p;
-                p.textSlot = deleted ? kDeletedTextSlot : kTextSlot;
-                p.code = static_cast<int>(ch);
-                if (fromUnicode) {
-                    if (ch >= 0x0F00 && ch <= 0x0FFF) p.kind = RunPiece::Kind::Unit;
-                } else {
-                    const int font = glyphFont(fonts.fontOf(ch));
-                    const int byte = RunConverter::glyphByteOfCharacter(ch);
-                    if (font >= 0 && byte >= 0x21 && byte <= lastCode) {
-                        p.kind = RunPiece::Kind::Unit;
-                        p.code = byte;
-                        p.font = font;
-                    }
-                }
-                pieces.push_back(p);
-            }
+            static const std::string kNoFont;
+            for (char32_t ch : decodeUtf8(chars))
+                units_.add(pieces, ch, deleted ? kDeletedTextSlot : kTextSlot,
+                           fromUnicode ? kNoFont : fonts.fontOf(ch), &fonts.eastAsia);
             continue;
         }
         if (child.name == names_.sym && !fromUnicode) {
@@ -337,7 +326,7 @@ const StoryConverter::WrittenProperties& StoryConverter::writtenProperties(const
     WrittenProperties& w = written_[nextWritten_];
     nextWritten_ = (nextWritten_ + 1) % kWrittenKept;
     const bool unicode = font == kUnicodeSegment;
-    const std::string name = unicode ? kUnicodeTibetanFont : familyFontName(c_.targetEncoding, font);
+    const std::string name = unicode ? kUnicodeTibetanFont : RunConverter::packageFontName(c_.targetEncoding, font);
     w.sourceText = sourceText;
     w.font = font;
     if (sourceRPr != nullptr) {
@@ -604,6 +593,11 @@ bool convertWordPackage(Conversion& c, RunConverter& runs, ZipPackage& package, 
     if (!parts.styles.empty()) {
         const int entry = package.find(parts.styles);
         if (entry >= 0 && !styles.read(package, entry, problem)) return false;
+    }
+    // The Latin fonts, which hold the text of a transliteration source.
+    if (!parts.fontTable.empty() && isTransliteration(c.sourceEncoding) && c.direction == Direction::LegacyToUnicode) {
+        const int entry = package.find(parts.fontTable);
+        if (entry >= 0 && !styles.readFontTable(package, entry, problem)) return false;
     }
     std::set<std::string> usedFonts;
     for (const std::string& part : parts.stories) {
