@@ -42,6 +42,8 @@ public:
     // A Unicode Tibetan code point of a Unicode source.
     void addCodePoint(int code);
     bool pending() const;
+    EncodingId targetEncoding() const { return scratch_->targetEncoding; }
+    Direction direction() const { return scratch_->direction; }
     // Converts what was added since the last call; appends the pieces.
     // False when the output could not be read back.
     bool convert(std::vector<ConvertedPiece>& out);

@@ -139,7 +139,8 @@ bool convertRunPieces(RunConverter& converter, Direction direction, const std::v
         for (const ConvertedPiece& piece : converted)
             appendText(segments, piece.fontIndex, pendingSlot, piece.text);
     };
-    for (const RunPiece& p : pieces) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const RunPiece& p = pieces[i];
         switch (p.kind) {
             case RunPiece::Kind::Unit:
                 if (converter.pending() && p.textSlot != pendingSlot) flush();
@@ -152,6 +153,7 @@ bool convertRunPieces(RunConverter& converter, Direction direction, const std::v
                 std::string text;
                 appendUtf8(text, static_cast<char32_t>(p.code));
                 int font = isBlank(p.code) && !segments.empty() ? segments.back().font : kOriginalSegment;
+                if (p.font == kSpelledBlank) font = segments.empty() ? 0 : segments.back().font;
                 // Unicode Tibetan in a legacy source goes through unchanged,
                 // in the Unicode font, as in an RTF source.
                 if (direction == Direction::LegacyToUnicode && p.code >= 0x0F00 && p.code <= 0x0FFF)
@@ -172,6 +174,32 @@ bool convertRunPieces(RunConverter& converter, Direction direction, const std::v
     }
     flush();
     return ok;
+}
+
+void spellBlanks(std::vector<std::vector<RunPiece>*>& runs, const RunConverter& converter) {
+    if (converter.direction() != Direction::UnicodeToLegacy || converter.targetEncoding() != EncodingId::THDLWylie)
+        return;
+    auto isShad = [](int u) { return u == 0x0F0D || u == 0x0F0E; };
+    auto isLetter = [](int u) { return u >= 0x0F40 && u <= 0x0FBC; };
+    const RunPiece* before = nullptr;  // the piece before the one looked at, in any run
+    RunPiece* blank = nullptr;         // a blank after a unit, waiting for the piece after it
+    for (std::vector<RunPiece>* run : runs) {
+        for (RunPiece& p : *run) {
+            if (blank != nullptr) {
+                if (p.kind == RunPiece::Kind::Unit && ((isShad(before->code) && isShad(p.code)) ||
+                                                       (isLetter(before->code) && isLetter(p.code)))) {
+                    blank->code = '_';
+                    blank->font = kSpelledBlank;
+                }
+                blank = nullptr;
+            } else if (before != nullptr && before->kind == RunPiece::Kind::Unit && p.kind == RunPiece::Kind::Char &&
+                       p.code == ' ') {
+                blank = &p;
+                continue;  // `before` stays the unit
+            }
+            before = &p;
+        }
+    }
 }
 
 void keepSyllablesWhole(std::vector<std::vector<RunPiece>*>& runs) {

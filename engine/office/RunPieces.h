@@ -100,4 +100,14 @@ void keepSyllablesWhole(std::vector<std::vector<RunPiece>*>& runs);
 
 bool hasUnits(const std::vector<RunPiece>& pieces);
 
+// A Char piece that spells a blank of the text in the target: it takes the
+// font of the segment before it.
+inline constexpr int kSpelledBlank = 1;
+
+// EWTS (THDL Wylie) spells a tsheg as a blank, so a single blank of the text
+// between two shads or two letters is written "_" (as the RTF path does),
+// which reads back as a blank; also across the runs of `runs`. Does nothing
+// for other conversions.
+void spellBlanks(std::vector<std::vector<RunPiece>*>& runs, const RunConverter& converter);
+
 }  // namespace brellin

@@ -27,6 +27,14 @@ import tempfile
 import zipfile
 
 ENCODINGS = os.environ.get("BRELLIN_GLYPH_ENCODINGS", "TMW TM LTibetan OldSambhota NewSambhota TCRCBodYig").split()
+# The code-number encodings and the transliterations.
+OTHER_ENCODINGS = os.environ.get("BRELLIN_OTHER_ENCODINGS", "Bzd Ty NS ACIP Wylie THDLWylie LCWylie").split()
+TRANSLITERATIONS = {"ACIP", "Wylie", "THDLWylie", "LCWylie"}
+# Where the RTF path cannot read back what LibreOffice makes of its own RTF
+# target (see docs/office-files.md): National Standard Extended codes in RTF
+# are no characters of the font's code page, and the RTF reader of ALA-LC
+# does not take its Unicode letters.
+NO_RTF_READ_BACK = {"NS", "LCWylie"}
 MIN_SHARE = float(os.environ.get("BRELLIN_MIN_SHARE", "0.99"))
 # The entries a conversion may rewrite: the parts that hold text, and the
 # font declarations.
@@ -239,8 +247,117 @@ def run(brellin, tables, here, corpus, work):
     if via_docx != via_rtf:
         fail("the corpus round trip through .docx differs from the one through RTF")
 
+    other_encodings(brellin, tables, src, out, work)
+
     print(f"{len(failures)} failures")
     return 1 if failures else 0
+
+
+def other_encodings(brellin, tables, src, out, work):
+    """The code-number encodings and the transliterations: every Unicode
+    fixture LibreOffice made goes to the encoding and back (untouched entries
+    the source's; the syllables come back; for the code-number encodings also
+    every other character, line by line). The .docx target reads in
+    LibreOffice as the RTF path's target of the same document does; and what
+    LibreOffice makes of the RTF path's target, as .docx and .odt, converts
+    back to Unicode as that RTF does through the RTF path."""
+    rtf_dir = os.path.join(work, "rtf")
+    soffice(work, "--convert-to", "rtf", "--outdir", rtf_dir, os.path.join(src, "lo-docx.docx"))
+    source_rtf = os.path.join(rtf_dir, "lo-docx.rtf")
+    docs = ["lo-docx.docx", "lo-odt.odt"]
+    targets, backs, rtf_targets, rtf_backs, pairs = [], [], [], [], []
+    for e in OTHER_ENCODINGS:
+        for doc in docs:
+            stem, ext = os.path.splitext(doc)
+            there = os.path.join(out, f"{stem}-{e}{ext}")
+            back = os.path.join(out, f"{stem}-{e}-back{ext}")
+            if not convert(brellin, tables, os.path.join(src, doc), there, "Unicode", e):
+                continue
+            untouched_entries_same(os.path.join(src, doc), there)
+            targets.append(there)
+            if convert(brellin, tables, there, back, e, "Unicode"):
+                untouched_entries_same(there, back)
+                backs.append((doc, e, back))
+        rtf_there = os.path.join(rtf_dir, f"rtf-{e}.rtf")
+        subprocess.run([brellin, "convert", source_rtf, rtf_there, "--from", "Unicode", "--to", e, "--format", "rtf",
+                        "--tables", tables], check=True)
+        rtf_targets.append((e, rtf_there))
+        if e not in NO_RTF_READ_BACK:
+            rtf_back = os.path.join(rtf_dir, f"rtf-{e}-back.rtf")
+            subprocess.run([brellin, "convert", rtf_there, rtf_back, "--from", e, "--to", "Unicode", "--format", "rtf",
+                            "--tables", tables], check=True)
+            rtf_backs.append((e, rtf_there, rtf_back))
+    # LibreOffice's .docx and .odt of the RTF path's targets.
+    lo_dir = os.path.join(work, "lo-of-rtf")
+    there_rtfs = [r for _, r, _ in rtf_backs]
+    if there_rtfs:
+        soffice(work, "--convert-to", "docx:MS Word 2007 XML", "--outdir", lo_dir, *there_rtfs)
+        soffice(work, "--convert-to", "odt", "--outdir", lo_dir, *there_rtfs)
+    for e, rtf_there, rtf_back in rtf_backs:
+        stem = os.path.splitext(os.path.basename(rtf_there))[0]
+        for ext in (".docx", ".odt"):
+            lo_doc = os.path.join(lo_dir, stem + ext)
+            lo_back = os.path.join(lo_dir, f"{stem}-back{ext}")
+            if convert(brellin, tables, lo_doc, lo_back, e, "Unicode"):
+                pairs.append((lo_back, rtf_back))
+
+    read = os.path.join(work, "read-other")
+    soffice(work, "--convert-to", "txt:Text (encoded):UTF8", "--outdir", read, *[os.path.join(src, d) for d in docs],
+            *targets, *[b for _, _, b in backs], *[r for _, r in rtf_targets], *[b for _, _, b in rtf_backs],
+            *[p for p, _ in pairs])
+
+    def txt(path):
+        return os.path.join(read, os.path.splitext(os.path.basename(path))[0] + ".txt")
+
+    for t in targets:
+        if not os.path.exists(txt(t)) or os.path.getsize(txt(t)) == 0:
+            fail(f"LibreOffice did not read {t}")
+    for doc, e, back in backs:
+        if not os.path.exists(txt(back)):
+            fail(f"LibreOffice did not read {back}")
+        elif e in TRANSLITERATIONS:
+            # English words of the fixture may read as transliteration: the
+            # Tibetan syllables alone are compared.
+            es = SYLLABLE.findall(read_text(txt(os.path.join(src, doc))))
+            acs = SYLLABLE.findall(read_text(txt(back)))
+            same = sum(b.size for b in difflib.SequenceMatcher(None, es, acs, autojunk=False).get_matching_blocks())
+            print(f"{os.path.basename(back)}: {same} of {len(es)} syllables ({same / len(es):.2%})")
+            if same / len(es) < MIN_SHARE:
+                fail(f"{os.path.basename(back)}: only {same / len(es):.2%} of the syllables came back")
+        else:
+            same_text(txt(os.path.join(src, doc)), txt(back), os.path.basename(back))
+    # Blanks aside: the RTF path drops the blank after a syllable that runs
+    # on into the next run ("gzhi, bam" is "gzhi,bam" there).
+    def unblanked(path):
+        return re.sub(r"\s+", "", read_text(path))
+
+    for e, rtf_there in rtf_targets:
+        package = txt(os.path.join(out, f"lo-docx-{e}.docx"))
+        if not os.path.exists(package):
+            continue
+        if e == "NS":
+            # LibreOffice reads no National Standard Extended code of an RTF
+            # document (they are no characters of a code page): the package
+            # holds the codes as the UTF-8 text target does.
+            utf8 = os.path.join(work, "lo-docx-NS.txt")
+            subprocess.run([brellin, "convert", txt(os.path.join(src, "lo-docx.docx")), utf8, "--from", "Unicode",
+                            "--to", "NS", "--format", "utf8", "--tables", tables], check=True)
+            expected_path = utf8
+        else:
+            expected_path = txt(rtf_there)
+        got, expected = unblanked(package), unblanked(expected_path)
+        if got != expected:
+            at = next((i for i, (x, y) in enumerate(zip(got, expected)) if x != y), min(len(got), len(expected)))
+            fail(f"lo-docx-{e}.docx reads {got[max(0, at - 40):at + 40]!r}; "
+                 f"the same text through RTF {expected[max(0, at - 40):at + 40]!r}")
+        else:
+            print(f"lo-docx-{e}.docx: the same text as through RTF")
+    for lo_back, rtf_back in pairs:
+        got, expected = read_text(txt(lo_back)), read_text(txt(rtf_back))
+        if got != expected:
+            fail(f"{os.path.basename(lo_back)} reads {got[:300]!r}...; through RTF {expected[:300]!r}...")
+        else:
+            print(f"{os.path.basename(lo_back)}: the same text as through RTF")
 
 
 if __name__ == "__main__":
