@@ -272,6 +272,7 @@ bool PartConverter::convertParagraph(XmlNode& paragraph) {
         std::vector<std::vector<RunPiece>*> runs;
         for (Leaf& leaf : leaves) runs.push_back(&leaf.pieces);
         keepSyllablesWhole(runs);
+        spellBlanks(runs, runs_);
     }
     std::size_t next = 0;
     bool ok = true;

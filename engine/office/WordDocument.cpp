@@ -428,6 +428,7 @@ bool StoryConverter::flushGroup(std::string& out) {
     std::vector<std::size_t> sizes;
     for (const auto* r : runs) sizes.push_back(r->size());
     if (c_.direction == Direction::UnicodeToLegacy) keepSyllablesWhole(runs);
+    spellBlanks(runs, runs_);
     std::vector<bool> touched(group_.size(), false);
     for (std::size_t i = 0, k = 0; i < group_.size(); ++i)
         if (isRun(group_[i].name)) touched[i] = pieces[i].size() != sizes[k++];
