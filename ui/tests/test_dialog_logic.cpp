@@ -427,12 +427,9 @@ TEST_F(DialogLogicTest, TableDirectoryIsFixedAsAnAbsolutePathAtStart) {
 
 TEST(FormatLists, FollowTheChosenEncoding) {
     using Items = std::vector<std::string>;
-    // Word and OpenDocument files are offered for Unicode and the glyph-font encodings.
+    // Word and OpenDocument files are offered for every encoding with an RTF form.
     const Items all{"OpenDocument Text", "Rich Text Format", "Text Document", "Unicode Text Document",
                     "UTF-8 Text Document", "Web Page", "Word 97-2003 Document", "Word Document"};
-    const Items textForms{"Rich Text Format", "Text Document", "Unicode Text Document", "UTF-8 Text Document",
-                          "Web Page"};
-    const Items unicodeForms{"Rich Text Format", "Unicode Text Document", "UTF-8 Text Document", "Web Page"};
     const Items unicodeDocuments{"OpenDocument Text", "Rich Text Format", "Unicode Text Document",
                                  "UTF-8 Text Document", "Web Page", "Word 97-2003 Document", "Word Document"};
     const Items documents{"OpenDocument Text", "Rich Text Format", "Web Page", "Word 97-2003 Document",
@@ -447,9 +444,9 @@ TEST(FormatLists, FollowTheChosenEncoding) {
         {"Beida Founder", {"Text Document"}},
         {"Huaguang", {"Text Document"}},
         {"Unicode", unicodeDocuments},
-        {"National Standard Extended", unicodeForms},
-        {"Tongyuan", textForms},
-        {"Wylie", textForms},
+        {"National Standard Extended", unicodeDocuments},
+        {"Tongyuan", all},
+        {"Wylie", all},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatListFor(Edition::English, FormatSide::Target, c.encoding, "").items, c.target) << c.encoding;
