@@ -38,12 +38,21 @@ int SourceUnits::familyFont(const std::string& name) const {
 
 bool SourceUnits::isLatinFont(const std::string& name) const {
     if (name.empty() || name == defaultFont_) return true;
-    if (isTibetanFontName(name.c_str()) || matchFamilyFont(EncodingId::Unicode, name.c_str()) >= 0) return false;
-    if (name == "Arial" || name == "Times New Roman" || name == "MS Arial Unicode") return true;
-    if (latinFonts_ != nullptr)
-        for (const std::string& latin : *latinFonts_)
-            if (latin == name) return true;
-    return false;
+    for (const auto& [known, latin] : latinKnown_)
+        if (known == name) return latin;
+    bool latin = false;
+    bool tibetan = false;
+    for (int e = 0; e < kEncodingCount && !tibetan; ++e) {
+        const EncodingId id = static_cast<EncodingId>(e);
+        tibetan = !isTransliteration(id) && matchFamilyFont(id, name.c_str()) >= 0;
+    }
+    if (!tibetan) {
+        latin = name == "Arial" || name == "Times New Roman" || name == "MS Arial Unicode";
+        if (latinFonts_ != nullptr)
+            for (const std::string& l : *latinFonts_) latin = latin || l == name;
+    }
+    if (latinKnown_.size() < 16) latinKnown_.emplace_back(name, latin);
+    return latin;
 }
 
 namespace {

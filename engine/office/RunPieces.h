@@ -63,6 +63,7 @@ private:
     const std::vector<std::string>* latinFonts_;
     std::string defaultFont_;
     mutable std::vector<std::pair<std::string, int>> known_;
+    mutable std::vector<std::pair<std::string, bool>> latinKnown_;
 };
 
 // Font of an output segment: a font of the target family (0 on), Unicode
