@@ -20,10 +20,16 @@ import time
 
 SKIP = 77
 MARK = "BRELLIN_GUI_UNDER_XVFB"
+# The drag source runs with Debian's python3, whose GTK bindings it needs.
+DRAG_PYTHON = "/usr/bin/python3"
 
 
 def need_tools():
     missing = [t for t in ("xvfb-run", "xdotool", "import", "convert", "compare", "identify") if shutil.which(t) is None]
+    gtk = subprocess.run([DRAG_PYTHON, "-c", "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk"],
+                         capture_output=True) if os.path.exists(DRAG_PYTHON) else None
+    if gtk is None or gtk.returncode != 0:
+        missing.append("GTK 3 for Python (python3-gi, gir1.2-gtk-3.0)")
     if missing:
         print("gui test skipped: missing " + ", ".join(missing))
         sys.exit(SKIP)
@@ -326,6 +332,7 @@ def english_session(program, cli, workdir, artifacts, env):
     lists_follow_the_encoding(d)
     detected_source(d, workdir)
     many_files(d, workdir)
+    dropped_files(d, workdir)
     d.close()
 
     # The choices come back at the next start.
@@ -367,11 +374,103 @@ def detected_source(d, workdir):
     check(found == [rtf, "Rich Text Format", "Tibetan Machine Web"], f"detected {found}")
 
 
-def unicode_documents(folder, count, lines):
+def unicode_documents(folder, count, lines, line="བཀྲ་ཤིས་བདེ་ལེགས། Tashi Delek\r\n"):
     os.makedirs(folder)
     for i in range(count):
         with open(os.path.join(folder, f"doc{i:02}.txt"), "wb") as f:
-            f.write(unicode_text("བཀྲ་ཤིས་བདེ་ལེགས། Tashi Delek\r\n" * lines))
+            f.write(unicode_text(line * lines))
+
+
+def drag_onto(d, paths, target):
+    """Drags the paths with the mouse, as a user does from a file manager:
+    a drag source window offers them as text/uri-list, the pointer presses on
+    it, moves in steps onto `target` (a control of the dialog) and lets go."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "drag_source.py")
+    said = os.path.join(d.artifacts, "drag-source.out")
+    with open(said, "w") as out, open(os.path.join(d.artifacts, "stderr-drag-source.log"), "ab") as err:
+        source = subprocess.Popen([DRAG_PYTHON, script, "10", "10"] + paths, stdout=out, stderr=err)
+
+    def wait_for(word, timeout=15):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            with open(said) as f:
+                words = f.read().split()
+            if word in words or "not-dropped" in words:
+                return words
+            check(source.poll() is None, f"the drag source ended ({source.returncode})")
+            time.sleep(0.1)
+        raise Failure(f"the drag source did not say {word!r}")
+
+    try:
+        wait_for("ready")
+        time.sleep(0.3)
+        windows = [dict(line.split("=", 1) for line in xdo("getwindowgeometry", "--shell", w).split())
+                   for w in xdo("search", "--onlyvisible", "--pid", source.pid).split()]
+        check(bool(windows), "the drag source has no window")
+        g = max(windows, key=lambda g: int(g["WIDTH"]) * int(g["HEIGHT"]))
+        x, y = int(g["X"]) + int(g["WIDTH"]) // 2, int(g["Y"]) + int(g["HEIGHT"]) // 2
+        tx, ty = d.centre(target)
+        xdo("mousemove", "--sync", x, y)
+        time.sleep(0.3)
+        xdo("mousedown", 1)
+        time.sleep(0.2)
+        steps = 25
+        for i in range(1, steps + 1):
+            xdo("mousemove", "--sync", x + (tx - x) * i // steps, y + (ty - y) * i // steps)
+            time.sleep(0.04)
+        time.sleep(0.5)
+        xdo("mouseup", 1)
+        check("dropped" in wait_for("dropped"), f"the drag onto {target} found no drop target")
+    finally:
+        source.terminate()
+        source.wait()
+    time.sleep(0.3)
+
+
+def dropped_files(d, workdir):
+    # A folder dropped on the dialog becomes the source.
+    folder = os.path.join(workdir, "many")
+    drag_onto(d, [folder], "banner")
+    check(d.wait("sources") == ["1", folder], "the dropped folder is not the source")
+
+    # Twenty files dropped on the dialog: converted with progress, and
+    # Cancel stops after the file being converted; no partial target. The
+    # files are large enough for Cancel to land while files remain.
+    dropped = os.path.join(workdir, "dropped")
+    unicode_documents(dropped, 20, 150000, "བཀྲ་ཤིས་བདེ་ལེགས། སྒྲུབ་པ་ཀློང་ཆེན་རབ་འབྱམས་པ། Tashi Delek\r\n")
+    names = [f"doc{i:02}.txt" for i in range(20)]
+    drag_onto(d, [os.path.join(dropped, n) for n in names], "source-encoding-label")
+    check(d.wait("sources") == ["20", os.path.join(dropped, names[0])], "the 20 dropped files are not the source")
+    d.screenshot(d.places["dialog"], "dropped-en.png")
+    out = os.path.join(workdir, "dropped-out")
+    d.type_into("target-name", out)
+    before = len(d.records())
+    d.click("convert")
+    first = d.wait("progress", timeout=30)
+    check(first == ["1", "20", os.path.join(dropped, names[0])], f"first progress {first}")
+    d.refresh_places()
+    d.click("cancel")
+    d.wait("cancel")
+    d.screenshot(d.places["dialog"], "during-drop-en.png")
+    done = d.wait("many-done", timeout=120)
+    converted, failed, not_started, how = int(done[0]), int(done[1]), int(done[2]), done[3]
+    check(how == "cancelled" and not_started > 0 and failed == 0 and converted + not_started == 20,
+          f"cancel of the dropped files: {done}")
+    shown = [r[1] for r in d.records()[before:] if r[0] == "progress"]
+    check(shown == [str(i) for i in range(1, converted + 1)], f"progress counted {shown}")
+    written = sorted(os.listdir(out))
+    check(written == names[:converted], f"after cancel: {written}")
+    for name in written:
+        with open(os.path.join(out, name), "rb") as f:
+            body = f.read()
+        check(body.count(b"bkra shis bde legs") == 150000, f"{name} is not whole")
+    caption, text = d.wait("message")
+    check(text.startswith(f"Converted {converted} of 20 files.") and "Cancelled" in text,
+          f"summary after cancel {text!r}")
+    d.press_in(d.box(), "Return")
+    shutil.rmtree(dropped)
+    shutil.rmtree(out)
+    print(f"dropped files: 20 taken by drag and drop; Cancel stopped after {converted} of 20")
 
 
 def many_files(d, workdir):
