@@ -12,10 +12,13 @@ is moved over a window before typing), reads the record, and saves a
 screenshot of every edition's dialog and of the boxes it opened into
 ARTIFACT_DIR. Exit 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 """
+import errno
 import os
+import pwd
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 SKIP = 77
@@ -70,17 +73,19 @@ def check(condition, what):
 class Dialog:
     """One running edition of the dialog."""
 
-    def __init__(self, program, edition, workdir, artifacts, env):
+    def __init__(self, program, edition, workdir, artifacts, env, prefix=(), record_dir=None):
         self.edition = edition
         self.artifacts = artifacts
-        self.log = os.path.join(artifacts, f"record-{edition}.log")
+        # `prefix` runs the program as another user; its record is then kept
+        # in a folder that user can write.
+        self.log = os.path.join(record_dir or artifacts, f"record-{edition}.log")
         if os.path.exists(self.log):
             os.remove(self.log)
         self.seen = 0
         # GTK's warnings go to a file: a pipe nobody reads could fill and stop the program.
         self.stderr_path = os.path.join(artifacts, f"stderr-{edition}.log")
         with open(self.stderr_path, "wb") as err:
-            self.proc = subprocess.Popen([program], cwd=workdir, env=dict(env, BRELLIN_GUI_TEST_LOG=self.log),
+            self.proc = subprocess.Popen(list(prefix) + [program], cwd=workdir, env=dict(env, BRELLIN_GUI_TEST_LOG=self.log),
                                          stdout=subprocess.DEVNULL, stderr=err)
         self.places = {}
         self.wait("ready")
@@ -548,6 +553,132 @@ def layout(d):
     print(f"{d.edition}: dialog {w}x{h}, list items {item} px")
 
 
+def as_unprivileged_user(program, source_dir, env):
+    """A copy of the program, its tables, a home and a work folder that the
+    user nobody can use, the display's key for it, and the command prefix that
+    runs a program as nobody (tests run as root, whom no permission stops).
+    Returns (base folder, program, prefix, environment, work folder)."""
+    base = tempfile.mkdtemp(prefix="brellin-gui-nobody-")
+    os.chmod(base, 0o755)
+    user = pwd.getpwnam("nobody")
+    # Copies, so that nobody need not reach into the build tree.
+    copied = os.path.join(base, os.path.basename(program))
+    shutil.copy(program, copied)
+    os.chmod(copied, 0o755)
+    tables = os.path.join(base, "tables")
+    shutil.copytree(os.path.join(source_dir, "tables"), tables)
+    for root, dirs, files in os.walk(tables):
+        for name in dirs:
+            os.chmod(os.path.join(root, name), 0o755)
+        for name in files:
+            os.chmod(os.path.join(root, name), 0o644)
+    home, work, records = (os.path.join(base, n) for n in ("home", "work", "records"))
+    for folder in (home, work, records):
+        os.makedirs(folder)
+        os.chown(folder, user.pw_uid, user.pw_gid)
+    os.chmod(home, 0o700)
+    env = dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_RUNTIME_DIR=home,
+               XDG_CACHE_HOME=os.path.join(home, ".cache"), BRELLIN_TABLES=tables, USER="nobody", LOGNAME="nobody")
+    if env.get("XAUTHORITY"):
+        key = os.path.join(home, ".Xauthority")
+        shutil.copy(env["XAUTHORITY"], key)
+        os.chown(key, user.pw_uid, user.pw_gid)
+        os.chmod(key, 0o600)
+        env["XAUTHORITY"] = key
+    prefix = []
+    if os.geteuid() == 0:
+        prefix = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"]
+    return base, copied, prefix, env, work
+
+
+def bad_input(program, source_dir, artifacts, env):
+    """Run as a user whom permissions stop: a target folder without write
+    permission, an unreadable source and documents not in the chosen encoding
+    each give a box naming the file and the cause, and nothing is written."""
+    base, program, prefix, env, work = as_unprivileged_user(program, source_dir, env)
+    try:
+        source = os.path.join(work, "source.txt")
+        with open(source, "wb") as f:
+            f.write(unicode_text("བཀྲ་ཤིས་བདེ་ལེགས། Tashi Delek\r\n"))
+        locked = os.path.join(work, "locked")          # root's, no writing for others
+        os.makedirs(locked)
+        os.chmod(locked, 0o755)
+        unreadable = os.path.join(work, "unreadable.txt")
+        with open(unreadable, "wb") as f:
+            f.write(unicode_text("བཀྲ་ཤིས་བདེ་ལེགས།\r\n"))
+        os.chmod(unreadable, 0o600)
+        latin = os.path.join(work, "latin.txt")        # Latin-1 text, no Tibetan
+        with open(latin, "wb") as f:
+            f.write("café au lait\r\n".encode("latin-1"))
+        folder = os.path.join(work, "three")
+        unicode_documents(folder, 3, 2)
+        user = pwd.getpwnam("nobody")
+        for name in [source, latin, folder] + [os.path.join(folder, n) for n in os.listdir(folder)]:
+            os.chown(name, user.pw_uid, user.pw_gid)
+        denied = os.strerror(errno.EACCES)
+
+        d = None
+        try:
+            d = Dialog(program, "en", work, artifacts, env, prefix, os.path.join(base, "records"))
+            d.select("target-encoding", ENGLISH_ENCODINGS.index("Wylie"))
+            select_format(d, "target-format", "Text Document")
+            cases = [
+                # source, source encoding, target, what the box must say
+                (source, "Unicode", os.path.join(locked, "out.txt"), ["No Target File!", locked, denied]),
+                (unreadable, "Unicode", os.path.join(work, "unreadable-out.txt"),
+                 ["No Source File!", unreadable, denied]),
+                (latin, "Unicode", os.path.join(work, "latin-out.txt"),
+                 ["No text of the source encoding was found", latin, "no Unicode Tibetan"]),
+                (source, "Tibetan Machine Web", os.path.join(work, "tmw-out.txt"),
+                 ["Wrong Source File!", source]),
+            ]
+            for path, encoding, target, says in cases:
+                before = sorted(os.listdir(work)), sorted(os.listdir(locked))
+                d.select("source-encoding", ENGLISH_ENCODINGS.index(encoding))
+                d.type_into("source-name", path)
+                d.type_into("target-name", target)
+                d.click("convert")
+                d.wait("convert")
+                caption, text = d.wait("message")
+                box = d.box()
+                d.screenshot(box, f"bad-{os.path.splitext(os.path.basename(target))[0]}-en.png")
+                d.press_in(box, "Return")
+                for part in says:
+                    check(part in text, f"{path} as {encoding} to {target}: {part!r} not in the box: {text!r}")
+                check((sorted(os.listdir(work)), sorted(os.listdir(locked))) == before,
+                      f"{path} as {encoding} to {target}: something was written")
+
+            # Many files into the folder without write permission: each one
+            # failed, named with the cause; nothing written.
+            d.select("source-encoding", ENGLISH_ENCODINGS.index("Unicode"))
+            d.type_into("source-name", folder)
+            d.type_into("target-name", locked)
+            d.click("convert")
+            done = d.wait("many-done", timeout=60)
+            check(done == ["0", "3", "0", "finished"], f"many files into a locked folder: {done}")
+            caption, text = d.wait("message")
+            box = d.box()
+            d.screenshot(box, "bad-many-en.png")
+            d.press_in(box, "Return")
+            check(text.startswith("Converted 0 of 3 files; 3 failed:"), f"summary {text!r}")
+            for name in sorted(os.listdir(folder)):
+                line = [l for l in text.splitlines() if l.startswith(os.path.join(folder, name) + ": ")]
+                check(len(line) == 1 and locked in line[0] and denied in line[0],
+                      f"{name} is not listed with the folder and the cause: {text!r}")
+            check(os.listdir(locked) == [], f"written into the locked folder: {os.listdir(locked)}")
+            d.close()
+        finally:
+            if d is not None and d.proc.poll() is None:
+                d.proc.kill()
+            record = os.path.join(base, "records", "record-en.log")
+            if os.path.exists(record):
+                shutil.copy(record, os.path.join(artifacts, "record-en-nobody.log"))
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
+    print("bad input as nobody: a folder without write permission, an unreadable file and two documents "
+          "of another encoding each named with the cause; nothing written")
+
+
 def compare_with_reference(artifacts, source_dir, name):
     reference = os.path.join(source_dir, "ui", "tests", "reference", name)
     shot = os.path.join(artifacts, name)
@@ -623,6 +754,7 @@ def main():
                XDG_CONFIG_HOME=os.path.join(artifacts, "config"))
     try:
         english_session(os.path.join(gui_dir, "brellin-gui-en"), cli, workdir, artifacts, env)
+        bad_input(os.path.join(gui_dir, "brellin-gui-en"), source_dir, artifacts, env)
         # Tibetan Machine Web in the Chinese and Tibetan orders.
         other_edition(os.path.join(gui_dir, "brellin-gui-zh"), "zh", workdir, artifacts, env, 6, 4)
         other_edition(os.path.join(gui_dir, "brellin-gui-bo"), "bo", workdir, artifacts, env, 6, 0)
