@@ -317,7 +317,17 @@ std::string failureCause(Edition edition, StatusCode status, const std::string& 
                          const ConversionRequest& request) {
     // The engine's reason names the file it could not read or write.
     if (!reason.empty()) return reason;
-    if (status != kNothingConverted) return request.sourcePath;
+    if (status != kNothingConverted) {
+        // A status about the source's content names the source; a refusal of
+        // the request itself (same encoding, a missing table...) names none.
+        static constexpr StatusCode kAboutTheSource[] = {kNoSourceFile,   kNotRtfFile,      kNoFontTable,
+                                                         kNoCertainTibetanFont, kWrongSourceFileFormat,
+                                                         kWrongSourceFile, kEmptySourceFile, kWrongBytes,
+                                                         kUnicodeBigEndianSource, kUtf8Source};
+        for (StatusCode s : kAboutTheSource)
+            if (s == status) return request.sourcePath;
+        return {};
+    }
     // Nothing of the chosen encoding: what the document holds instead, with
     // the encodings it looks like by their names in the edition's list.
     const Inspection found = inspectFile(request.sourcePath);
@@ -353,7 +363,10 @@ std::optional<StatusCode> DialogLogic::convert(const DialogChoices& choices) {
     // The engine's status message stays as it is; what failed and why
     // follows it.
     std::string text = statusMessage(status, edition_);
-    if (!isConversionDone(status)) text += "\n\n" + failureCause(edition_, status, port_.lastFailureReason(), request);
+    if (!isConversionDone(status)) {
+        const std::string cause = failureCause(edition_, status, port_.lastFailureReason(), request);
+        if (!cause.empty()) text += "\n\n" + cause;
+    }
     // A source without text of its encoding is a warning: nothing was written.
     port_.showMessage(text, texts_.resultCaption,
                       status == kNothingConverted ? MessageIcon::Exclamation : MessageIcon::None);

@@ -145,8 +145,8 @@ std::string withTargetExtension(Edition edition, const std::string& formatText, 
 
 // What a failed conversion's box says after the status message: the engine's
 // reason (which names the file it could not read or write); for a source
-// without text of its encoding, the source and what it holds instead; else
-// the source's name.
+// without text of its encoding, the source and what it holds instead; for
+// another status about the source's content, the source's name; else nothing.
 std::string failureCause(Edition edition, StatusCode status, const std::string& reason,
                          const ConversionRequest& request);
 

@@ -531,25 +531,72 @@ def many_files(d, workdir):
     print(f"many files: 19 of 20 converted; Cancel stopped after {converted} of 20")
 
 
+def ink(shot, origin, rect, inset=0):
+    """The box (x, y, w, h) on screen that the ink inside `rect` covers, in a
+    screenshot whose top left corner is at `origin`."""
+    x, y, w, h = rect[0] + inset, rect[1] + inset, rect[2] - 2 * inset, rect[3] - 2 * inset
+    out = subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{x - origin[0]}+{y - origin[1]}", "+repage", "-fuzz",
+                          "20%", "-format", "%@", "info:"], capture_output=True, text=True, check=True).stdout
+    size, ox, oy = out.split("+")[0], int(out.split("+")[1]), int(out.split("+")[2])
+    iw, ih = (int(v) for v in size.split("x"))
+    return x + ox, y + oy, iw, ih
+
+
+def pixels(shot, origin, rect):
+    """The colours of a rectangle of a screenshot, row by row, as hex strings."""
+    x, y, w, h = rect
+    out = subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{x - origin[0]}+{y - origin[1]}", "+repage",
+                          "-depth", "8", "txt:-"], capture_output=True, text=True, check=True).stdout
+    rows = [[""] * w for _ in range(h)]
+    for line in out.splitlines()[1:]:
+        at, rest = line.split(":", 1)
+        px, py = (int(v) for v in at.split(","))
+        rows[py][px] = rest.split("#")[1].split()[0][:6]
+    return rows
+
+
 def layout(d):
     """The dialog fits 1024x768; all encodings fit a 900-pixel screen; the row
-    labels' ink is centred on their controls."""
+    labels' ink is centred on their controls and the buttons' on the buttons;
+    a title drawn on its frame stands on the frame's line, which stops short
+    of its letters."""
     _, _, w, h = d.places["dialog"]
     check(w <= 1024 and h <= 768, f"{d.edition}: dialog is {w}x{h}")
     item, count = (int(v) for v in d.last("list-item-height"))
     check(count == 17 and item * count + 4 <= 900, f"{d.edition}: {count} items of {item} px")
     shot = d.screenshot(d.places["dialog"], f"layout-{d.edition}.png")
-    dx, dy = d.places["dialog"][:2]
+    origin = d.places["dialog"][:2]
     for row in ("encoding", "format", "name"):
-        lx, ly, lw, lh = d.places[f"source-{row}-label"]
+        _, iy, _, ih = ink(shot, origin, d.places[f"source-{row}-label"])
         cx, cy, cw, ch = d.places[f"source-{row}" if row != "name" else "source-name"]
-        out = subprocess.run(["convert", shot, "-crop", f"{lw}x{lh}+{lx - dx}+{ly - dy}", "+repage", "-fuzz", "20%",
-                              "-format", "%@", "info:"], capture_output=True, text=True, check=True).stdout
-        size, ox, oy = out.split("+")[0], int(out.split("+")[1]), int(out.split("+")[2])
-        ink_h = int(size.split("x")[1])
-        ink_centre = ly + oy + ink_h / 2
-        check(abs(ink_centre - (cy + ch / 2)) <= 4,
-              f"{d.edition}: {row} label ink centred at {ink_centre}, its control at {cy + ch / 2}")
+        check(abs(iy + ih / 2 - (cy + ch / 2)) <= 4,
+              f"{d.edition}: {row} label ink centred at {iy + ih / 2}, its control at {cy + ch / 2}")
+    for button in ("source-browse", "target-browse", "about", "help", "open", "show-folder", "convert"):
+        bx, by, bw, bh = d.places[button]
+        _, iy, _, ih = ink(shot, origin, d.places[button], inset=4)
+        check(abs(iy + ih / 2 - (by + bh / 2)) <= 3,
+              f"{d.edition}: {button} text ink centred at {iy + ih / 2}, the button at {by + bh / 2}")
+    for side in ("source", "target"):
+        frame, title = d.places[f"{side}-frame"], d.places[f"{side}-title"]
+        if frame == title:
+            continue    # the desktop's own frame title
+        # The line is found right of the title; it passes within the title's ink band.
+        fx, fy, fw, fh = frame
+        tx, ty, tw, th = title
+        column = [row[0] for row in pixels(shot, origin, (tx + tw + 12, fy, 1, th + 8))]
+        line = [i for i, c in enumerate(column) if c.upper() != column[0].upper()]
+        check(bool(line), f"{d.edition}: no {side} frame line beside its title")
+        line_y = fy + line[0]
+        _, iy, _, ih = ink(shot, origin, title)
+        check(iy + ih // 4 <= line_y <= iy + ih - ih // 4,
+              f"{d.edition}: {side} title ink from {iy} to {iy + ih}, its frame line at {line_y}")
+        line_colour = column[line[0]].upper()
+        runs = [r for r in pixels(shot, origin, (tx - 1, line_y, tw + 2, 1))[0]]
+        longest, current = 0, 0
+        for c in runs:
+            current = current + 1 if c.upper() == line_colour else 0
+            longest = max(longest, current)
+        check(longest < 6, f"{d.edition}: the {side} frame line runs {longest} px through its title")
     print(f"{d.edition}: dialog {w}x{h}, list items {item} px")
 
 

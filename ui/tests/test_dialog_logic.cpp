@@ -213,7 +213,8 @@ TEST_F(DialogLogicTest, ConvertPassesTheMappedChoicesAndShowsTheEditionsResult) 
     EXPECT_EQ(r.tableDirectory, "/opt/tables/");
     EXPECT_EQ(r.edition, Edition::Chinese);
     ASSERT_EQ(port.messages.size(), 1u);
-    EXPECT_EQ(port.messages[0].text, statusMessage(kUtf8Source, Edition::Chinese));
+    // The box names the source the status is about.
+    EXPECT_EQ(port.messages[0].text, std::string(statusMessage(kUtf8Source, Edition::Chinese)) + "\n\na.txt");
     EXPECT_EQ(port.messages[0].caption, "转换中...              ");
     EXPECT_EQ(port.messages[0].icon, MessageIcon::None);
 }
