@@ -313,6 +313,38 @@ DialogLogic::DialogLogic(Edition edition, DialogPort& port, std::string tableDir
       dataDirectory_(std::move(dataDirectory)),
       programDirectory_(std::move(programDirectory)) {}
 
+std::string failureCause(Edition edition, StatusCode status, const std::string& reason,
+                         const ConversionRequest& request) {
+    // The engine's reason names the file it could not read or write.
+    if (!reason.empty()) return reason;
+    if (status != kNothingConverted) {
+        // A status about the source's content names the source; a refusal of
+        // the request itself (same encoding, a missing table...) names none.
+        static constexpr StatusCode kAboutTheSource[] = {kNoSourceFile,   kNotRtfFile,      kNoFontTable,
+                                                         kNoCertainTibetanFont, kWrongSourceFileFormat,
+                                                         kWrongSourceFile, kEmptySourceFile, kWrongBytes,
+                                                         kUnicodeBigEndianSource, kUtf8Source};
+        for (StatusCode s : kAboutTheSource)
+            if (s == status) return request.sourcePath;
+        return {};
+    }
+    // Nothing of the chosen encoding: what the document holds instead, with
+    // the encodings it looks like by their names in the edition's list.
+    const Inspection found = inspectFile(request.sourcePath);
+    const EncodingId chosen = findEncoding(request.sourceEncoding.c_str());
+    std::string hint = nothingFoundHint(found, chosen);
+    // The command's advice ("try --from NAME") is not the dialog's.
+    if (const std::string::size_type advice = hint.find(": try --from"); advice != std::string::npos)
+        hint.erase(advice);
+    std::string looksLike;
+    for (EncodingId e : found.candidates) {
+        if (e == chosen) continue;
+        looksLike += (looksLike.empty() ? "" : " or ") + std::string(encodingInfo(e).displayName[editionIndex(edition)]);
+    }
+    if (!looksLike.empty()) hint += "; the document looks like " + looksLike;
+    return request.sourcePath + ": " + hint;
+}
+
 std::optional<StatusCode> DialogLogic::convert(const DialogChoices& choices) {
     if (const ValidationRule* failed = firstFailedCheck(edition_, choices)) {
         port_.showMessage(failed->message, failed->caption, MessageIcon::None);
@@ -328,12 +360,12 @@ std::optional<StatusCode> DialogLogic::convert(const DialogChoices& choices) {
     request.tableDirectory = tableDirectory_;
     request.edition = edition_;
     const StatusCode status = port_.convert(request);
-    // The engine's status message stays as it is; the reason, when a file
-    // was the cause, follows it.
+    // The engine's status message stays as it is; what failed and why
+    // follows it.
     std::string text = statusMessage(status, edition_);
     if (!isConversionDone(status)) {
-        const std::string reason = port_.lastFailureReason();
-        if (!reason.empty()) text += "\n\n" + reason;
+        const std::string cause = failureCause(edition_, status, port_.lastFailureReason(), request);
+        if (!cause.empty()) text += "\n\n" + cause;
     }
     // A source without text of its encoding is a warning: nothing was written.
     port_.showMessage(text, texts_.resultCaption,

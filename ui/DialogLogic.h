@@ -143,6 +143,13 @@ std::string gtkWildcard(const std::string& windowsFilter);
 // the four.
 std::string withTargetExtension(Edition edition, const std::string& formatText, const std::string& name);
 
+// What a failed conversion's box says after the status message: the engine's
+// reason (which names the file it could not read or write); for a source
+// without text of its encoding, the source and what it holds instead; for
+// another status about the source's content, the source's name; else nothing.
+std::string failureCause(Edition edition, StatusCode status, const std::string& reason,
+                         const ConversionRequest& request);
+
 // True when the path can be opened for reading (the test the Browse handlers
 // and the stylesheet question make).
 bool canOpenForReading(const std::string& path);

@@ -12,18 +12,27 @@ is moved over a window before typing), reads the record, and saves a
 screenshot of every edition's dialog and of the boxes it opened into
 ARTIFACT_DIR. Exit 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 """
+import errno
 import os
+import pwd
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 SKIP = 77
 MARK = "BRELLIN_GUI_UNDER_XVFB"
+# The drag source runs with Debian's python3, whose GTK bindings it needs.
+DRAG_PYTHON = "/usr/bin/python3"
 
 
 def need_tools():
     missing = [t for t in ("xvfb-run", "xdotool", "import", "convert", "compare", "identify") if shutil.which(t) is None]
+    gtk = subprocess.run([DRAG_PYTHON, "-c", "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk"],
+                         capture_output=True) if os.path.exists(DRAG_PYTHON) else None
+    if gtk is None or gtk.returncode != 0:
+        missing.append("GTK 3 for Python (python3-gi, gir1.2-gtk-3.0)")
     if missing:
         print("gui test skipped: missing " + ", ".join(missing))
         sys.exit(SKIP)
@@ -64,17 +73,19 @@ def check(condition, what):
 class Dialog:
     """One running edition of the dialog."""
 
-    def __init__(self, program, edition, workdir, artifacts, env):
+    def __init__(self, program, edition, workdir, artifacts, env, prefix=(), record_dir=None):
         self.edition = edition
         self.artifacts = artifacts
-        self.log = os.path.join(artifacts, f"record-{edition}.log")
+        # `prefix` runs the program as another user; its record is then kept
+        # in a folder that user can write.
+        self.log = os.path.join(record_dir or artifacts, f"record-{edition}.log")
         if os.path.exists(self.log):
             os.remove(self.log)
         self.seen = 0
         # GTK's warnings go to a file: a pipe nobody reads could fill and stop the program.
         self.stderr_path = os.path.join(artifacts, f"stderr-{edition}.log")
         with open(self.stderr_path, "wb") as err:
-            self.proc = subprocess.Popen([program], cwd=workdir, env=dict(env, BRELLIN_GUI_TEST_LOG=self.log),
+            self.proc = subprocess.Popen(list(prefix) + [program], cwd=workdir, env=dict(env, BRELLIN_GUI_TEST_LOG=self.log),
                                          stdout=subprocess.DEVNULL, stderr=err)
         self.places = {}
         self.wait("ready")
@@ -326,6 +337,7 @@ def english_session(program, cli, workdir, artifacts, env):
     lists_follow_the_encoding(d)
     detected_source(d, workdir)
     many_files(d, workdir)
+    dropped_files(d, workdir)
     d.close()
 
     # The choices come back at the next start.
@@ -367,11 +379,103 @@ def detected_source(d, workdir):
     check(found == [rtf, "Rich Text Format", "Tibetan Machine Web"], f"detected {found}")
 
 
-def unicode_documents(folder, count, lines):
+def unicode_documents(folder, count, lines, line="བཀྲ་ཤིས་བདེ་ལེགས། Tashi Delek\r\n"):
     os.makedirs(folder)
     for i in range(count):
         with open(os.path.join(folder, f"doc{i:02}.txt"), "wb") as f:
-            f.write(unicode_text("བཀྲ་ཤིས་བདེ་ལེགས། Tashi Delek\r\n" * lines))
+            f.write(unicode_text(line * lines))
+
+
+def drag_onto(d, paths, target):
+    """Drags the paths with the mouse, as a user does from a file manager:
+    a drag source window offers them as text/uri-list, the pointer presses on
+    it, moves in steps onto `target` (a control of the dialog) and lets go."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "drag_source.py")
+    said = os.path.join(d.artifacts, "drag-source.out")
+    with open(said, "w") as out, open(os.path.join(d.artifacts, "stderr-drag-source.log"), "ab") as err:
+        source = subprocess.Popen([DRAG_PYTHON, script, "10", "10"] + paths, stdout=out, stderr=err)
+
+    def wait_for(word, timeout=15):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            with open(said) as f:
+                words = f.read().split()
+            if word in words or "not-dropped" in words:
+                return words
+            check(source.poll() is None, f"the drag source ended ({source.returncode})")
+            time.sleep(0.1)
+        raise Failure(f"the drag source did not say {word!r}")
+
+    try:
+        wait_for("ready")
+        time.sleep(0.3)
+        windows = [dict(line.split("=", 1) for line in xdo("getwindowgeometry", "--shell", w).split())
+                   for w in xdo("search", "--onlyvisible", "--pid", source.pid).split()]
+        check(bool(windows), "the drag source has no window")
+        g = max(windows, key=lambda g: int(g["WIDTH"]) * int(g["HEIGHT"]))
+        x, y = int(g["X"]) + int(g["WIDTH"]) // 2, int(g["Y"]) + int(g["HEIGHT"]) // 2
+        tx, ty = d.centre(target)
+        xdo("mousemove", "--sync", x, y)
+        time.sleep(0.3)
+        xdo("mousedown", 1)
+        time.sleep(0.2)
+        steps = 25
+        for i in range(1, steps + 1):
+            xdo("mousemove", "--sync", x + (tx - x) * i // steps, y + (ty - y) * i // steps)
+            time.sleep(0.04)
+        time.sleep(0.5)
+        xdo("mouseup", 1)
+        check("dropped" in wait_for("dropped"), f"the drag onto {target} found no drop target")
+    finally:
+        source.terminate()
+        source.wait()
+    time.sleep(0.3)
+
+
+def dropped_files(d, workdir):
+    # A folder dropped on the dialog becomes the source.
+    folder = os.path.join(workdir, "many")
+    drag_onto(d, [folder], "banner")
+    check(d.wait("sources") == ["1", folder], "the dropped folder is not the source")
+
+    # Twenty files dropped on the dialog: converted with progress, and
+    # Cancel stops after the file being converted; no partial target. The
+    # files are large enough for Cancel to land while files remain.
+    dropped = os.path.join(workdir, "dropped")
+    unicode_documents(dropped, 20, 150000, "བཀྲ་ཤིས་བདེ་ལེགས། སྒྲུབ་པ་ཀློང་ཆེན་རབ་འབྱམས་པ། Tashi Delek\r\n")
+    names = [f"doc{i:02}.txt" for i in range(20)]
+    drag_onto(d, [os.path.join(dropped, n) for n in names], "source-encoding-label")
+    check(d.wait("sources") == ["20", os.path.join(dropped, names[0])], "the 20 dropped files are not the source")
+    d.screenshot(d.places["dialog"], "dropped-en.png")
+    out = os.path.join(workdir, "dropped-out")
+    d.type_into("target-name", out)
+    before = len(d.records())
+    d.click("convert")
+    first = d.wait("progress", timeout=30)
+    check(first == ["1", "20", os.path.join(dropped, names[0])], f"first progress {first}")
+    d.refresh_places()
+    d.click("cancel")
+    d.wait("cancel")
+    d.screenshot(d.places["dialog"], "during-drop-en.png")
+    done = d.wait("many-done", timeout=120)
+    converted, failed, not_started, how = int(done[0]), int(done[1]), int(done[2]), done[3]
+    check(how == "cancelled" and not_started > 0 and failed == 0 and converted + not_started == 20,
+          f"cancel of the dropped files: {done}")
+    shown = [r[1] for r in d.records()[before:] if r[0] == "progress"]
+    check(shown == [str(i) for i in range(1, converted + 1)], f"progress counted {shown}")
+    written = sorted(os.listdir(out))
+    check(written == names[:converted], f"after cancel: {written}")
+    for name in written:
+        with open(os.path.join(out, name), "rb") as f:
+            body = f.read()
+        check(body.count(b"bkra shis bde legs") == 150000, f"{name} is not whole")
+    caption, text = d.wait("message")
+    check(text.startswith(f"Converted {converted} of 20 files.") and "Cancelled" in text,
+          f"summary after cancel {text!r}")
+    d.press_in(d.box(), "Return")
+    shutil.rmtree(dropped)
+    shutil.rmtree(out)
+    print(f"dropped files: 20 taken by drag and drop; Cancel stopped after {converted} of 20")
 
 
 def many_files(d, workdir):
@@ -427,26 +531,199 @@ def many_files(d, workdir):
     print(f"many files: 19 of 20 converted; Cancel stopped after {converted} of 20")
 
 
+def ink(shot, origin, rect, inset=0):
+    """The box (x, y, w, h) on screen that the ink inside `rect` covers, in a
+    screenshot whose top left corner is at `origin`."""
+    x, y, w, h = rect[0] + inset, rect[1] + inset, rect[2] - 2 * inset, rect[3] - 2 * inset
+    out = subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{x - origin[0]}+{y - origin[1]}", "+repage", "-fuzz",
+                          "20%", "-format", "%@", "info:"], capture_output=True, text=True, check=True).stdout
+    size, ox, oy = out.split("+")[0], int(out.split("+")[1]), int(out.split("+")[2])
+    iw, ih = (int(v) for v in size.split("x"))
+    return x + ox, y + oy, iw, ih
+
+
+def pixels(shot, origin, rect):
+    """The colours of a rectangle of a screenshot, row by row, as hex strings."""
+    x, y, w, h = rect
+    out = subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{x - origin[0]}+{y - origin[1]}", "+repage",
+                          "-depth", "8", "txt:-"], capture_output=True, text=True, check=True).stdout
+    rows = [[""] * w for _ in range(h)]
+    for line in out.splitlines()[1:]:
+        at, rest = line.split(":", 1)
+        px, py = (int(v) for v in at.split(","))
+        rows[py][px] = rest.split("#")[1].split()[0][:6]
+    return rows
+
+
 def layout(d):
     """The dialog fits 1024x768; all encodings fit a 900-pixel screen; the row
-    labels' ink is centred on their controls."""
+    labels' ink is centred on their controls and the buttons' on the buttons;
+    a title drawn on its frame stands on the frame's line, which stops short
+    of its letters."""
     _, _, w, h = d.places["dialog"]
     check(w <= 1024 and h <= 768, f"{d.edition}: dialog is {w}x{h}")
     item, count = (int(v) for v in d.last("list-item-height"))
     check(count == 17 and item * count + 4 <= 900, f"{d.edition}: {count} items of {item} px")
     shot = d.screenshot(d.places["dialog"], f"layout-{d.edition}.png")
-    dx, dy = d.places["dialog"][:2]
+    origin = d.places["dialog"][:2]
     for row in ("encoding", "format", "name"):
-        lx, ly, lw, lh = d.places[f"source-{row}-label"]
+        _, iy, _, ih = ink(shot, origin, d.places[f"source-{row}-label"])
         cx, cy, cw, ch = d.places[f"source-{row}" if row != "name" else "source-name"]
-        out = subprocess.run(["convert", shot, "-crop", f"{lw}x{lh}+{lx - dx}+{ly - dy}", "+repage", "-fuzz", "20%",
-                              "-format", "%@", "info:"], capture_output=True, text=True, check=True).stdout
-        size, ox, oy = out.split("+")[0], int(out.split("+")[1]), int(out.split("+")[2])
-        ink_h = int(size.split("x")[1])
-        ink_centre = ly + oy + ink_h / 2
-        check(abs(ink_centre - (cy + ch / 2)) <= 4,
-              f"{d.edition}: {row} label ink centred at {ink_centre}, its control at {cy + ch / 2}")
+        check(abs(iy + ih / 2 - (cy + ch / 2)) <= 4,
+              f"{d.edition}: {row} label ink centred at {iy + ih / 2}, its control at {cy + ch / 2}")
+    for button in ("source-browse", "target-browse", "about", "help", "open", "show-folder", "convert"):
+        bx, by, bw, bh = d.places[button]
+        _, iy, _, ih = ink(shot, origin, d.places[button], inset=4)
+        check(abs(iy + ih / 2 - (by + bh / 2)) <= 3,
+              f"{d.edition}: {button} text ink centred at {iy + ih / 2}, the button at {by + bh / 2}")
+    for side in ("source", "target"):
+        frame, title = d.places[f"{side}-frame"], d.places[f"{side}-title"]
+        if frame == title:
+            continue    # the desktop's own frame title
+        # The line is found right of the title; it passes within the title's ink band.
+        fx, fy, fw, fh = frame
+        tx, ty, tw, th = title
+        column = [row[0] for row in pixels(shot, origin, (tx + tw + 12, fy, 1, th + 8))]
+        line = [i for i, c in enumerate(column) if c.upper() != column[0].upper()]
+        check(bool(line), f"{d.edition}: no {side} frame line beside its title")
+        line_y = fy + line[0]
+        _, iy, _, ih = ink(shot, origin, title)
+        check(iy + ih // 4 <= line_y <= iy + ih - ih // 4,
+              f"{d.edition}: {side} title ink from {iy} to {iy + ih}, its frame line at {line_y}")
+        line_colour = column[line[0]].upper()
+        runs = [r for r in pixels(shot, origin, (tx - 1, line_y, tw + 2, 1))[0]]
+        longest, current = 0, 0
+        for c in runs:
+            current = current + 1 if c.upper() == line_colour else 0
+            longest = max(longest, current)
+        check(longest < 6, f"{d.edition}: the {side} frame line runs {longest} px through its title")
     print(f"{d.edition}: dialog {w}x{h}, list items {item} px")
+
+
+def as_unprivileged_user(program, source_dir, env):
+    """A copy of the program, its tables, a home and a work folder that the
+    user nobody can use, the display's key for it, and the command prefix that
+    runs a program as nobody (tests run as root, whom no permission stops).
+    Returns (base folder, program, prefix, environment, work folder)."""
+    base = tempfile.mkdtemp(prefix="brellin-gui-nobody-")
+    os.chmod(base, 0o755)
+    user = pwd.getpwnam("nobody")
+    # Copies, so that nobody need not reach into the build tree.
+    copied = os.path.join(base, os.path.basename(program))
+    shutil.copy(program, copied)
+    os.chmod(copied, 0o755)
+    tables = os.path.join(base, "tables")
+    shutil.copytree(os.path.join(source_dir, "tables"), tables)
+    for root, dirs, files in os.walk(tables):
+        for name in dirs:
+            os.chmod(os.path.join(root, name), 0o755)
+        for name in files:
+            os.chmod(os.path.join(root, name), 0o644)
+    home, work, records = (os.path.join(base, n) for n in ("home", "work", "records"))
+    for folder in (home, work, records):
+        os.makedirs(folder)
+        os.chown(folder, user.pw_uid, user.pw_gid)
+    os.chmod(home, 0o700)
+    env = dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_RUNTIME_DIR=home,
+               XDG_CACHE_HOME=os.path.join(home, ".cache"), BRELLIN_TABLES=tables, USER="nobody", LOGNAME="nobody")
+    if env.get("XAUTHORITY"):
+        key = os.path.join(home, ".Xauthority")
+        shutil.copy(env["XAUTHORITY"], key)
+        os.chown(key, user.pw_uid, user.pw_gid)
+        os.chmod(key, 0o600)
+        env["XAUTHORITY"] = key
+    prefix = []
+    if os.geteuid() == 0:
+        prefix = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"]
+    return base, copied, prefix, env, work
+
+
+def bad_input(program, source_dir, artifacts, env):
+    """Run as a user whom permissions stop: a target folder without write
+    permission, an unreadable source and documents not in the chosen encoding
+    each give a box naming the file and the cause, and nothing is written."""
+    base, program, prefix, env, work = as_unprivileged_user(program, source_dir, env)
+    try:
+        source = os.path.join(work, "source.txt")
+        with open(source, "wb") as f:
+            f.write(unicode_text("བཀྲ་ཤིས་བདེ་ལེགས། Tashi Delek\r\n"))
+        locked = os.path.join(work, "locked")          # root's, no writing for others
+        os.makedirs(locked)
+        os.chmod(locked, 0o755)
+        unreadable = os.path.join(work, "unreadable.txt")
+        with open(unreadable, "wb") as f:
+            f.write(unicode_text("བཀྲ་ཤིས་བདེ་ལེགས།\r\n"))
+        os.chmod(unreadable, 0o600)
+        latin = os.path.join(work, "latin.txt")        # Latin-1 text, no Tibetan
+        with open(latin, "wb") as f:
+            f.write("café au lait\r\n".encode("latin-1"))
+        folder = os.path.join(work, "three")
+        unicode_documents(folder, 3, 2)
+        user = pwd.getpwnam("nobody")
+        for name in [source, latin, folder] + [os.path.join(folder, n) for n in os.listdir(folder)]:
+            os.chown(name, user.pw_uid, user.pw_gid)
+        denied = os.strerror(errno.EACCES)
+
+        d = None
+        try:
+            d = Dialog(program, "en", work, artifacts, env, prefix, os.path.join(base, "records"))
+            d.select("target-encoding", ENGLISH_ENCODINGS.index("Wylie"))
+            select_format(d, "target-format", "Text Document")
+            cases = [
+                # source, source encoding, target, what the box must say
+                (source, "Unicode", os.path.join(locked, "out.txt"), ["No Target File!", locked, denied]),
+                (unreadable, "Unicode", os.path.join(work, "unreadable-out.txt"),
+                 ["No Source File!", unreadable, denied]),
+                (latin, "Unicode", os.path.join(work, "latin-out.txt"),
+                 ["No text of the source encoding was found", latin, "no Unicode Tibetan"]),
+                (source, "Tibetan Machine Web", os.path.join(work, "tmw-out.txt"),
+                 ["Wrong Source File!", source]),
+            ]
+            for path, encoding, target, says in cases:
+                before = sorted(os.listdir(work)), sorted(os.listdir(locked))
+                d.select("source-encoding", ENGLISH_ENCODINGS.index(encoding))
+                d.type_into("source-name", path)
+                d.type_into("target-name", target)
+                d.click("convert")
+                d.wait("convert")
+                caption, text = d.wait("message")
+                box = d.box()
+                d.screenshot(box, f"bad-{os.path.splitext(os.path.basename(target))[0]}-en.png")
+                d.press_in(box, "Return")
+                for part in says:
+                    check(part in text, f"{path} as {encoding} to {target}: {part!r} not in the box: {text!r}")
+                check((sorted(os.listdir(work)), sorted(os.listdir(locked))) == before,
+                      f"{path} as {encoding} to {target}: something was written")
+
+            # Many files into the folder without write permission: each one
+            # failed, named with the cause; nothing written.
+            d.select("source-encoding", ENGLISH_ENCODINGS.index("Unicode"))
+            d.type_into("source-name", folder)
+            d.type_into("target-name", locked)
+            d.click("convert")
+            done = d.wait("many-done", timeout=60)
+            check(done == ["0", "3", "0", "finished"], f"many files into a locked folder: {done}")
+            caption, text = d.wait("message")
+            box = d.box()
+            d.screenshot(box, "bad-many-en.png")
+            d.press_in(box, "Return")
+            check(text.startswith("Converted 0 of 3 files; 3 failed:"), f"summary {text!r}")
+            for name in sorted(os.listdir(folder)):
+                line = [l for l in text.splitlines() if l.startswith(os.path.join(folder, name) + ": ")]
+                check(len(line) == 1 and locked in line[0] and denied in line[0],
+                      f"{name} is not listed with the folder and the cause: {text!r}")
+            check(os.listdir(locked) == [], f"written into the locked folder: {os.listdir(locked)}")
+            d.close()
+        finally:
+            if d is not None and d.proc.poll() is None:
+                d.proc.kill()
+            record = os.path.join(base, "records", "record-en.log")
+            if os.path.exists(record):
+                shutil.copy(record, os.path.join(artifacts, "record-en-nobody.log"))
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
+    print("bad input as nobody: a folder without write permission, an unreadable file and two documents "
+          "of another encoding each named with the cause; nothing written")
 
 
 def compare_with_reference(artifacts, source_dir, name):
@@ -524,6 +801,7 @@ def main():
                XDG_CONFIG_HOME=os.path.join(artifacts, "config"))
     try:
         english_session(os.path.join(gui_dir, "brellin-gui-en"), cli, workdir, artifacts, env)
+        bad_input(os.path.join(gui_dir, "brellin-gui-en"), source_dir, artifacts, env)
         # Tibetan Machine Web in the Chinese and Tibetan orders.
         other_edition(os.path.join(gui_dir, "brellin-gui-zh"), "zh", workdir, artifacts, env, 6, 4)
         other_edition(os.path.join(gui_dir, "brellin-gui-bo"), "bo", workdir, artifacts, env, 6, 0)

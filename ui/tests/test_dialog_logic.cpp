@@ -213,7 +213,8 @@ TEST_F(DialogLogicTest, ConvertPassesTheMappedChoicesAndShowsTheEditionsResult) 
     EXPECT_EQ(r.tableDirectory, "/opt/tables/");
     EXPECT_EQ(r.edition, Edition::Chinese);
     ASSERT_EQ(port.messages.size(), 1u);
-    EXPECT_EQ(port.messages[0].text, statusMessage(kUtf8Source, Edition::Chinese));
+    // The box names the source the status is about.
+    EXPECT_EQ(port.messages[0].text, std::string(statusMessage(kUtf8Source, Edition::Chinese)) + "\n\na.txt");
     EXPECT_EQ(port.messages[0].caption, "转换中...              ");
     EXPECT_EQ(port.messages[0].icon, MessageIcon::None);
 }
@@ -224,7 +225,9 @@ TEST_F(DialogLogicTest, NothingToConvertIsShownAsAWarning) {
     EXPECT_EQ(logic.convert({"", "Rich Text Format", "Tibetan Machine Web", "Unicode", "a.rtf", "b.rtf"}),
               kNothingConverted);
     ASSERT_EQ(port.messages.size(), 1u);
-    EXPECT_EQ(port.messages[0].text, statusMessage(kNothingConverted));
+    // The source and what was not found in it follow the status message.
+    EXPECT_EQ(port.messages[0].text,
+              std::string(statusMessage(kNothingConverted)) + "\n\na.rtf: no Tibetan Machine Web text found");
     EXPECT_EQ(port.messages[0].icon, MessageIcon::Exclamation);
 }
 
@@ -586,8 +589,25 @@ TEST_F(DialogLogicTest, AFailedRunLeavesNoTarget) {
     EXPECT_FALSE(isConversionDone(*logic.convert({"", "Text Document", "Unicode", "Wylie", scratch.file("missing.txt"),
                                                   scratch.file("old.txt")})));
     EXPECT_EQ(test::readFile(scratch.file("old.txt")), "keep");
-    ASSERT_EQ(real.messages.size(), 2u);
+    // A Wylie document taken for Unicode, a Unicode one taken for TMW.
+    writeFile(scratch.file("wylie.txt"), test::unicodeTextOf("bkra shis bde legs/ sangs rgyas chos dang tshogs kyi mchog"));
+    EXPECT_FALSE(isConversionDone(*logic.convert({"", "Text Document", "Unicode", "Wylie", scratch.file("wylie.txt"),
+                                                  scratch.file("new.txt")})));
+    writeFile(scratch.file("tibetan.txt"), test::unicodeTextOf("\u0F56\u0F40\u0FB2\u0F0B\u0F64\u0F72\u0F66"));
+    EXPECT_FALSE(isConversionDone(*logic.convert({"", "Text Document", "Tibetan Machine Web", "Wylie",
+                                                  scratch.file("tibetan.txt"), scratch.file("new.txt")})));
+    EXPECT_FALSE(test::fileExists(scratch.file("new.txt")));
+    // Every box names the file and the cause.
+    ASSERT_EQ(real.messages.size(), 4u);
+    EXPECT_NE(real.messages[0].text.find(scratch.file("latin.txt") + ": no Unicode Tibetan found"), std::string::npos)
+        << real.messages[0].text;
     EXPECT_NE(real.messages[1].text.find("missing.txt"), std::string::npos) << real.messages[1].text;
+    EXPECT_NE(real.messages[2].text.find(scratch.file("wylie.txt") +
+                                         ": no Unicode Tibetan found; the document looks like Wylie"),
+              std::string::npos)
+        << real.messages[2].text;
+    EXPECT_NE(real.messages[3].text.find(scratch.file("tibetan.txt")), std::string::npos) << real.messages[3].text;
+    for (const auto& m : real.messages) EXPECT_EQ(m.text.find("--from"), std::string::npos) << m.text;
 }
 
 }  // namespace

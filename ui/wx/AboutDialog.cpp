@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 
 #include "ui/wx/Look.h"
+#include "ui/wx/MixedText.h"
 
 namespace brellin::ui {
 
@@ -27,7 +28,11 @@ CAboutDlg::CAboutDlg(wxWindow* parent, const EditionTexts& texts)
     body->Add(new wxStaticBitmap(this, wxID_ANY, brellinPicture(96)), 0, wxRIGHT | wxALIGN_TOP, 18);
     body->Add(lines, 1, wxEXPAND);
 
-    auto* ok = new wxButton(this, wxID_OK, wxString::FromUTF8(texts.aboutOk));
+    // A Tibetan text on the button has its ink centred.
+    const wxString okText = wxString::FromUTF8(texts.aboutOk);
+    wxButton* ok = texts.edition == Edition::Tibetan
+                       ? newMixedButton(this, wxID_OK, okText, editionFont(texts), desktopFont())
+                       : new wxButton(this, wxID_OK, okText);
     ok->SetDefault();
     ok->SetFocus();
     SetEscapeId(wxID_OK);

@@ -95,6 +95,18 @@ wxString settingsPath(const EditionTexts& texts) {
     return wxString::FromUTF8(folder + "/dialog-" + texts.languageCode + ".ini");
 }
 
+// A button of the dialog; in the Tibetan edition its text is drawn with
+// its ink centred on the button, all of the dialog's buttons at one height.
+wxButton* newButton(wxWindow* parent, int id, const char* text, const EditionTexts& texts) {
+    if (texts.edition != Edition::Tibetan) return new wxButton(parent, id, wxString::FromUTF8(text));
+    std::vector<wxString> alike;
+    for (const char* t : {texts.sourceBrowse, texts.targetBrowse, texts.aboutButton, texts.helpButton,
+                          texts.convertButton, texts.work.openButton, texts.work.showFolderButton,
+                          texts.work.cancelButton})
+        alike.push_back(wxString::FromUTF8(t));
+    return newMixedButton(parent, id, wxString::FromUTF8(text), editionFont(texts), desktopFont(), alike);
+}
+
 // Sources dropped on the dialog: files and folders alike.
 class SourceDropTarget : public wxFileDropTarget {
 public:
@@ -289,8 +301,21 @@ CFontConversionDlg::CFontConversionDlg(Edition edition)
 
 void CFontConversionDlg::createControls() {
     // Banner: product name and version, the credits and where updates are.
-    auto* bannerBox = new wxStaticBoxSizer(wxVERTICAL, this);
-    banner_ = bannerBox->GetStaticBox();
+    // The banner's frame has no title; GTK's frame keeps room for an empty
+    // one, as high as the Tibetan font's tall line box in the Tibetan edition,
+    // which then has a frame of its own with no such room.
+    wxSizer* bannerBox = nullptr;
+    wxWindow* bannerFrame = nullptr;
+    if (logic_.edition() == Edition::Tibetan) {
+        auto* frame = new TitledFrame(this, wxEmptyString, editionFont(texts_), desktopFont());
+        bannerBox = frame->content();
+        banner_ = frame;
+        bannerFrame = frame;
+    } else {
+        auto* box = new wxStaticBoxSizer(wxVERTICAL, this);
+        bannerBox = box;
+        banner_ = box->GetStaticBox();
+    }
     // In the Tibetan edition the Latin words of these lines ("Brellin") are
     // in the desktop's font, not in the Tibetan font's oversized Latin.
     const bool tibetan = logic_.edition() == Edition::Tibetan;
@@ -323,18 +348,28 @@ void CFontConversionDlg::createControls() {
                            wxButton*& browse) {
         const wxFont desktop = desktopFont();
         const bool tibetan = logic_.edition() == Edition::Tibetan;
-        // A Tibetan frame title laid on the frame line has the line through
-        // its letters: in the Tibetan edition the title stands above the frame.
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, tibetan ? wxString() : utf8(caption));
-        wxSizer* side = box;
+        // The Tibetan edition's frame has its title on its line by the
+        // title's ink (see TitledFrame).
+        wxWindow* panel = nullptr;
+        wxSizer* inner = nullptr;
+        wxSizer* side = nullptr;
         if (tibetan) {
+            auto* frame = new TitledFrame(this, utf8(caption), editionFont(texts_), desktop,
+                                          {utf8(texts_.sourceGroup), utf8(texts_.targetGroup)});
+            panel = frame;
+            inner = frame->content();
             side = new wxBoxSizer(wxVERTICAL);
-            side->Add(new MixedLabel(this, utf8(caption), editionFont(texts_), desktop,
-                                     {utf8(texts_.sourceGroup), utf8(texts_.targetGroup)}),
-                      0, wxLEFT, 4);
-            side->Add(box, 1, wxEXPAND);
+            side->Add(frame, 1, wxEXPAND);
+            frames_.push_back(frame);
+            titles_.push_back(frame->title());
+        } else {
+            auto* box = new wxStaticBoxSizer(wxVERTICAL, this, utf8(caption));
+            panel = box->GetStaticBox();
+            inner = box;
+            side = box;
+            frames_.push_back(panel);
+            titles_.push_back(panel);
         }
-        wxWindow* panel = box->GetStaticBox();
         auto* grid = new wxFlexGridSizer(2, wxSize(12, 8));
         const wxFont labelTibetan = tibetan ? editionFont(texts_) : wxNullFont;
         const wxFont labelLatin = tibetan ? desktop : editionFont(texts_);
@@ -345,7 +380,7 @@ void CFontConversionDlg::createControls() {
                               wxSize(FromDIP(240), -1));
         // File names are Latin text: the desktop's font.
         name->SetFont(desktopFont());
-        browse = new wxButton(panel, browseId, utf8(browseText));
+        browse = newButton(panel, browseId, browseText, texts_);
         auto addRow = [&](const char* label, wxWindow* control) {
             // The label's ink centred on its control.
             auto* text = new MixedLabel(panel, utf8(label), labelTibetan, labelLatin);
@@ -358,7 +393,7 @@ void CFontConversionDlg::createControls() {
         addRow(texts_.fileNameLabel, name);
         grid->AddSpacer(0);
         grid->Add(browse, 0, wxALIGN_RIGHT);
-        box->Add(grid, 1, wxEXPAND | wxALL, 10);
+        inner->Add(grid, 1, wxEXPAND | wxALL, 10);
         return side;
     };
     auto* sides = new wxBoxSizer(wxHORIZONTAL);
@@ -382,18 +417,18 @@ void CFontConversionDlg::createControls() {
     auto* progress = new wxBoxSizer(wxHORIZONTAL);
     gauge_ = new wxGauge(this, wxID_ANY, 1, wxDefaultPosition, wxSize(FromDIP(200), -1));
     progressText_ = new MixedLabel(this, wxEmptyString, lineTibetan, lineLatin, sample);
-    cancel_ = new wxButton(this, kIdCancel, utf8(texts_.work.cancelButton));
+    cancel_ = newButton(this, kIdCancel, texts_.work.cancelButton, texts_);
     progress->Add(gauge_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     progress->Add(progressText_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     progress->Add(cancel_, 0, wxALIGN_CENTER_VERTICAL);
     progressRow_ = progress;
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    about_ = new wxButton(this, kIdAbout, utf8(texts_.aboutButton));
-    help_ = new wxButton(this, kIdHelp, utf8(texts_.helpButton));
-    open_ = new wxButton(this, kIdOpen, utf8(texts_.work.openButton));
-    showFolder_ = new wxButton(this, kIdShowFolder, utf8(texts_.work.showFolderButton));
-    convert_ = new wxButton(this, kIdConvert, utf8(texts_.convertButton));
+    about_ = newButton(this, kIdAbout, texts_.aboutButton, texts_);
+    help_ = newButton(this, kIdHelp, texts_.helpButton, texts_);
+    open_ = newButton(this, kIdOpen, texts_.work.openButton, texts_);
+    showFolder_ = newButton(this, kIdShowFolder, texts_.work.showFolderButton, texts_);
+    convert_ = newButton(this, kIdConvert, texts_.convertButton, texts_);
     open_->Disable();
     showFolder_->Disable();
     buttons->Add(about_, 0, wxRIGHT, 8);
@@ -404,7 +439,8 @@ void CFontConversionDlg::createControls() {
     buttons->Add(convert_);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(bannerBox, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+    if (bannerFrame != nullptr) top->Add(bannerFrame, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+    else top->Add(bannerBox, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
     top->Add(sides, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
     top->Add(status_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
     top->Add(progress, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
@@ -669,6 +705,11 @@ void CFontConversionDlg::logPlaces() {
     const char* labelNames[] = {"source-encoding-label", "source-format-label", "source-name-label",
                                 "target-encoding-label", "target-format-label", "target-name-label"};
     for (std::size_t i = 0; i < labels_.size() && i < 6; ++i) testLogPlace(labelNames[i], labels_[i]);
+    const char* sideNames[] = {"source", "target"};
+    for (std::size_t i = 0; i < frames_.size() && i < 2; ++i) {
+        testLogPlace(std::string(sideNames[i]) + "-frame", frames_[i]);
+        testLogPlace(std::string(sideNames[i]) + "-title", titles_[i]);
+    }
     testLog("list-item-height", {std::to_string(sourceEncoding_->itemHeight()),
                                  std::to_string(sourceEncoding_->GetCount())});
     testLog("ready", {texts_.languageCode});

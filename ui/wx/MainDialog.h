@@ -145,6 +145,8 @@ private:
     wxSizer* progressRow_ = nullptr;
     wxWindow* banner_ = nullptr;
     std::vector<wxWindow*> labels_;  // the row labels, source side first
+    std::vector<wxWindow*> frames_;  // the frames of the source and target sides
+    std::vector<wxWindow*> titles_;  // their titles (the frame itself where the title is on it)
     wxWindow* sidesPanel_ = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 
 #include "ui/wx/Look.h"
+#include "ui/wx/MixedText.h"
 #include "ui/wx/TestLog.h"
 
 namespace brellin::ui {
@@ -44,15 +45,22 @@ public:
 
         auto* buttons = new wxBoxSizer(wxHORIZONTAL);
         buttons->AddStretchSpacer();
+        // Tibetan texts on the buttons have their ink centred, all at one height.
+        auto button = [&](wxWindowID id, const char* text) -> wxButton* {
+            if (texts.edition != Edition::Tibetan) return new wxButton(this, id, wxString::FromUTF8(text));
+            return newMixedButton(this, id, wxString::FromUTF8(text), editionFont(texts), desktopFont(),
+                                  {wxString::FromUTF8(texts.yesButton), wxString::FromUTF8(texts.noButton),
+                                   wxString::FromUTF8(texts.okButton)});
+        };
         wxButton* first = nullptr;
         if (yesNo) {
-            first = new wxButton(this, wxID_YES, wxString::FromUTF8(texts.yesButton));
-            auto* no = new wxButton(this, wxID_NO, wxString::FromUTF8(texts.noButton));
+            first = button(wxID_YES, texts.yesButton);
+            auto* no = button(wxID_NO, texts.noButton);
             buttons->Add(no, 0, wxRIGHT, 8);
             buttons->Add(first);
             SetEscapeId(wxID_NO);
         } else {
-            first = new wxButton(this, wxID_OK, wxString::FromUTF8(texts.okButton));
+            first = button(wxID_OK, texts.okButton);
             buttons->Add(first);
             SetEscapeId(wxID_OK);
         }

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 
+#include <wx/button.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 
 #include "ui/wx/Look.h"
 
@@ -80,13 +82,13 @@ int MixedTextPainter::ascent(bool tibetan, const wxString& text) const {
     return h - descent;
 }
 
-void MixedTextPainter::measure(const std::vector<wxString>& texts) {
+void MixedTextPainter::measure(const std::vector<wxString>& texts, bool latinRoom) {
     wxString samples[2];
     for (const wxString& text : texts)
         for (const Run& run : runs(text)) samples[run.tibetan ? 1 : 0] += run.text;
     // Latin text always has room for capitals and descenders, so that lists
     // of different items keep one height.
-    samples[0] += "Hg";
+    if (latinRoom) samples[0] += "Hg";
     bool any = false;
     for (int tibetan = 0; tibetan < 2; ++tibetan) {
         if (samples[tibetan].empty()) continue;
@@ -202,5 +204,93 @@ MixedLabel::MixedLabel(wxWindow* parent, const wxString& text, const wxFont& tib
 }
 
 wxSize MixedLabel::DoGetBestSize() const { return wxSize(painter_.width(text_) + 2, painter_.height()); }
+
+// ---- TitledFrame -----------------------------------------------------------
+
+TitledFrame::TitledFrame(wxWindow* parent, const wxString& title, const wxFont& tibetan, const wxFont& latin,
+                         const std::vector<wxString>& alike)
+    : wxPanel(parent, wxID_ANY) {
+    // The parent's colour, which the title's label paints behind its text.
+    SetBackgroundColour(parent->GetBackgroundColour());
+    content_ = new wxBoxSizer(wxVERTICAL);
+    if (!title.empty()) {
+        title_ = new MixedLabel(this, title, tibetan, latin, alike);
+        content_->Add(title_, 0, wxLEFT, 8);
+    }
+    SetSizer(content_);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        wxPaintDC dc(this);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        // The desktop's frame colour; the line through the middle of the title's ink band.
+        dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW)));
+        const wxSize size = GetClientSize();
+        int top = 0;
+        if (title_ != nullptr) {
+            const wxRect t = title_->GetRect();
+            top = t.y + t.height / 2;
+            const int gapLeft = t.x - 3, gapRight = t.GetRight() + 4;
+            dc.DrawRectangle(0, top, gapLeft, 1);
+            dc.DrawRectangle(gapRight, top, size.x - gapRight, 1);
+        } else {
+            dc.DrawRectangle(0, 0, size.x, 1);
+        }
+        dc.DrawRectangle(0, top, 1, size.y - top);
+        dc.DrawRectangle(size.x - 1, top, 1, size.y - top);
+        dc.DrawRectangle(0, size.y - 1, size.x, 1);
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        Refresh();
+        e.Skip();
+    });
+}
+
+// ---- Button labels ---------------------------------------------------------
+
+namespace {
+
+// The text in `colour` on a transparent picture `h` high, its ink centred:
+// drawn black on white, the darkness of each pixel becomes its opacity.
+wxBitmap labelPicture(const MixedTextPainter& painter, int h, const wxString& text, const wxColour& colour) {
+    const int w = painter.width(text) + 2;
+    wxBitmap drawn(w, h, 24);
+    {
+        wxMemoryDC dc(drawn);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetTextForeground(*wxBLACK);
+        painter.draw(dc, text, wxRect(0, 0, w, h), 1);
+    }
+    wxImage image = drawn.ConvertToImage();
+    image.InitAlpha();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int grey = (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3;
+            image.SetAlpha(x, y, static_cast<unsigned char>(255 - grey));
+            image.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
+        }
+    }
+    return wxBitmap(image);
+}
+
+}  // namespace
+
+wxButton* newMixedButton(wxWindow* parent, wxWindowID id, const wxString& text, const wxFont& tibetan,
+                         const wxFont& latin, const std::vector<wxString>& alike) {
+    // A button made without a text label holds only its picture (GTK then
+    // gives it no label line of its own).
+    auto* button = new wxButton(parent, id, text, wxDefaultPosition, wxDefaultSize, wxBU_NOTEXT);
+    // The picture is as high as the band of all the texts; this text's own
+    // ink is centred in it.
+    MixedTextPainter all(tibetan, latin, 3);
+    std::vector<wxString> measured = alike;
+    measured.push_back(text);
+    all.measure(measured);
+    MixedTextPainter own(tibetan, latin, 3);
+    own.measure({text}, false);
+    const int h = all.height();
+    // A disabled button's picture is dimmed by GTK, as its text would be.
+    button->SetBitmap(labelPicture(own, h, text, wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)));
+    return button;
+}
 
 }  // namespace brellin::ui

@@ -10,11 +10,14 @@
 
 #include <wx/font.h>
 #include <wx/odcombo.h>
+#include <wx/panel.h>
 #include <wx/string.h>
 #include <wx/window.h>
 
 #include "ui/Editions.h"
 
+class wxButton;
+class wxSizer;
 class wxDC;
 
 namespace brellin::ui {
@@ -24,8 +27,9 @@ public:
     // `tibetan` is used for Tibetan runs when it is Ok(), `latin` for the rest.
     MixedTextPainter(const wxFont& tibetan, const wxFont& latin, int padding);
 
-    // Measures the ink of the texts; height() then holds each of them.
-    void measure(const std::vector<wxString>& texts);
+    // Measures the ink of the texts; height() then holds each of them. With
+    // `latinRoom`, the band also holds Latin capitals and descenders.
+    void measure(const std::vector<wxString>& texts, bool latinRoom = true);
     int height() const { return inkBottom_ - inkTop_ + 2 * padding_; }
     int width(const wxString& text) const;
     // Draws the text from x, its ink centred vertically in the rectangle.
@@ -88,5 +92,30 @@ private:
     wxString text_;
     MixedTextPainter painter_;
 };
+
+// A frame with its title standing on its top line, the line left out behind
+// the title. GTK lays a frame's text title by the font's line box, which for
+// the Tibetan font is tall below the letters: the line runs through them, and
+// an empty title still takes that height above the frame. An empty `title`:
+// a frame without one.
+class TitledFrame : public wxPanel {
+public:
+    TitledFrame(wxWindow* parent, const wxString& title, const wxFont& tibetan, const wxFont& latin,
+                const std::vector<wxString>& alike = {});
+    // Where the frame's content goes, below the title.
+    wxSizer* content() const { return content_; }
+    wxWindow* title() const { return title_; }
+
+private:
+    MixedLabel* title_ = nullptr;  // none for a frame without a title
+    wxSizer* content_;
+};
+
+// A button whose text is a picture drawn by a MixedTextPainter, its ink
+// centred: GTK centres a text label by its line box, and the Tibetan font's
+// line box is tall below its letters, so such a label sits high on its
+// button. `alike`: the texts of buttons that should be as high as this one.
+wxButton* newMixedButton(wxWindow* parent, wxWindowID id, const wxString& text, const wxFont& tibetan,
+                         const wxFont& latin, const std::vector<wxString>& alike = {});
 
 }  // namespace brellin::ui
