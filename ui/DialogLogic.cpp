@@ -134,6 +134,17 @@ ManyFilesOutcome runManyFiles(const std::vector<brellin::cli::BatchJob>& jobs, c
     return outcome;
 }
 
+// The command line's advice ("...: try --from NAME") names an option the
+// dialog does not have; the dialog's texts end before it.
+static std::string withoutCommandAdvice(std::string message) {
+    // The advice runs to the end of the message or of its bracket.
+    if (const std::string::size_type advice = message.find(": try --from"); advice != std::string::npos) {
+        const std::string::size_type close = message.find(')', advice);
+        message.erase(advice, close == std::string::npos ? std::string::npos : close - advice);
+    }
+    return message;
+}
+
 std::string manyFilesSummary(const EditionTexts& texts, const ManyFilesOutcome& outcome) {
     std::string text = brellin::cli::formatSummary(outcome.converted, outcome.failures);
     if (outcome.notStarted > 0) {
@@ -147,7 +158,7 @@ std::string manyFilesSummary(const EditionTexts& texts, const ManyFilesOutcome& 
     if (!outcome.failures.empty()) {
         text += "\n";
         for (const brellin::cli::BatchFailure& f : outcome.failures)
-            text += brellin::cli::formatFailureLine(f.source, f.message) + "\n";
+            text += brellin::cli::formatFailureLine(f.source, withoutCommandAdvice(f.message)) + "\n";
     }
     if (outcome.cancelled) text += "\n" + std::string(texts.work.cancelled) + "\n";
     while (!text.empty() && text.back() == '\n') text.pop_back();
@@ -332,10 +343,7 @@ std::string failureCause(Edition edition, StatusCode status, const std::string& 
     // the encodings it looks like by their names in the edition's list.
     const Inspection found = inspectFile(request.sourcePath);
     const EncodingId chosen = findEncoding(request.sourceEncoding.c_str());
-    std::string hint = nothingFoundHint(found, chosen);
-    // The command's advice ("try --from NAME") is not the dialog's.
-    if (const std::string::size_type advice = hint.find(": try --from"); advice != std::string::npos)
-        hint.erase(advice);
+    std::string hint = withoutCommandAdvice(nothingFoundHint(found, chosen));
     std::string looksLike;
     for (EncodingId e : found.candidates) {
         if (e == chosen) continue;

@@ -563,6 +563,9 @@ TEST_F(DialogLogicTest, ManyFilesIntoAFolderListTheFailures) {
     EXPECT_EQ(port.messages[0].icon, MessageIcon::Exclamation);
     EXPECT_NE(port.messages[0].text.find("Converted 3 of 4 files"), std::string::npos) << port.messages[0].text;
     EXPECT_NE(port.messages[0].text.find(scratch.file("latin.txt") + ": "), std::string::npos) << port.messages[0].text;
+    // The command line's advice names an option the dialog does not have.
+    EXPECT_EQ(port.messages[0].text.find("--from"), std::string::npos) << port.messages[0].text;
+    EXPECT_NE(port.messages[0].text.find("(no Unicode Tibetan found)"), std::string::npos) << port.messages[0].text;
 
     // A file is no folder to convert into.
     port.messages.clear();
