@@ -2,14 +2,19 @@
 // Word packages: the story parts (document, headers, footers, footnotes,
 // endnotes, comments) are streamed through; each text run (w:r) is read as a
 // small tree, converted when it holds text of the source encoding, and
-// written back as one run per font; everything else is copied as read.
-// fontTable.xml gains the fonts the converted runs use.
+// written back as one run per font; everything else, and every run left as it
+// was, is copied as the bytes it was read from. The paragraphs of a text box
+// (w:txbxContent, in a drawing, a VML shape or either branch of
+// mc:AlternateContent) sit inside a run: that run is copied around them and
+// they are converted as the story's own. fontTable.xml gains the fonts the
+// converted runs use.
 #include <set>
 #include <string_view>
 
 #include "engine/office/OfficePackage.h"
 #include "engine/office/RunPieces.h"
 #include "engine/office/WordStyles.h"
+#include "engine/package/XmlScanner.h"
 #include "engine/tables/FontFamilies.h"
 
 namespace brellin {
@@ -100,6 +105,7 @@ private:
     bool isRun(const std::string& name) const { return name == names_.r; }
     // The qualified names looked up for every run, made once per prefix.
     struct Names {
+        std::string rPrOpen, rPrClose;  // "<w:rPr", "</w:rPr>"
         std::string r, rPr, rFonts, rStyle, val, t, delText, sym, font, charCode, p, pStyle;
         // Written into converted runs' properties.
         std::string cs, lang, bidi, ascii, hAnsi, eastAsia, hint;
@@ -109,7 +115,7 @@ private:
     };
     void setPrefix(const std::string& prefix) {
         w_ = prefix;
-        names_ = {q("r"), q("rPr"), q("rFonts"), q("rStyle"), q("val"), q("t"), q("delText"), q("sym"), q("font"),
+        names_ = {"<" + q("rPr"), "</" + q("rPr") + ">", q("r"), q("rPr"), q("rFonts"), q("rStyle"), q("val"), q("t"), q("delText"), q("sym"), q("font"),
                   q("char"), q("p"), q("pStyle"), q("cs"), q("lang"), q("bidi"), q("ascii"), q("hAnsi"),
                   q("eastAsia"), q("hint"),
                   {q("asciiTheme"), q("hAnsiTheme"), q("eastAsiaTheme"), q("cstheme")},
@@ -136,10 +142,17 @@ private:
     void flushWritten(std::string& out);
     // Elements that may sit between the runs of one syllable without
     // ending it: proofing marks, bookmarks, comment ranges, permissions.
-    bool isTransparent(const XmlStream& x) const;
+    bool isTransparent(const XmlScanner& x) const;
+    // A run or a mark waiting in the group, with the bytes it was read from.
+    struct GroupItem {
+        XmlNode node;
+        std::string raw;
+    };
+    // The bytes of a run's w:rPr as written ("" when it has none).
+    std::string_view rPrBytes(const GroupItem& run) const;
     void piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces) const;
     bool flushGroup(std::string& out);
-    void writeRun(std::string& out, const XmlNode& run, const std::vector<RunSegment>& segments);
+    void writeRun(std::string& out, const GroupItem& run, const std::vector<RunSegment>& segments);
     void setFonts(XmlNode& rPr, const std::string& font, bool unicode) const;
 
     Conversion& c_;
@@ -154,17 +167,33 @@ private:
     mutable std::vector<std::pair<std::string, int>> glyphFonts_;
     int glyphFontOf(const std::string& name) const;
     std::string paragraphStyle_;
+    std::vector<std::string> outerParagraphStyles_;  // of the paragraphs around a text box's
     XmlNode lastRun_;           // the last converted run, not yet written
     std::string lastRunProperties_;
     bool haveLastRun_ = false;
     static constexpr std::size_t kWrittenKept = 8;
     std::vector<WrittenProperties> written_;  // up to kWrittenKept, replaced in turn
     std::size_t nextWritten_ = 0;
-    std::vector<XmlNode> group_;  // runs and transparent elements waiting for the end of the syllable
+    std::vector<GroupItem> group_;  // runs and transparent elements waiting for the end of the syllable
     bool changed_ = false;
 };
 
-bool StoryConverter::isTransparent(const XmlStream& x) const {
+std::string_view StoryConverter::rPrBytes(const GroupItem& run) const {
+    const std::string_view raw(run.raw);
+    const std::size_t at = raw.find(names_.rPrOpen);
+    if (at == std::string_view::npos || at + names_.rPrOpen.size() >= raw.size()) return {};
+    const char after = raw[at + names_.rPrOpen.size()];
+    if (after == '/') {
+        const std::size_t close = raw.find('>', at);
+        return raw.substr(at, close + 1 - at);
+    }
+    if (after != '>' && after != ' ' && after != '\t' && after != '\n' && after != '\r') return {};
+    const std::size_t close = raw.find(names_.rPrClose, at);
+    if (close == std::string_view::npos) return {};
+    return raw.substr(at, close + names_.rPrClose.size() - at);
+}
+
+bool StoryConverter::isTransparent(const XmlScanner& x) const {
     if (!x.isEmptyElement()) return false;
     static constexpr std::string_view kLocal[] = {"proofErr",          "bookmarkStart",   "bookmarkEnd",
                                                   "commentRangeStart", "commentRangeEnd", "permStart",
@@ -353,8 +382,10 @@ const StoryConverter::WrittenProperties& StoryConverter::writtenProperties(const
     return w;
 }
 
-void StoryConverter::writeRun(std::string& out, const XmlNode& run, const std::vector<RunSegment>& segments) {
+void StoryConverter::writeRun(std::string& out, const GroupItem& item, const std::vector<RunSegment>& segments) {
+    const XmlNode& run = item.node;
     const XmlNode* sourceRPr = run.child(names_.rPr);
+    // The properties as written key the written properties made of them.
     std::string sourceText;
     bool sourceTextMade = false;
     for (const RunSegment& segment : segments) {
@@ -363,7 +394,10 @@ void StoryConverter::writeRun(std::string& out, const XmlNode& run, const std::v
         r.attributes = run.attributes;
         const WrittenProperties* properties = nullptr;
         if (segment.font != kOriginalSegment) {
-            if (!sourceTextMade && sourceRPr != nullptr) appendNode(sourceText, *sourceRPr);
+            if (!sourceTextMade && sourceRPr != nullptr) {
+                sourceText.assign(rPrBytes(item));
+                if (sourceText.empty()) appendNode(sourceText, *sourceRPr);
+            }
             sourceTextMade = true;
             properties = &writtenProperties(sourceRPr, sourceText, segment.font);
         } else if (sourceRPr != nullptr) {
@@ -432,8 +466,8 @@ bool StoryConverter::flushGroup(std::string& out) {
     std::vector<std::vector<RunPiece>> pieces(group_.size());
     std::vector<std::vector<RunPiece>*> runs;
     for (std::size_t i = 0; i < group_.size(); ++i) {
-        if (!isRun(group_[i].name)) continue;
-        piecesOf(group_[i], pieces[i]);
+        if (!isRun(group_[i].node.name)) continue;
+        piecesOf(group_[i].node, pieces[i]);
         runs.push_back(&pieces[i]);
     }
     std::vector<std::size_t> sizes;
@@ -441,13 +475,13 @@ bool StoryConverter::flushGroup(std::string& out) {
     if (c_.direction == Direction::UnicodeToLegacy) keepSyllablesWhole(runs);
     std::vector<bool> touched(group_.size(), false);
     for (std::size_t i = 0, k = 0; i < group_.size(); ++i)
-        if (isRun(group_[i].name)) touched[i] = pieces[i].size() != sizes[k++];
+        if (isRun(group_[i].node.name)) touched[i] = pieces[i].size() != sizes[k++];
     bool ok = true;
     for (std::size_t i = 0; i < group_.size(); ++i) {
-        const XmlNode& item = group_[i];
-        if (!isRun(item.name) || (!hasUnits(pieces[i]) && !touched[i])) {
+        const GroupItem& item = group_[i];
+        if (!isRun(item.node.name) || (!hasUnits(pieces[i]) && !touched[i])) {
             flushWritten(out);
-            appendNode(out, item);
+            out += item.raw;
             continue;
         }
         // A run that gave its whole text to the syllable before it goes.
@@ -467,42 +501,51 @@ bool StoryConverter::flushGroup(std::string& out) {
 
 bool StoryConverter::convert(ZipPackage& package, int entry, PartOutput& output, bool& changed, std::string& problem) {
     std::string& out = output.buffer();
-    XmlStream x;
+    XmlScanner x;
     if (!x.open(package, entry)) {
         problem = x.problem();
         return false;
     }
     out.clear();
-    bool first = true;
     bool ok = true;
     while (x.next()) {
-        if (first) {
-            out += x.declaration();
-            first = false;
-        }
         if (x.kind() == XmlStream::Kind::Start) {
             if (x.depth() == 0) {
                 const std::string p = namespacePrefix(x.attributes(), kWordprocessingNamespace);
                 if (!p.empty()) setPrefix(p);
             }
             if (isRun(x.name())) {
-                XmlNode run;
-                if (!x.readSubtree(run)) break;
-                group_.push_back(std::move(run));
-                continue;
-            }
-            if (!group_.empty() && isTransparent(x)) {
-                XmlNode mark;
-                mark.name = x.name();
-                mark.attributes = x.attributes();
+                GroupItem run;
+                const XmlScanner::Subtree read = x.readSubtree(run.node, &run.raw, "txbxContent");
+                if (read == XmlScanner::Subtree::Failed) break;
+                if (read == XmlScanner::Subtree::Done) {
+                    group_.push_back(std::move(run));
+                    continue;
+                }
+                // A run holding a text box: copied as it is up to the box,
+                // whose paragraphs come next through this loop.
+                ok = flushGroup(out) && ok;
+                out += run.raw;
+            } else if (!group_.empty() && isTransparent(x)) {
+                GroupItem mark;
+                mark.node.name = x.name();
+                mark.node.attributes = x.attributes();
+                mark.raw.assign(x.raw());
                 group_.push_back(std::move(mark));
                 continue;
             }
-            if (x.name() == names_.p) paragraphStyle_.clear();
+            if (x.name() == names_.p && !x.isEmptyElement()) {
+                outerParagraphStyles_.push_back(paragraphStyle_);
+                paragraphStyle_.clear();
+            }
             if (x.name() == names_.pStyle)
                 if (const std::string* v = x.attribute(names_.val)) paragraphStyle_ = *v;
         }
         ok = flushGroup(out) && ok;
+        if (x.kind() == XmlStream::Kind::End && x.name() == names_.p && !outerParagraphStyles_.empty()) {
+            paragraphStyle_ = std::move(outerParagraphStyles_.back());
+            outerParagraphStyles_.pop_back();
+        }
         x.appendCurrent(out);
         if (!output.spillIfLarge()) {
             problem = output.problem();
