@@ -91,10 +91,10 @@ long referenceValue(std::string_view digits, bool hex) {
 
 }  // namespace
 
-bool XmlScanner::fail(const std::string& why) {
+bool XmlScanner::fail(const std::string& why, std::size_t at) {
     if (problem_.empty())
         problem_ = "the part " + partName_ + " is not well-formed XML: " + why + " (at byte " +
-                   std::to_string(discarded_ + pos_) + ")";
+                   std::to_string(discarded_ + (at == std::string::npos ? pos_ : at)) + ")";
     return false;
 }
 
@@ -132,13 +132,33 @@ bool XmlScanner::fill(std::size_t atLeast) {
         }
         buffer_.resize(old + static_cast<std::size_t>(n));
         if (n == 0) atEnd_ = true;
+        if (!checkArrived()) return false;
     }
     return true;
+}
+
+// The bytes that came in are checked once, in long stretches, not token by
+// token; a character cut at the end of the buffer waits for its rest.
+bool XmlScanner::checkArrived() {
+    if (transcoding_) return true;
+    std::size_t to = buffer_.size();
+    if (!atEnd_) {
+        std::size_t back = 0;
+        while (back < 3 && to - back > checked_ &&
+               (static_cast<unsigned char>(buffer_[to - back - 1]) & 0xC0) == 0x80)
+            ++back;
+        if (to - back > checked_ && static_cast<unsigned char>(buffer_[to - back - 1]) >= 0xC0) to -= back + 1;
+    }
+    if (to <= checked_) return true;
+    const std::size_t from = checked_;
+    checked_ = to;
+    return checkCharacters(from, to);
 }
 
 // Package parts are UTF-8 in practice; one that says otherwise (a byte order
 // mark of UTF-16, an encoding declared) is read whole and transcoded.
 bool XmlScanner::transcodeIfNeeded() {
+    transcoding_ = true;  // nothing is checked before the encoding is known
     if (fromEntry_) fill(kReadBytes);
     if (!problem_.empty()) return false;
     std::string from;
@@ -159,9 +179,11 @@ bool XmlScanner::transcodeIfNeeded() {
             }
         }
     }
-    if (from.empty()) return true;
+    transcoding_ = from.empty() ? false : true;
+    if (from.empty()) return checkArrived();
     while (fill(buffer_.size() + 1)) {
     }
+    transcoding_ = false;
     if (!problem_.empty()) return false;
     iconv_t cd = iconv_open("UTF-8", from.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1)) return fail("an encoding this reader does not know (" + from + ")");
@@ -195,7 +217,8 @@ bool XmlScanner::transcodeIfNeeded() {
     buffer_ = std::move(out);
     atEnd_ = true;
     pos_ = 0;
-    return true;
+    checked_ = 0;
+    return checkArrived();
 }
 
 bool XmlScanner::checkCharacters(std::size_t from, std::size_t to) {
@@ -216,7 +239,8 @@ bool XmlScanner::checkCharacters(std::size_t from, std::size_t to) {
             if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
                 char hex[8];
                 std::snprintf(hex, sizeof hex, "%02X", c);
-                return fail(std::string("a control character (U+00") + hex + ") XML does not allow");
+                return fail(std::string("a control character (U+00") + hex + ") XML does not allow",
+                            static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(buffer_.data())));
             }
             ++p;
             continue;
@@ -232,7 +256,9 @@ bool XmlScanner::checkCharacters(std::size_t from, std::size_t to) {
             code = (code << 6) | (p[i] & 0x3F);
         }
         if (ok) ok = (length != 3 || code >= 0x800) && (length != 4 || code >= 0x10000) && isXmlCharacter(code);
-        if (!ok) return fail("bytes that are not UTF-8 (or a character XML does not allow)");
+        if (!ok)
+            return fail("bytes that are not UTF-8 (or a character XML does not allow)",
+                        static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(buffer_.data())));
         p += length;
     }
     return true;
@@ -302,11 +328,18 @@ XmlScanner::Scan XmlScanner::scanStartTag(std::size_t at) {
         while (i < size && isBlank(s[i])) ++i;
         if (i >= size) return Scan::NeedMore;
         if (s[i] != '"' && s[i] != '\'') return fail("an attribute value not in quotes"), Scan::Failed;
-        const void* close = std::memchr(s + i + 1, s[i], size - i - 1);
-        if (close == nullptr) return Scan::NeedMore;
+        const char quote = s[i];
+        std::size_t j = i + 1;
+        bool special = false;
+        while (j < size && s[j] != quote) {
+            special = special || s[j] == '<' || s[j] == '&';
+            ++j;
+        }
+        if (j >= size) return Scan::NeedMore;
         r.valueBegin = i + 1;
-        r.valueEnd = static_cast<std::size_t>(static_cast<const char*>(close) - s);
-        i = r.valueEnd + 1;
+        r.valueEnd = j;
+        r.special = special;
+        i = j + 1;
         ranges_.push_back(r);
     }
     // The whole tag is here: check it.
@@ -314,9 +347,11 @@ XmlScanner::Scan XmlScanner::scanStartTag(std::size_t at) {
     const auto nameOf = [&](const Range& r) { return std::string_view(s + r.nameBegin, r.nameEnd - r.nameBegin); };
     for (std::size_t a = 0; a < ranges_.size(); ++a) {
         const Range& r = ranges_[a];
-        if (std::memchr(s + r.valueBegin, '<', r.valueEnd - r.valueBegin) != nullptr)
-            return fail("a < inside an attribute value"), Scan::Failed;
-        if (!checkReferences(r.valueBegin, r.valueEnd)) return Scan::Failed;
+        if (r.special) {
+            if (std::memchr(s + r.valueBegin, '<', r.valueEnd - r.valueBegin) != nullptr)
+                return fail("a < inside an attribute value"), Scan::Failed;
+            if (!checkReferences(r.valueBegin, r.valueEnd)) return Scan::Failed;
+        }
         if (ranges_.size() <= 32) {
             for (std::size_t b2 = 0; b2 < a; ++b2)
                 if (nameOf(ranges_[b2]) == nameOf(r))
@@ -376,7 +411,7 @@ XmlScanner::Scan XmlScanner::scanToken() {
             for (std::size_t i = at; i < end_; ++i)
                 if (!isBlank(s[i])) return fail(rootSeen_ ? "text after the root element" : "text before the root element"), Scan::Failed;
         }
-        if (!checkCharacters(at, end_) || !checkReferences(at, end_)) return Scan::Failed;
+        if (!checkReferences(at, end_)) return Scan::Failed;
         kind_ = Kind::Text;
         depth_ = static_cast<int>(open_.size());
         return Scan::Token;
@@ -388,9 +423,7 @@ XmlScanner::Scan XmlScanner::scanToken() {
         return f == std::string_view::npos ? f : f + close.size();
     };
     if (c == '/') {
-        const Scan r = scanEndTag(at);
-        if (r == Scan::Token && !checkCharacters(at, end_)) return Scan::Failed;
-        return r;
+        return scanEndTag(at);
     }
     if (c == '?') {
         const std::size_t e = closing("?>", at + 2);
@@ -404,7 +437,7 @@ XmlScanner::Scan XmlScanner::scanToken() {
         end_ = e;
         kind_ = Kind::Markup;
         depth_ = static_cast<int>(open_.size());
-        return checkCharacters(at, end_) ? Scan::Token : Scan::Failed;
+        return Scan::Token;
     }
     if (c == '!') {
         if (size - at < 9) {
@@ -429,11 +462,9 @@ XmlScanner::Scan XmlScanner::scanToken() {
         }
         kind_ = Kind::Markup;
         depth_ = static_cast<int>(open_.size());
-        return checkCharacters(at, end_) ? Scan::Token : Scan::Failed;
+        return Scan::Token;
     }
-    const Scan r = scanStartTag(at);
-    if (r == Scan::Token && !checkCharacters(at, end_)) return Scan::Failed;
-    return r;
+    return scanStartTag(at);
 }
 
 bool XmlScanner::next() {
@@ -441,6 +472,7 @@ bool XmlScanner::next() {
     if (pos_ >= kCompactFrom) {
         buffer_.erase(0, pos_);
         discarded_ += pos_;
+        checked_ -= pos_;
         pos_ = 0;
     }
     for (;;) {
@@ -484,9 +516,13 @@ const std::string& XmlScanner::text() {
 
 void XmlScanner::decode(std::string_view raw, bool attributeValue, std::string& out) {
     out.clear();
-    const bool plain = raw.find('&') == std::string_view::npos && raw.find('\r') == std::string_view::npos &&
-                       (!attributeValue || (raw.find('\t') == std::string_view::npos &&
-                                            raw.find('\n') == std::string_view::npos));
+    bool plain = true;
+    for (char ch : raw) {
+        if (ch == '&' || ch == '\r' || (attributeValue && (ch == '\t' || ch == '\n'))) {
+            plain = false;
+            break;
+        }
+    }
     if (plain) {
         out.assign(raw);
         return;

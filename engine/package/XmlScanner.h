@@ -83,12 +83,13 @@ public:
 
 private:
     enum class Scan { Token, NeedMore, Failed };
-    bool fail(const std::string& why);
+    bool fail(const std::string& why, std::size_t at = std::string::npos);
     bool fill(std::size_t atLeast);
     Scan scanToken();
     Scan scanStartTag(std::size_t at);
     Scan scanEndTag(std::size_t at);
     bool checkCharacters(std::size_t from, std::size_t to);
+    bool checkArrived();
     bool checkReferences(std::size_t from, std::size_t to);
     bool transcodeIfNeeded();
 
@@ -103,6 +104,8 @@ private:
     std::size_t end_ = 0;
     uint64_t discarded_ = 0;  // bytes dropped from the front of buffer_
     std::size_t declarationAt_ = 0;
+    std::size_t checked_ = 0;  // buffer_ up to here holds only allowed characters
+    bool transcoding_ = false;
     Kind kind_ = Kind::Markup;
     std::string name_;
     std::string text_;
@@ -114,6 +117,7 @@ private:
     // The attributes of the current start tag: name and value ranges.
     struct Range {
         std::size_t nameBegin, nameEnd, valueBegin, valueEnd;
+        bool special;  // the value holds a < or an &
     };
     std::vector<Range> ranges_;
     bool attributesRead_ = false;

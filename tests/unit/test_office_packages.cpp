@@ -105,9 +105,9 @@ TEST(OfficePackages, ScannerRefusesWhatAParserRefuses) {
     };
     for (const std::string& xml : bad) {
         XmlScanner x;
-        ASSERT_TRUE(x.openMemory(xml, "part.xml"));
-        while (x.next()) {
-        }
+        if (x.openMemory(xml, "part.xml"))  // characters XML leaves out are refused as the bytes arrive
+            while (x.next()) {
+            }
         EXPECT_NE(x.problem().find("not well-formed"), std::string::npos) << xml;
         XmlStream parser;
         ASSERT_TRUE(parser.openMemory(xml, "part.xml"));
