@@ -8,6 +8,7 @@
 // mc:AlternateContent) sit inside a run: that run is copied around them and
 // they are converted as the story's own. fontTable.xml gains the fonts the
 // converted runs use.
+#include <memory>
 #include <set>
 #include <string_view>
 
@@ -143,14 +144,23 @@ private:
     // Elements that may sit between the runs of one syllable without
     // ending it: proofing marks, bookmarks, comment ranges, permissions.
     bool isTransparent(const XmlScanner& x) const;
+    // A run's w:rPr as written, read once for the runs that share it (a
+    // document's runs share a handful of property sets).
+    struct RunProperties {
+        std::string raw;
+        XmlNode node;
+        RunFonts fonts;
+        std::string characterStyle;
+    };
+    std::shared_ptr<const RunProperties> propertiesOf(const std::string& raw);
     // A run or a mark waiting in the group, with the bytes it was read from.
+    // A run's w:rPr stays in its tree as a Markup node of its bytes.
     struct GroupItem {
         XmlNode node;
         std::string raw;
+        std::shared_ptr<const RunProperties> properties;
     };
-    // The bytes of a run's w:rPr as written ("" when it has none).
-    std::string_view rPrBytes(const GroupItem& run) const;
-    void piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces) const;
+    void piecesOf(const GroupItem& run, std::vector<RunPiece>& pieces) const;
     bool flushGroup(std::string& out);
     void writeRun(std::string& out, const GroupItem& run, const std::vector<RunSegment>& segments);
     void setFonts(XmlNode& rPr, const std::string& font, bool unicode) const;
@@ -174,23 +184,29 @@ private:
     static constexpr std::size_t kWrittenKept = 8;
     std::vector<WrittenProperties> written_;  // up to kWrittenKept, replaced in turn
     std::size_t nextWritten_ = 0;
+    std::vector<std::shared_ptr<const RunProperties>> propertiesSeen_;  // up to kWrittenKept, replaced in turn
+    std::size_t nextProperties_ = 0;
     std::vector<GroupItem> group_;  // runs and transparent elements waiting for the end of the syllable
     bool changed_ = false;
 };
 
-std::string_view StoryConverter::rPrBytes(const GroupItem& run) const {
-    const std::string_view raw(run.raw);
-    const std::size_t at = raw.find(names_.rPrOpen);
-    if (at == std::string_view::npos || at + names_.rPrOpen.size() >= raw.size()) return {};
-    const char after = raw[at + names_.rPrOpen.size()];
-    if (after == '/') {
-        const std::size_t close = raw.find('>', at);
-        return raw.substr(at, close + 1 - at);
+std::shared_ptr<const StoryConverter::RunProperties> StoryConverter::propertiesOf(const std::string& raw) {
+    for (const auto& p : propertiesSeen_)
+        if (p->raw == raw) return p;
+    auto p = std::make_shared<RunProperties>();
+    p->raw = raw;
+    XmlScanner x;
+    if (x.openMemory(raw, "w:rPr") && x.next()) x.readSubtree(p->node);
+    p->fonts = RunFonts::of(p->node.child(names_.rFonts), fontAttributes_);
+    if (const XmlNode* rStyle = p->node.child(names_.rStyle))
+        if (const std::string* v = rStyle->attribute(names_.val)) p->characterStyle = *v;
+    if (propertiesSeen_.size() < kWrittenKept) {
+        propertiesSeen_.push_back(p);
+    } else {
+        propertiesSeen_[nextProperties_] = p;
+        nextProperties_ = (nextProperties_ + 1) % kWrittenKept;
     }
-    if (after != '>' && after != ' ' && after != '\t' && after != '\n' && after != '\r') return {};
-    const std::size_t close = raw.find(names_.rPrClose, at);
-    if (close == std::string_view::npos) return {};
-    return raw.substr(at, close + names_.rPrClose.size() - at);
+    return p;
 }
 
 bool StoryConverter::isTransparent(const XmlScanner& x) const {
@@ -215,20 +231,27 @@ int StoryConverter::glyphFontOf(const std::string& name) const {
     return index;
 }
 
-void StoryConverter::piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces) const {
+void StoryConverter::piecesOf(const GroupItem& item, std::vector<RunPiece>& pieces) const {
+    const XmlNode& run = item.node;
     const bool fromUnicode = c_.direction == Direction::UnicodeToLegacy;
     const EncodingId source = c_.sourceEncoding;
     const int lastCode = 32 + encodingInfo(source).glyphSlots.glyphsPerFont;
     RunFonts fonts;
-    std::string characterStyle;
-    if (const XmlNode* rPr = run.child(names_.rPr)) {
-        fonts = RunFonts::of(rPr->child(names_.rFonts), fontAttributes_);
-        if (const XmlNode* rStyle = rPr->child(names_.rStyle))
-            if (const std::string* v = rStyle->attribute(names_.val)) characterStyle = *v;
-    }
-    if (!fromUnicode) fonts.inherit(styles_.inherited(characterStyle, paragraphStyle_));
+    if (item.properties != nullptr) fonts = item.properties->fonts;
+    if (!fromUnicode)
+        fonts.inherit(styles_.inherited(item.properties != nullptr ? item.properties->characterStyle : std::string(),
+                                        paragraphStyle_));
 
-    auto glyphFont = [&](const std::string& name) { return glyphFontOf(name); };
+    // A run's characters are in one to three fonts: each is looked up once.
+    const std::string* lastName = nullptr;
+    int lastIndex = -1;
+    auto glyphFont = [&](const std::string& name) {
+        if (&name != lastName) {
+            lastName = &name;
+            lastIndex = glyphFontOf(name);
+        }
+        return lastIndex;
+    };
     auto addNode = [&](const XmlNode& n) {
         RunPiece p;
         p.kind = RunPiece::Kind::Node;
@@ -237,11 +260,11 @@ void StoryConverter::piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces)
     };
 
     for (const XmlNode& child : run.children) {
+        if (child.name == names_.rPr) continue;
         if (child.kind != XmlNodeKind::Element) {
             addNode(child);
             continue;
         }
-        if (child.name == names_.rPr) continue;
         const bool text = child.name == names_.t;
         const bool deleted = child.name == names_.delText;
         if (text || deleted) {
@@ -384,24 +407,22 @@ const StoryConverter::WrittenProperties& StoryConverter::writtenProperties(const
 
 void StoryConverter::writeRun(std::string& out, const GroupItem& item, const std::vector<RunSegment>& segments) {
     const XmlNode& run = item.node;
-    const XmlNode* sourceRPr = run.child(names_.rPr);
+    const XmlNode* sourceRPr = item.properties != nullptr ? &item.properties->node : nullptr;
+    const XmlNode* sourceRPrAsWritten = nullptr;
+    for (const XmlNode& child : run.children)
+        if (child.name == names_.rPr) sourceRPrAsWritten = &child;
     // The properties as written key the written properties made of them.
-    std::string sourceText;
-    bool sourceTextMade = false;
+    static const std::string kNone;
+    const std::string& sourceText = item.properties != nullptr ? item.properties->raw : kNone;
     for (const RunSegment& segment : segments) {
         XmlNode r;
         r.name = run.name;
         r.attributes = run.attributes;
         const WrittenProperties* properties = nullptr;
         if (segment.font != kOriginalSegment) {
-            if (!sourceTextMade && sourceRPr != nullptr) {
-                sourceText.assign(rPrBytes(item));
-                if (sourceText.empty()) appendNode(sourceText, *sourceRPr);
-            }
-            sourceTextMade = true;
             properties = &writtenProperties(sourceRPr, sourceText, segment.font);
-        } else if (sourceRPr != nullptr) {
-            r.children.push_back(*sourceRPr);
+        } else if (sourceRPrAsWritten != nullptr) {
+            r.children.push_back(*sourceRPrAsWritten);
         }
         for (const SegmentItem& item : segment.items) {
             if (!item.isText) {
@@ -467,7 +488,7 @@ bool StoryConverter::flushGroup(std::string& out) {
     std::vector<std::vector<RunPiece>*> runs;
     for (std::size_t i = 0; i < group_.size(); ++i) {
         if (!isRun(group_[i].node.name)) continue;
-        piecesOf(group_[i].node, pieces[i]);
+        piecesOf(group_[i], pieces[i]);
         runs.push_back(&pieces[i]);
     }
     std::vector<std::size_t> sizes;
@@ -516,9 +537,11 @@ bool StoryConverter::convert(ZipPackage& package, int entry, PartOutput& output,
             }
             if (isRun(x.name())) {
                 GroupItem run;
-                const XmlScanner::Subtree read = x.readSubtree(run.node, &run.raw, "txbxContent");
+                const XmlScanner::Subtree read = x.readSubtree(run.node, &run.raw, "txbxContent", names_.rPr);
                 if (read == XmlScanner::Subtree::Failed) break;
                 if (read == XmlScanner::Subtree::Done) {
+                    for (const XmlNode& child : run.node.children)
+                        if (child.name == names_.rPr) run.properties = propertiesOf(child.text);
                     group_.push_back(std::move(run));
                     continue;
                 }

@@ -581,7 +581,8 @@ const std::string* XmlScanner::attribute(std::string_view qualifiedName) {
     return nullptr;
 }
 
-XmlScanner::Subtree XmlScanner::readSubtree(XmlNode& node, std::string* raw, std::string_view stopAtLocal) {
+XmlScanner::Subtree XmlScanner::readSubtree(XmlNode& node, std::string* raw, std::string_view stopAtLocal,
+                                            std::string_view asMarkup) {
     node = XmlNode{};
     node.kind = XmlNodeKind::Element;
     node.name = name_;
@@ -598,6 +599,24 @@ XmlScanner::Subtree XmlScanner::readSubtree(XmlNode& node, std::string* raw, std
         switch (kind_) {
             case Kind::Start: {
                 if (!stopAtLocal.empty() && localOf(name_) == stopAtLocal) return Subtree::Stopped;
+                if (open.size() == 1 && !asMarkup.empty() && name_ == asMarkup) {
+                    XmlNode child;
+                    child.kind = XmlNodeKind::Markup;
+                    child.name = name_;
+                    child.text.assign(this->raw());
+                    for (std::size_t inside = empty_ ? 0 : 1; inside > 0;) {
+                        if (!next()) {
+                            if (problem_.empty()) fail("the part ends inside an element");
+                            return Subtree::Failed;
+                        }
+                        if (kind_ == Kind::Start && !empty_) ++inside;
+                        if (kind_ == Kind::End) --inside;
+                        child.text.append(this->raw());
+                    }
+                    if (raw != nullptr) raw->append(child.text);
+                    parent->children.push_back(std::move(child));
+                    continue;
+                }
                 XmlNode child;
                 child.name = name_;
                 attributes();

@@ -73,8 +73,10 @@ public:
     // the bytes of the whole element as written. When `stopAtLocal` is set
     // and an element of that local name starts inside, reading stops there
     // (Stopped): `raw` then holds the bytes before it, the scanner is at its
-    // start tag.
-    Subtree readSubtree(XmlNode& node, std::string* raw, std::string_view stopAtLocal = {});
+    // start tag. A child element named `asMarkup` is not taken apart: it
+    // comes as a Markup node of that name holding its bytes as written.
+    Subtree readSubtree(XmlNode& node, std::string* raw, std::string_view stopAtLocal = {},
+                        std::string_view asMarkup = {});
     bool readSubtree(XmlNode& node) { return readSubtree(node, nullptr) == Subtree::Done; }
 
     // Replaces the references of a text or attribute value and normalises
