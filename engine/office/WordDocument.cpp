@@ -151,6 +151,10 @@ private:
         XmlNode node;
         RunFonts fonts;
         std::string characterStyle;
+        // The fonts with the styles' under the paragraph style last met.
+        mutable RunFonts resolved;
+        mutable std::string resolvedFor;
+        mutable bool resolvedMade = false;
     };
     std::shared_ptr<const RunProperties> propertiesOf(const std::string& raw);
     // A run or a mark waiting in the group, with the bytes it was read from.
@@ -236,11 +240,31 @@ void StoryConverter::piecesOf(const GroupItem& item, std::vector<RunPiece>& piec
     const bool fromUnicode = c_.direction == Direction::UnicodeToLegacy;
     const EncodingId source = c_.sourceEncoding;
     const int lastCode = 32 + encodingInfo(source).glyphSlots.glyphsPerFont;
+    // The fonts with what the styles give, made once per property set and
+    // paragraph style.
+    static const RunFonts kNoFonts;
+    const RunFonts* resolved = item.properties != nullptr ? &item.properties->fonts : &kNoFonts;
     RunFonts fonts;
-    if (item.properties != nullptr) fonts = item.properties->fonts;
-    if (!fromUnicode)
-        fonts.inherit(styles_.inherited(item.properties != nullptr ? item.properties->characterStyle : std::string(),
-                                        paragraphStyle_));
+    if (!fromUnicode) {
+        if (item.properties != nullptr && item.properties->resolvedFor == paragraphStyle_ &&
+            item.properties->resolvedMade) {
+            resolved = &item.properties->resolved;
+        } else {
+            fonts = *resolved;
+            fonts.inherit(styles_.inherited(
+                item.properties != nullptr ? item.properties->characterStyle : std::string(), paragraphStyle_));
+            if (item.properties != nullptr) {
+                item.properties->resolved = fonts;
+                item.properties->resolvedFor = paragraphStyle_;
+                item.properties->resolvedMade = true;
+                resolved = &item.properties->resolved;
+            } else {
+                resolved = &fonts;
+            }
+        }
+    }
+    const RunFonts& runFonts = *resolved;
+    pieces.reserve(16);
 
     // A run's characters are in one to three fonts: each is looked up once.
     const std::string* lastName = nullptr;
@@ -278,7 +302,7 @@ void StoryConverter::piecesOf(const GroupItem& item, std::vector<RunPiece>& piec
                 if (fromUnicode) {
                     if (ch >= 0x0F00 && ch <= 0x0FFF) p.kind = RunPiece::Kind::Unit;
                 } else {
-                    const int font = glyphFont(fonts.fontOf(ch));
+                    const int font = glyphFont(runFonts.fontOf(ch));
                     const int byte = RunConverter::glyphByteOfCharacter(ch);
                     if (font >= 0 && byte >= 0x21 && byte <= lastCode) {
                         p.kind = RunPiece::Kind::Unit;
