@@ -428,6 +428,10 @@ bool PartConverter::convert(ZipPackage& package, int entry, PartOutput& output, 
                 if (changed_) appendNode(out, paragraph);
                 else out += raw;
                 changed_ = changed_ || changedBefore;
+                if (!output.spillIfLarge()) {
+                    problem = output.problem();
+                    return false;
+                }
                 continue;
             }
             const bool empty = x.isEmptyElement();
