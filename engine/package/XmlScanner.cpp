@@ -412,6 +412,9 @@ XmlScanner::Scan XmlScanner::scanToken() {
                 if (!isBlank(s[i])) return fail(rootSeen_ ? "text after the root element" : "text before the root element"), Scan::Failed;
         }
         if (!checkReferences(at, end_)) return Scan::Failed;
+        if (std::memchr(s + at, '>', end_ - at) != nullptr &&
+            std::string_view(s + at, end_ - at).find("]]>") != std::string_view::npos)
+            return fail("]]> in text"), Scan::Failed;
         kind_ = Kind::Text;
         depth_ = static_cast<int>(open_.size());
         return Scan::Token;

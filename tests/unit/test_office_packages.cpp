@@ -100,6 +100,7 @@ TEST(OfficePackages, ScannerRefusesWhatAParserRefuses) {
         "<a>\xC0\xAF</a>",
         "<a><!-- x -- y --></a>",
         "<a><![CDATA[x</a>",
+        "<a>x]]>y</a>",
         "<a/><?xml version=\"1.0\"?>",
         "<a b=\"1\"",
     };
