@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: Apache-2.0
-"""Word documents against RTF: CPU time and peak memory of TMW -> Unicode.
+"""Word and OpenDocument documents against RTF: CPU time and peak memory of
+TMW -> Unicode and Unicode -> TMW.
 
-Usage: office_documents.py BRELLIN [--docx-mb 10] [--big-xml-mb 200] [--runs 3]
+Usage: office_documents.py BRELLIN [--docx-mb 10] [--big-xml-mb 200] [--runs 3] [--odt]
 
 Builds a Unicode .docx of about DOCX_MB megabytes (paragraphs of the corpus
 sample, one run each, as a word processor writes them) and an RTF of the same
 text, converts both to Tibetan Machine Web with brellin, then times the way
 back (TMW -> Unicode) for both, best of RUNS, and prints the peak resident
 memory of each run. A second document whose word/document.xml is BIG_XML_MB
-megabytes shows how memory grows with the size of the XML part.
+megabytes shows how memory grows with the size of the XML part. With --odt,
+an OpenDocument text of the same paragraphs goes both ways too.
 """
 import argparse
 import os
@@ -53,6 +55,38 @@ def write_docx(path, text_lines, xml_bytes):
     return i
 
 
+ODF = ('xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+       'xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" '
+       'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+       'xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" '
+       'xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.2"')
+
+
+def write_odt(path, text_lines, paragraphs):
+    """The same paragraphs as an OpenDocument text, in a paragraph style set in
+    Microsoft Himalaya."""
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.text",
+                   compress_type=zipfile.ZIP_STORED)
+        z.writestr("META-INF/manifest.xml",
+                   '<?xml version="1.0" encoding="UTF-8"?><manifest:manifest '
+                   'xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">'
+                   '<manifest:file-entry manifest:full-path="/" '
+                   'manifest:media-type="application/vnd.oasis.opendocument.text"/>'
+                   '<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>'
+                   '</manifest:manifest>')
+        with z.open("content.xml", "w", force_zip64=True) as f:
+            f.write(f'<?xml version="1.0" encoding="UTF-8"?><office:document-content {ODF}><office:font-face-decls>'
+                    '<style:font-face style:name="Microsoft Himalaya" svg:font-family="\'Microsoft Himalaya\'"/>'
+                    '</office:font-face-decls><office:automatic-styles><style:style style:name="P1" '
+                    'style:family="paragraph"><style:text-properties style:font-name="Microsoft Himalaya" '
+                    'style:font-name-complex="Microsoft Himalaya"/></style:style></office:automatic-styles>'
+                    '<office:body><office:text>'.encode())
+            for i in range(paragraphs):
+                f.write(f'<text:p text:style-name="P1">{text_lines[i % len(text_lines)]}</text:p>'.encode())
+            f.write(b"</office:text></office:body></office:document-content>")
+
+
 def write_rtf(path, text_lines, paragraphs):
     with open(path, "w", encoding="ascii") as f:
         f.write("{\\rtf1\\ansi\\ansicpg1252\\uc0\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1 Microsoft Himalaya;}}\n")
@@ -91,6 +125,7 @@ def main():
     parser.add_argument("--docx-mb", type=float, default=10)
     parser.add_argument("--big-xml-mb", type=float, default=200)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--odt", action="store_true")
     args = parser.parse_args()
     tables = os.path.join(ROOT, "tables")
     text_lines = lines()
@@ -118,6 +153,16 @@ def main():
         print(f"TMW -> Unicode: docx {os.path.getsize(tmw_docx) / 1e6:.1f} MB {t_d:.2f} s (peak {m_d / 1024:.0f} MiB); "
               f"the same text as RTF {os.path.getsize(tmw_rtf) / 1e6:.1f} MB {t_r:.2f} s (peak {m_r / 1024:.0f} MiB); "
               f"ratio {t_d / t_r:.2f}")
+        if args.odt:
+            odt = os.path.join(work, "unicode.odt")
+            write_odt(odt, text_lines, paragraphs)
+            tmw_odt = os.path.join(work, "tmw.odt")
+            t_uo, m_uo = best(args.brellin, tables, args.runs, odt, tmw_odt, "--from", "Unicode", "--to", "TMW")
+            t_o, m_o = best(args.brellin, tables, args.runs, tmw_odt, os.path.join(work, "back.odt"),
+                            "--from", "TMW", "--to", "Unicode")
+            print(f"odt: Unicode -> TMW {os.path.getsize(odt) / 1e6:.1f} MB {t_uo:.2f} s (peak {m_uo / 1024:.0f} MiB); "
+                  f"TMW -> Unicode {os.path.getsize(tmw_odt) / 1e6:.1f} MB {t_o:.2f} s (peak {m_o / 1024:.0f} MiB); "
+                  f"ratio to RTF {t_o / t_r:.2f}")
         if args.big_xml_mb > 0:
             big = os.path.join(work, "big.docx")
             write_docx(big, text_lines, int(args.big_xml_mb * 1e6))

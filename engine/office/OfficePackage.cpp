@@ -18,6 +18,11 @@ bool readSource(Conversion& c, std::string& bytes, std::string& problem) {
         const int b = c.sourceFile.get();
         if (b < 0) break;
         bytes += static_cast<char>(b);
+        // The rest of the buffer at once.
+        std::size_t count = 0;
+        const uint8_t* more = c.sourceFile.available(count);
+        bytes.append(reinterpret_cast<const char*>(more), count);
+        c.sourceFile.skip(count);
         if (bytes.size() > kMaxPackageInflatedBytes) {
             problem = "a package larger than " + std::to_string(kMaxPackageInflatedBytes >> 20) + " MiB";
             return false;

@@ -7,12 +7,20 @@
 // spans of styles Brellin adds to the part's automatic styles, one per font,
 // with the fonts declared in office:font-face-decls. The spans nest inside
 // the document's own, so bold, size and the rest still apply.
+//
+// Names are matched by namespace, not by prefix: each part's root element
+// says which prefixes it binds to the OpenDocument namespaces (a document
+// may use others than office:, style:, text: ...), and what Brellin writes
+// uses the same prefixes. Elements and paragraphs left as they were are
+// copied as the bytes they were read from.
 #include <map>
 #include <set>
 #include <string_view>
 
 #include "engine/office/OfficePackage.h"
 #include "engine/office/RunPieces.h"
+#include "engine/office/WordStyles.h"
+#include "engine/package/XmlScanner.h"
 #include "engine/tables/FontFamilies.h"
 
 namespace brellin {
@@ -22,6 +30,81 @@ namespace {
 constexpr char kOpenDocumentTextType[] = "application/vnd.oasis.opendocument.text";
 constexpr char kStylePrefix[] = "Brellin_";
 
+constexpr char kOfficeNamespace[] = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+constexpr char kStyleNamespace[] = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
+constexpr char kTextNamespace[] = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr char kFoNamespace[] = "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0";
+constexpr char kSvgNamespace[] = "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0";
+
+// The qualified names of a part, made from the prefixes its root element
+// binds to the OpenDocument namespaces. An element may be in a namespace
+// bound as the default one (no prefix); an attribute needs a prefix, so a
+// namespace Brellin writes attributes of, bound to none, gets one declared.
+struct OdfNames {
+    std::string p, h, span, textStyleName;
+    std::string fontFace, style, defaultStyle, styleName, family, parentStyleName, textProperties, fontName,
+        fontNameAsian, fontNameComplex, fontFamilyGeneric, languageComplex, countryComplex;
+    std::string svgFontFamily, foFontFamily;
+    std::string fontFaceDecls, automaticStyles, body, masterStyles;
+    std::string declarations;  // xmlns attributes the root tag lacks (" xmlns:x=...")
+
+    OdfNames() { bind({}); }
+    void bind(const std::vector<std::pair<std::string, std::string>>& root) {
+        declarations.clear();
+        // Element and attribute prefixes of a namespace.
+        auto prefixes = [&](const char* uri, const char* standard) {
+            std::string attributePrefix = namespacePrefix(root, uri);
+            std::string elementPrefix = attributePrefix;
+            if (attributePrefix.empty()) {
+                bool isDefault = false;
+                for (const auto& [name, value] : root) isDefault = isDefault || (name == "xmlns" && value == uri);
+                bool taken = false;
+                for (const auto& [name, value] : root) taken = taken || name == std::string("xmlns:") + standard;
+                attributePrefix = taken ? std::string(standard) + "_" : standard;
+                if (!isDefault) elementPrefix = attributePrefix;
+                if (!root.empty()) {
+                    declarations += " xmlns:" + attributePrefix + "=\"";
+                    declarations += uri;
+                    declarations += '"';
+                }
+            }
+            return std::make_pair(elementPrefix, attributePrefix);
+        };
+        auto q = [](const std::string& prefix, const char* local) {
+            return prefix.empty() ? std::string(local) : prefix + ":" + local;
+        };
+        const auto office = prefixes(kOfficeNamespace, "office");
+        const auto style = prefixes(kStyleNamespace, "style");
+        const auto text = prefixes(kTextNamespace, "text");
+        const auto fo = prefixes(kFoNamespace, "fo");
+        const auto svg = prefixes(kSvgNamespace, "svg");
+        p = q(text.first, "p");
+        h = q(text.first, "h");
+        span = q(text.first, "span");
+        textStyleName = q(text.second, "style-name");
+        fontFace = q(style.first, "font-face");
+        this->style = q(style.first, "style");
+        defaultStyle = q(style.first, "default-style");
+        textProperties = q(style.first, "text-properties");
+        styleName = q(style.second, "name");
+        family = q(style.second, "family");
+        parentStyleName = q(style.second, "parent-style-name");
+        fontName = q(style.second, "font-name");
+        fontNameAsian = q(style.second, "font-name-asian");
+        fontNameComplex = q(style.second, "font-name-complex");
+        fontFamilyGeneric = q(style.second, "font-family-generic");
+        languageComplex = q(style.second, "language-complex");
+        countryComplex = q(style.second, "country-complex");
+        svgFontFamily = q(svg.second, "font-family");
+        foFontFamily = q(fo.second, "font-family");
+        fontFaceDecls = q(office.first, "font-face-decls");
+        automaticStyles = q(office.first, "automatic-styles");
+        body = q(office.first, "body");
+        masterStyles = q(office.first, "master-styles");
+    }
+    bool isParagraph(const std::string& name) const { return name == p || name == h; }
+};
+
 struct TextStyle {
     std::string parent;
     std::string font;  // western font family, resolved through the font-face declarations
@@ -29,33 +112,33 @@ struct TextStyle {
 
 class OdfStyles {
 public:
-    void addFontFace(const XmlNode& face) {
-        const std::string* name = face.attribute("style:name");
-        const std::string* family = face.attribute("svg:font-family");
+    void addFontFace(const XmlNode& face, const OdfNames& n) {
+        const std::string* name = face.attribute(n.styleName);
+        const std::string* family = face.attribute(n.svgFontFamily);
         if (name != nullptr) families_[*name] = family != nullptr ? unquoted(*family) : *name;
         // A Latin family (as RTF's \froman ... \fscript): the fonts of a
         // transliteration source's text.
-        const std::string* generic = face.attribute("style:font-family-generic");
+        const std::string* generic = face.attribute(n.fontFamilyGeneric);
         if (name != nullptr && generic != nullptr &&
             (*generic == "roman" || *generic == "swiss" || *generic == "modern" || *generic == "script" ||
              *generic == "decorative"))
             latinFamilies_.push_back(families_[*name]);
     }
     const std::vector<std::string>& latinFamilies() const { return latinFamilies_; }
-    void addStyle(const XmlNode& style, bool isDefault) {
-        const std::string* family = style.attribute("style:family");
+    void addStyle(const XmlNode& style, bool isDefault, const OdfNames& names) {
+        const std::string* family = style.attribute(names.family);
         if (family == nullptr) return;
         TextStyle s;
-        if (const std::string* p = style.attribute("style:parent-style-name")) s.parent = *p;
-        if (const XmlNode* props = style.child("style:text-properties")) {
-            if (const std::string* n = props->attribute("style:font-name")) s.font = familyOf(*n);
-            else if (const std::string* f = props->attribute("fo:font-family")) s.font = unquoted(*f);
+        if (const std::string* p = style.attribute(names.parentStyleName)) s.parent = *p;
+        if (const XmlNode* props = style.child(names.textProperties)) {
+            if (const std::string* n = props->attribute(names.fontName)) s.font = familyOf(*n);
+            else if (const std::string* f = props->attribute(names.foFontFamily)) s.font = unquoted(*f);
         }
         if (isDefault) {
             if (*family == "paragraph") defaultParagraph_ = s;
             return;
         }
-        const std::string* name = style.attribute("style:name");
+        const std::string* name = style.attribute(names.styleName);
         if (name != nullptr) styles_[*family + ":" + *name] = s;
     }
     // The western font of a style of this family through its parents ("" none).
@@ -86,8 +169,6 @@ private:
     std::map<std::string, TextStyle> styles_;
     TextStyle defaultParagraph_;
 };
-
-bool isParagraph(const std::string& name) { return name == "text:p" || name == "text:h"; }
 
 class PartConverter {
 public:
@@ -125,6 +206,7 @@ private:
     RunConverter& runs_;
     OdfStyles styles_;
     SourceUnits units_;  // which characters of a paragraph are source text
+    OdfNames names_;
     std::set<std::string> declaredHere_;  // font faces this part declares itself
     bool changed_ = false;
 };
@@ -133,9 +215,9 @@ void PartConverter::appendFontFaces(std::string& out) const {
     for (int font : targetFonts()) {
         const std::string name = fontName(font);
         if (declaredHere_.count(name) != 0) continue;
-        out += "<style:font-face style:name=\"";
+        out += "<" + names_.fontFace + " " + names_.styleName + "=\"";
         appendEscapedAttribute(out, name);
-        out += "\" svg:font-family=\"'";
+        out += "\" " + names_.svgFontFamily + "=\"'";
         appendEscapedAttribute(out, name);
         out += "'\"/>";
     }
@@ -144,16 +226,18 @@ void PartConverter::appendFontFaces(std::string& out) const {
 void PartConverter::appendStyles(std::string& out) const {
     for (int font : targetFonts()) {
         const std::string name = fontName(font);
-        out += "<style:style style:name=\"" + styleName(font) + "\" style:family=\"text\"><style:text-properties";
-        for (const char* attribute : {"style:font-name", "style:font-name-asian", "style:font-name-complex"}) {
+        out += "<" + names_.style + " " + names_.styleName + "=\"" + styleName(font) + "\" " + names_.family +
+               "=\"text\"><" + names_.textProperties;
+        for (const std::string* attribute : {&names_.fontName, &names_.fontNameAsian, &names_.fontNameComplex}) {
             out += ' ';
-            out += attribute;
+            out += *attribute;
             out += "=\"";
             appendEscapedAttribute(out, name);
             out += '"';
         }
-        if (font == kUnicodeSegment) out += " style:language-complex=\"bo\" style:country-complex=\"CN\"";
-        out += "/></style:style>";
+        if (font == kUnicodeSegment)
+            out += " " + names_.languageComplex + "=\"bo\" " + names_.countryComplex + "=\"CN\"";
+        out += "/></" + names_.style + ">";
     }
 }
 
@@ -174,9 +258,9 @@ void PartConverter::collect(const XmlNode& node, const std::string& paragraphFon
             leaves.push_back(std::move(leaf));
             continue;
         }
-        if (isParagraph(child.name)) continue;  // a paragraph inside (a note's body) is converted on its own
-        if (child.name == "text:span") {
-            const std::string* style = child.attribute("text:style-name");
+        if (names_.isParagraph(child.name)) continue;  // a paragraph inside (a note's body) is converted on its own
+        if (child.name == names_.span) {
+            const std::string* style = child.attribute(names_.textStyleName);
             spanFonts.push_back(style != nullptr ? styles_.fontOf("text", *style) : std::string());
             collect(child, paragraphFont, spanFonts, leaves);
             spanFonts.pop_back();
@@ -219,17 +303,17 @@ void PartConverter::rebuild(XmlNode& node, std::vector<Leaf>& leaves, std::size_
                     continue;
                 }
                 XmlNode span;
-                span.name = "text:span";
-                span.attributes.emplace_back("text:style-name", styleName(segment.font));
+                span.name = names_.span;
+                span.attributes.emplace_back(names_.textStyleName, styleName(segment.font));
                 span.children.push_back(std::move(t));
                 children.push_back(std::move(span));
                 changed_ = true;
             }
             continue;
         }
-        if (isParagraph(child.name)) {
+        if (names_.isParagraph(child.name)) {
             ok = convertParagraph(child) && ok;
-        } else if (child.name == "text:span" || !child.children.empty()) {
+        } else if (child.name == names_.span || !child.children.empty()) {
             rebuild(child, leaves, next, ok);
         } else {
             ++next;  // the barrier leaf of an empty element
@@ -240,7 +324,7 @@ void PartConverter::rebuild(XmlNode& node, std::vector<Leaf>& leaves, std::size_
 }
 
 bool PartConverter::convertParagraph(XmlNode& paragraph) {
-    const std::string* style = paragraph.attribute("text:style-name");
+    const std::string* style = paragraph.attribute(names_.textStyleName);
     std::string font = style != nullptr ? styles_.fontOf("paragraph", *style) : std::string();
     if (font.empty()) font = styles_.defaultFont();
     units_.setDefaultFont(styles_.defaultFont());
@@ -259,7 +343,7 @@ bool PartConverter::convertParagraph(XmlNode& paragraph) {
                 XmlNode* n = stack.back();
                 stack.pop_back();
                 if (n->kind != XmlNodeKind::Element) continue;
-                if (isParagraph(n->name)) {
+                if (names_.isParagraph(n->name)) {
                     ok = convertParagraph(*n) && ok;
                     continue;
                 }
@@ -282,80 +366,95 @@ bool PartConverter::convertParagraph(XmlNode& paragraph) {
 
 bool PartConverter::convert(ZipPackage& package, int entry, PartOutput& output, bool& changed, std::string& problem) {
     std::string& out = output.buffer();
-    XmlStream x;
+    XmlScanner x;
     if (!x.open(package, entry)) {
         problem = x.problem();
         return false;
     }
     out.clear();
-    bool first = true;
     bool ok = true;
     bool facesWritten = false;
     bool stylesWritten = false;
+    const OdfNames& n = names_;
+    auto writeFontFaces = [&]() {
+        out += "<" + n.fontFaceDecls + ">";
+        appendFontFaces(out);
+        out += "</" + n.fontFaceDecls + ">";
+        facesWritten = true;
+    };
     while (x.next()) {
-        if (first) {
-            out += x.declaration();
-            first = false;
-        }
         if (x.kind() == XmlStream::Kind::Start) {
             const std::string& name = x.name();
-            if (name == "style:font-face" || (name == "style:style" && x.depth() <= 2) || name == "style:default-style") {
-                XmlNode style;
-                if (!x.readSubtree(style)) break;
-                if (name == "style:font-face") {
-                    styles_.addFontFace(style);
-                    if (const std::string* n = style.attribute("style:name")) declaredHere_.insert(*n);
-                } else {
-                    styles_.addStyle(style, name == "style:default-style");
+            if (x.depth() == 0) {
+                names_.bind(x.attributes());
+                if (!n.declarations.empty()) {
+                    // The root tag with the namespaces Brellin writes in.
+                    XmlNode root;
+                    root.name = name;
+                    root.attributes = x.attributes();
+                    std::string tag;
+                    appendStartTag(tag, root, x.isEmptyElement());
+                    out += tag.substr(0, tag.size() - (x.isEmptyElement() ? 2 : 1));
+                    out += n.declarations;
+                    out += x.isEmptyElement() ? "/>" : ">";
+                    continue;
                 }
-                appendNode(out, style);
+            }
+            if (name == n.fontFace || (name == n.style && x.depth() <= 2) || name == n.defaultStyle) {
+                XmlNode style;
+                std::string raw;
+                if (x.readSubtree(style, &raw) != XmlScanner::Subtree::Done) break;
+                if (name == n.fontFace) {
+                    styles_.addFontFace(style, n);
+                    if (const std::string* s = style.attribute(n.styleName)) declaredHere_.insert(*s);
+                } else {
+                    styles_.addStyle(style, name == n.defaultStyle, n);
+                }
+                out += raw;
                 continue;
             }
-            if (isParagraph(name)) {
+            if (n.isParagraph(name)) {
                 XmlNode paragraph;
-                if (!x.readSubtree(paragraph)) break;
+                std::string raw;
+                if (x.readSubtree(paragraph, &raw) != XmlScanner::Subtree::Done) break;
+                const bool changedBefore = changed_;
+                changed_ = false;
                 ok = convertParagraph(paragraph) && ok;
-                appendNode(out, paragraph);
+                if (changed_) appendNode(out, paragraph);
+                else out += raw;
+                changed_ = changed_ || changedBefore;
+                if (!output.spillIfLarge()) {
+                    problem = output.problem();
+                    return false;
+                }
                 continue;
             }
             const bool empty = x.isEmptyElement();
-            if (name == "office:font-face-decls") {
+            if (name == n.fontFaceDecls) {
                 facesWritten = true;
                 if (empty) {
-                    out += "<office:font-face-decls>";
-                    appendFontFaces(out);
-                    out += "</office:font-face-decls>";
+                    writeFontFaces();
                     continue;
                 }
-            } else if (name == "office:automatic-styles") {
-                if (!facesWritten) {
-                    out += "<office:font-face-decls>";
-                    appendFontFaces(out);
-                    out += "</office:font-face-decls>";
-                    facesWritten = true;
-                }
+            } else if (name == n.automaticStyles) {
+                if (!facesWritten) writeFontFaces();
                 stylesWritten = true;
                 if (empty) {
-                    out += "<office:automatic-styles>";
+                    out += "<" + n.automaticStyles + ">";
                     appendStyles(out);
-                    out += "</office:automatic-styles>";
+                    out += "</" + n.automaticStyles + ">";
                     continue;
                 }
-            } else if ((name == "office:body" || name == "office:master-styles") && !stylesWritten) {
-                if (!facesWritten) {
-                    out += "<office:font-face-decls>";
-                    appendFontFaces(out);
-                    out += "</office:font-face-decls>";
-                    facesWritten = true;
-                }
-                out += "<office:automatic-styles>";
+            } else if ((name == n.body || name == n.masterStyles) && !stylesWritten) {
+                if (!facesWritten) writeFontFaces();
+                out += "<" + n.automaticStyles + ">";
                 appendStyles(out);
-                out += "</office:automatic-styles>";
+                out += "</" + n.automaticStyles + ">";
                 stylesWritten = true;
             }
         } else if (x.kind() == XmlStream::Kind::End) {
-            if (x.name() == "office:font-face-decls") appendFontFaces(out);
-            else if (x.name() == "office:automatic-styles") appendStyles(out);
+            if (x.name() == n.fontFaceDecls) appendFontFaces(out);
+            else if (x.name() == n.automaticStyles) appendStyles(out);
         }
         x.appendCurrent(out);
         if (!output.spillIfLarge()) {
@@ -382,22 +481,24 @@ bool PartConverter::convert(ZipPackage& package, int entry, PartOutput& output, 
 
 // The common styles and fonts of styles.xml, which content.xml uses too.
 bool readCommonStyles(ZipPackage& package, int entry, OdfStyles& styles, std::string& problem) {
-    XmlStream x;
+    XmlScanner x;
     if (!x.open(package, entry)) {
         problem = x.problem();
         return false;
     }
+    OdfNames n;
     bool inAutomatic = false;
     while (x.next()) {
-        if (x.kind() == XmlStream::Kind::End && x.name() == "office:automatic-styles") inAutomatic = false;
+        if (x.kind() == XmlStream::Kind::End && x.name() == n.automaticStyles) inAutomatic = false;
         if (x.kind() != XmlStream::Kind::Start) continue;
+        if (x.depth() == 0) n.bind(x.attributes());
         const std::string& name = x.name();
-        if (name == "office:automatic-styles" && !x.isEmptyElement()) inAutomatic = true;
-        if (name == "style:font-face" || ((name == "style:style" || name == "style:default-style") && !inAutomatic)) {
+        if (name == n.automaticStyles && !x.isEmptyElement()) inAutomatic = true;
+        if (name == n.fontFace || ((name == n.style || name == n.defaultStyle) && !inAutomatic)) {
             XmlNode node;
             if (!x.readSubtree(node)) break;
-            if (name == "style:font-face") styles.addFontFace(node);
-            else styles.addStyle(node, name == "style:default-style");
+            if (name == n.fontFace) styles.addFontFace(node, n);
+            else styles.addStyle(node, name == n.defaultStyle, n);
         }
     }
     if (!x.problem().empty()) {

@@ -2,14 +2,20 @@
 // Word packages: the story parts (document, headers, footers, footnotes,
 // endnotes, comments) are streamed through; each text run (w:r) is read as a
 // small tree, converted when it holds text of the source encoding, and
-// written back as one run per font; everything else is copied as read.
-// fontTable.xml gains the fonts the converted runs use.
+// written back as one run per font; everything else, and every run left as it
+// was, is copied as the bytes it was read from. The paragraphs of a text box
+// (w:txbxContent, in a drawing, a VML shape or either branch of
+// mc:AlternateContent) sit inside a run: that run is copied around them and
+// they are converted as the story's own. fontTable.xml gains the fonts the
+// converted runs use.
+#include <memory>
 #include <set>
 #include <string_view>
 
 #include "engine/office/OfficePackage.h"
 #include "engine/office/RunPieces.h"
 #include "engine/office/WordStyles.h"
+#include "engine/package/XmlScanner.h"
 #include "engine/tables/FontFamilies.h"
 
 namespace brellin {
@@ -101,6 +107,7 @@ private:
     bool isRun(const std::string& name) const { return name == names_.r; }
     // The qualified names looked up for every run, made once per prefix.
     struct Names {
+        std::string rPrOpen, rPrClose;  // "<w:rPr", "</w:rPr>"
         std::string r, rPr, rFonts, rStyle, val, t, delText, sym, font, charCode, p, pStyle;
         // Written into converted runs' properties.
         std::string cs, lang, bidi, ascii, hAnsi, eastAsia, hint;
@@ -110,7 +117,7 @@ private:
     };
     void setPrefix(const std::string& prefix) {
         w_ = prefix;
-        names_ = {q("r"), q("rPr"), q("rFonts"), q("rStyle"), q("val"), q("t"), q("delText"), q("sym"), q("font"),
+        names_ = {"<" + q("rPr"), "</" + q("rPr") + ">", q("r"), q("rPr"), q("rFonts"), q("rStyle"), q("val"), q("t"), q("delText"), q("sym"), q("font"),
                   q("char"), q("p"), q("pStyle"), q("cs"), q("lang"), q("bidi"), q("ascii"), q("hAnsi"),
                   q("eastAsia"), q("hint"),
                   {q("asciiTheme"), q("hAnsiTheme"), q("eastAsiaTheme"), q("cstheme")},
@@ -137,10 +144,30 @@ private:
     void flushWritten(std::string& out);
     // Elements that may sit between the runs of one syllable without
     // ending it: proofing marks, bookmarks, comment ranges, permissions.
-    bool isTransparent(const XmlStream& x) const;
-    void piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces) const;
+    bool isTransparent(const XmlScanner& x) const;
+    // A run's w:rPr as written, read once for the runs that share it (a
+    // document's runs share a handful of property sets).
+    struct RunProperties {
+        std::string raw;
+        XmlNode node;
+        RunFonts fonts;
+        std::string characterStyle;
+        // The fonts with the styles' under the paragraph style last met.
+        mutable RunFonts resolved;
+        mutable std::string resolvedFor;
+        mutable bool resolvedMade = false;
+    };
+    std::shared_ptr<const RunProperties> propertiesOf(const std::string& raw);
+    // A run or a mark waiting in the group, with the bytes it was read from.
+    // A run's w:rPr stays in its tree as a Markup node of its bytes.
+    struct GroupItem {
+        XmlNode node;
+        std::string raw;
+        std::shared_ptr<const RunProperties> properties;
+    };
+    void piecesOf(const GroupItem& run, std::vector<RunPiece>& pieces) const;
     bool flushGroup(std::string& out);
-    void writeRun(std::string& out, const XmlNode& run, const std::vector<RunSegment>& segments);
+    void writeRun(std::string& out, const GroupItem& run, const std::vector<RunSegment>& segments);
     void setFonts(XmlNode& rPr, const std::string& font, bool unicode) const;
 
     Conversion& c_;
@@ -156,17 +183,39 @@ private:
     mutable std::vector<std::pair<std::string, int>> glyphFonts_;
     int glyphFontOf(const std::string& name) const;
     std::string paragraphStyle_;
+    std::vector<std::string> outerParagraphStyles_;  // of the paragraphs around a text box's
     XmlNode lastRun_;           // the last converted run, not yet written
     std::string lastRunProperties_;
     bool haveLastRun_ = false;
     static constexpr std::size_t kWrittenKept = 8;
     std::vector<WrittenProperties> written_;  // up to kWrittenKept, replaced in turn
     std::size_t nextWritten_ = 0;
-    std::vector<XmlNode> group_;  // runs and transparent elements waiting for the end of the syllable
+    std::vector<std::shared_ptr<const RunProperties>> propertiesSeen_;  // up to kWrittenKept, replaced in turn
+    std::size_t nextProperties_ = 0;
+    std::vector<GroupItem> group_;  // runs and transparent elements waiting for the end of the syllable
     bool changed_ = false;
 };
 
-bool StoryConverter::isTransparent(const XmlStream& x) const {
+std::shared_ptr<const StoryConverter::RunProperties> StoryConverter::propertiesOf(const std::string& raw) {
+    for (const auto& p : propertiesSeen_)
+        if (p->raw == raw) return p;
+    auto p = std::make_shared<RunProperties>();
+    p->raw = raw;
+    XmlScanner x;
+    if (x.openMemory(raw, "w:rPr") && x.next()) x.readSubtree(p->node);
+    p->fonts = RunFonts::of(p->node.child(names_.rFonts), fontAttributes_);
+    if (const XmlNode* rStyle = p->node.child(names_.rStyle))
+        if (const std::string* v = rStyle->attribute(names_.val)) p->characterStyle = *v;
+    if (propertiesSeen_.size() < kWrittenKept) {
+        propertiesSeen_.push_back(p);
+    } else {
+        propertiesSeen_[nextProperties_] = p;
+        nextProperties_ = (nextProperties_ + 1) % kWrittenKept;
+    }
+    return p;
+}
+
+bool StoryConverter::isTransparent(const XmlScanner& x) const {
     if (!x.isEmptyElement()) return false;
     static constexpr std::string_view kLocal[] = {"proofErr",          "bookmarkStart",   "bookmarkEnd",
                                                   "commentRangeStart", "commentRangeEnd", "permStart",
@@ -188,20 +237,47 @@ int StoryConverter::glyphFontOf(const std::string& name) const {
     return index;
 }
 
-void StoryConverter::piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces) const {
+void StoryConverter::piecesOf(const GroupItem& item, std::vector<RunPiece>& pieces) const {
+    const XmlNode& run = item.node;
     const bool fromUnicode = c_.direction == Direction::UnicodeToLegacy;
     const EncodingId source = c_.sourceEncoding;
     const int lastCode = 32 + encodingInfo(source).glyphSlots.glyphsPerFont;
+    // The fonts with what the styles give, made once per property set and
+    // paragraph style.
+    static const RunFonts kNoFonts;
+    const RunFonts* resolved = item.properties != nullptr ? &item.properties->fonts : &kNoFonts;
     RunFonts fonts;
-    std::string characterStyle;
-    if (const XmlNode* rPr = run.child(names_.rPr)) {
-        fonts = RunFonts::of(rPr->child(names_.rFonts), fontAttributes_);
-        if (const XmlNode* rStyle = rPr->child(names_.rStyle))
-            if (const std::string* v = rStyle->attribute(names_.val)) characterStyle = *v;
+    if (!fromUnicode) {
+        if (item.properties != nullptr && item.properties->resolvedFor == paragraphStyle_ &&
+            item.properties->resolvedMade) {
+            resolved = &item.properties->resolved;
+        } else {
+            fonts = *resolved;
+            fonts.inherit(styles_.inherited(
+                item.properties != nullptr ? item.properties->characterStyle : std::string(), paragraphStyle_));
+            if (item.properties != nullptr) {
+                item.properties->resolved = fonts;
+                item.properties->resolvedFor = paragraphStyle_;
+                item.properties->resolvedMade = true;
+                resolved = &item.properties->resolved;
+            } else {
+                resolved = &fonts;
+            }
+        }
     }
-    if (!fromUnicode) fonts.inherit(styles_.inherited(characterStyle, paragraphStyle_));
+    const RunFonts& runFonts = *resolved;
+    pieces.reserve(16);
 
-    auto glyphFont = [&](const std::string& name) { return glyphFontOf(name); };
+    // A run's characters are in one to three fonts: each is looked up once.
+    const std::string* lastName = nullptr;
+    int lastIndex = -1;
+    auto glyphFont = [&](const std::string& name) {
+        if (&name != lastName) {
+            lastName = &name;
+            lastIndex = glyphFontOf(name);
+        }
+        return lastIndex;
+    };
     auto addNode = [&](const XmlNode& n) {
         RunPiece p;
         p.kind = RunPiece::Kind::Node;
@@ -210,11 +286,11 @@ void StoryConverter::piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces)
     };
 
     for (const XmlNode& child : run.children) {
+        if (child.name == names_.rPr) continue;
         if (child.kind != XmlNodeKind::Element) {
             addNode(child);
             continue;
         }
-        if (child.name == names_.rPr) continue;
         const bool text = child.name == names_.t;
         const bool deleted = child.name == names_.delText;
         if (text || deleted) {
@@ -224,7 +300,7 @@ void StoryConverter::piecesOf(const XmlNode& run, std::vector<RunPiece>& pieces)
             static const std::string kNoFont;
             for (char32_t ch : decodeUtf8(chars))
                 units_.add(pieces, ch, deleted ? kDeletedTextSlot : kTextSlot,
-                           fromUnicode ? kNoFont : fonts.fontOf(ch), &fonts.eastAsia);
+                           fromUnicode ? kNoFont : runFonts.fontOf(ch), &runFonts.eastAsia);
             continue;
         }
         if (child.name == names_.sym && !fromUnicode) {
@@ -342,21 +418,24 @@ const StoryConverter::WrittenProperties& StoryConverter::writtenProperties(const
     return w;
 }
 
-void StoryConverter::writeRun(std::string& out, const XmlNode& run, const std::vector<RunSegment>& segments) {
-    const XmlNode* sourceRPr = run.child(names_.rPr);
-    std::string sourceText;
-    bool sourceTextMade = false;
+void StoryConverter::writeRun(std::string& out, const GroupItem& item, const std::vector<RunSegment>& segments) {
+    const XmlNode& run = item.node;
+    const XmlNode* sourceRPr = item.properties != nullptr ? &item.properties->node : nullptr;
+    const XmlNode* sourceRPrAsWritten = nullptr;
+    for (const XmlNode& child : run.children)
+        if (child.name == names_.rPr) sourceRPrAsWritten = &child;
+    // The properties as written key the written properties made of them.
+    static const std::string kNone;
+    const std::string& sourceText = item.properties != nullptr ? item.properties->raw : kNone;
     for (const RunSegment& segment : segments) {
         XmlNode r;
         r.name = run.name;
         r.attributes = run.attributes;
         const WrittenProperties* properties = nullptr;
         if (segment.font != kOriginalSegment) {
-            if (!sourceTextMade && sourceRPr != nullptr) appendNode(sourceText, *sourceRPr);
-            sourceTextMade = true;
             properties = &writtenProperties(sourceRPr, sourceText, segment.font);
-        } else if (sourceRPr != nullptr) {
-            r.children.push_back(*sourceRPr);
+        } else if (sourceRPrAsWritten != nullptr) {
+            r.children.push_back(*sourceRPrAsWritten);
         }
         for (const SegmentItem& item : segment.items) {
             if (!item.isText) {
@@ -421,7 +500,7 @@ bool StoryConverter::flushGroup(std::string& out) {
     std::vector<std::vector<RunPiece>> pieces(group_.size());
     std::vector<std::vector<RunPiece>*> runs;
     for (std::size_t i = 0; i < group_.size(); ++i) {
-        if (!isRun(group_[i].name)) continue;
+        if (!isRun(group_[i].node.name)) continue;
         piecesOf(group_[i], pieces[i]);
         runs.push_back(&pieces[i]);
     }
@@ -431,13 +510,13 @@ bool StoryConverter::flushGroup(std::string& out) {
     spellBlanks(runs, runs_);
     std::vector<bool> touched(group_.size(), false);
     for (std::size_t i = 0, k = 0; i < group_.size(); ++i)
-        if (isRun(group_[i].name)) touched[i] = pieces[i].size() != sizes[k++];
+        if (isRun(group_[i].node.name)) touched[i] = pieces[i].size() != sizes[k++];
     bool ok = true;
     for (std::size_t i = 0; i < group_.size(); ++i) {
-        const XmlNode& item = group_[i];
-        if (!isRun(item.name) || (!hasUnits(pieces[i]) && !touched[i])) {
+        const GroupItem& item = group_[i];
+        if (!isRun(item.node.name) || (!hasUnits(pieces[i]) && !touched[i])) {
             flushWritten(out);
-            appendNode(out, item);
+            out += item.raw;
             continue;
         }
         // A run that gave its whole text to the syllable before it goes.
@@ -457,42 +536,53 @@ bool StoryConverter::flushGroup(std::string& out) {
 
 bool StoryConverter::convert(ZipPackage& package, int entry, PartOutput& output, bool& changed, std::string& problem) {
     std::string& out = output.buffer();
-    XmlStream x;
+    XmlScanner x;
     if (!x.open(package, entry)) {
         problem = x.problem();
         return false;
     }
     out.clear();
-    bool first = true;
     bool ok = true;
     while (x.next()) {
-        if (first) {
-            out += x.declaration();
-            first = false;
-        }
         if (x.kind() == XmlStream::Kind::Start) {
             if (x.depth() == 0) {
                 const std::string p = namespacePrefix(x.attributes(), kWordprocessingNamespace);
                 if (!p.empty()) setPrefix(p);
             }
             if (isRun(x.name())) {
-                XmlNode run;
-                if (!x.readSubtree(run)) break;
-                group_.push_back(std::move(run));
-                continue;
-            }
-            if (!group_.empty() && isTransparent(x)) {
-                XmlNode mark;
-                mark.name = x.name();
-                mark.attributes = x.attributes();
+                GroupItem run;
+                const XmlScanner::Subtree read = x.readSubtree(run.node, &run.raw, "txbxContent", names_.rPr);
+                if (read == XmlScanner::Subtree::Failed) break;
+                if (read == XmlScanner::Subtree::Done) {
+                    for (const XmlNode& child : run.node.children)
+                        if (child.name == names_.rPr) run.properties = propertiesOf(child.text);
+                    group_.push_back(std::move(run));
+                    continue;
+                }
+                // A run holding a text box: copied as it is up to the box,
+                // whose paragraphs come next through this loop.
+                ok = flushGroup(out) && ok;
+                out += run.raw;
+            } else if (!group_.empty() && isTransparent(x)) {
+                GroupItem mark;
+                mark.node.name = x.name();
+                mark.node.attributes = x.attributes();
+                mark.raw.assign(x.raw());
                 group_.push_back(std::move(mark));
                 continue;
             }
-            if (x.name() == names_.p) paragraphStyle_.clear();
+            if (x.name() == names_.p && !x.isEmptyElement()) {
+                outerParagraphStyles_.push_back(paragraphStyle_);
+                paragraphStyle_.clear();
+            }
             if (x.name() == names_.pStyle)
                 if (const std::string* v = x.attribute(names_.val)) paragraphStyle_ = *v;
         }
         ok = flushGroup(out) && ok;
+        if (x.kind() == XmlStream::Kind::End && x.name() == names_.p && !outerParagraphStyles_.empty()) {
+            paragraphStyle_ = std::move(outerParagraphStyles_.back());
+            outerParagraphStyles_.pop_back();
+        }
         x.appendCurrent(out);
         if (!output.spillIfLarge()) {
             problem = output.problem();

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 // Word and OpenDocument packages: the entry-name checks, the package sniffing,
-// the glyph-byte characters, the XML stream's refusals, the rule that keeps
-// a syllable split over runs whole, which characters of a run are source
-// text, and what the code-number and transliteration runs convert to.
+// the glyph-byte characters, the XML stream's and the XML scanner's refusals,
+// the rule that keeps a syllable split over runs whole, which characters of
+// a run are source text, and what the code-number and transliteration runs
+// convert to.
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include "engine/office/OfficePackage.h"
 #include "engine/office/RunPieces.h"
+#include "engine/package/XmlScanner.h"
 #include "engine/package/XmlStream.h"
 #include "engine/tables/Cp936.h"
 #include "support/TestSupport.h"
@@ -72,6 +75,148 @@ TEST(OfficePackages, XmlWithDocumentTypeOrBrokenTagsIsRefused) {
     while (good.next()) good.appendCurrent(copy);
     EXPECT_TRUE(good.problem().empty());
     EXPECT_EQ(copy, "<a x=\"1 &amp; 2\"><b/>t&lt;</a>");
+}
+
+// The scanner refuses what libxml2 refuses (a part it copies through must be
+// XML a word processor can open) and passes what it passes.
+TEST(OfficePackages, ScannerRefusesWhatAParserRefuses) {
+    const std::string bad[] = {
+        "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",
+        "<a>&e;</a>",
+        "<a>&amp</a>",
+        "<a>AT&T</a>",
+        "<a><b></a>",
+        "<a></b>",
+        "<a>",
+        "",
+        "text<a/>",
+        "<a/>text",
+        "<a/><b/>",
+        "<a x=\"1\" x=\"2\"/>",
+        "<a x=1/>",
+        "<a x=\"1\"y=\"2\"/>",
+        "<a x=\"<\"/>",
+        "< a/>",
+        "<a>&#0;</a>",
+        "<a>&#xD800;</a>",
+        "<a>\x01</a>",
+        "<a>\xC3\x28</a>",
+        "<a>\xED\xA0\x80</a>",
+        "<a>\xEF\xBF\xBE</a>",
+        "<a>\xC0\xAF</a>",
+        "<a><!-- x -- y --></a>",
+        "<a><![CDATA[x</a>",
+        "<a>x]]>y</a>",
+        "<a/><?xml version=\"1.0\"?>",
+        "<a b=\"1\"",
+    };
+    for (const std::string& xml : bad) {
+        XmlScanner x;
+        if (x.openMemory(xml, "part.xml"))  // characters XML leaves out are refused as the bytes arrive
+            while (x.next()) {
+            }
+        EXPECT_NE(x.problem().find("not well-formed"), std::string::npos) << xml;
+        XmlStream parser;
+        ASSERT_TRUE(parser.openMemory(xml, "part.xml"));
+        while (parser.next()) {
+        }
+        EXPECT_FALSE(parser.problem().empty()) << "libxml2 passes " << xml;
+    }
+    XmlScanner entity;
+    ASSERT_TRUE(entity.openMemory("<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", "part.xml"));
+    while (entity.next()) {
+    }
+    EXPECT_NE(entity.problem().find("document type declaration"), std::string::npos);
+
+    const std::string good[] = {
+        "<a x=\"1 &amp; 2\"><b/>t&lt;</a>",
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<a x='&#x41;' y=\"&quot;&apos;>\">"
+        "&#65;<![CDATA[<x>]]><!-- c --><?pi d?>\t</a>\n<!-- after -->",
+        "<w:r xmlns:w=\"u\"\n w:x = \"\xC3\xA9\xE4\xB8\xAD\xF0\x9D\x84\x9E\" ><w:t>\xE0\xBD\x80</w:t ></w:r>",
+    };
+    for (const std::string& xml : good) {
+        XmlScanner x;
+        ASSERT_TRUE(x.openMemory(xml, "part.xml"));
+        std::string copy;
+        while (x.next()) x.appendCurrent(copy);
+        EXPECT_EQ(x.problem(), "") << xml;
+        EXPECT_EQ(copy, xml);  // every byte as written
+        XmlStream parser;
+        ASSERT_TRUE(parser.openMemory(xml, "part.xml"));
+        while (parser.next()) {
+        }
+        EXPECT_EQ(parser.problem(), "") << xml;
+    }
+}
+
+TEST(OfficePackages, ScannerGivesTextAndAttributesAsAParserDoes) {
+    XmlScanner x;
+    ASSERT_TRUE(x.openMemory("<a v=\"x&#9;y\tz\r\nw &lt;&#x10000;\">t&amp;&gt;\r\nu\rv<b/></a>", "part.xml"));
+    ASSERT_TRUE(x.next());
+    ASSERT_NE(x.attribute("v"), nullptr);
+    EXPECT_EQ(*x.attribute("v"), "x\ty z w <\xF0\x90\x80\x80");
+    ASSERT_TRUE(x.next());
+    EXPECT_EQ(x.kind(), XmlStream::Kind::Text);
+    EXPECT_EQ(x.text(), "t&>\nu\nv");
+
+    // A part declared in UTF-16 (with its byte order mark) reads as UTF-8.
+    const std::u16string utf16 = u"\uFEFF<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>\u0F40</a>";
+    std::string bytes;
+    for (char16_t u : utf16) bytes += static_cast<char>(u & 0xFF), bytes += static_cast<char>(u >> 8);
+    XmlScanner wide;
+    ASSERT_TRUE(wide.openMemory(bytes, "part.xml"));
+    std::string copy;
+    while (wide.next()) wide.appendCurrent(copy);
+    EXPECT_EQ(wide.problem(), "");
+    EXPECT_EQ(copy, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xE0\xBD\x80</a>");
+}
+
+// Tokens that straddle the pieces a part is inflated in (a long text, long
+// attribute values, a tag cut anywhere) come out whole and in order.
+TEST(OfficePackages, ScannerReadsAPartAcrossItsInflatedPieces) {
+    std::string xml = "<?xml version=\"1.0\"?>\n<d xmlns:w=\"u\">";
+    for (int i = 0; i < 3000; ++i) {
+        xml += "<w:r><w:rPr><w:rFonts w:ascii=\"" + std::string(static_cast<std::size_t>(i % 97), 'F') +
+               "\"/></w:rPr><w:t xml:space=\"preserve\">" + std::to_string(i) + " &amp; \xE0\xBD\x80</w:t></w:r>";
+        if (i % 1000 == 0) xml += "<w:t>" + std::string(300000, 'x') + "</w:t>";
+    }
+    xml += "</d>";
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    ASSERT_NE(target, nullptr);
+    zip_source_keep(target);
+    zip_t* z = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    zip_file_add(z, "[Content_Types].xml", zip_source_buffer(z, "<Types/>", 8, 0), 0);
+    zip_file_add(z, "part.xml", zip_source_buffer(z, xml.data(), xml.size(), 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+    ASSERT_EQ(zip_source_open(target), 0);
+    zip_source_seek(target, 0, SEEK_END);
+    std::string archive(static_cast<std::size_t>(zip_source_tell(target)), '\0');
+    zip_source_seek(target, 0, SEEK_SET);
+    zip_source_read(target, archive.data(), archive.size());
+    zip_source_close(target);
+    zip_source_free(target);
+
+    ZipPackage package;
+    ASSERT_TRUE(package.open(archive)) << package.problem();
+    XmlScanner fromPackage, fromMemory;
+    ASSERT_TRUE(fromPackage.open(package, package.find("part.xml")));
+    ASSERT_TRUE(fromMemory.openMemory(xml, "part.xml"));
+    std::string copy;
+    int tokens = 0;
+    while (fromPackage.next()) {
+        ASSERT_TRUE(fromMemory.next());
+        ASSERT_EQ(fromPackage.raw(), fromMemory.raw());
+        ASSERT_EQ(fromPackage.kind(), fromMemory.kind());
+        fromPackage.appendCurrent(copy);
+        ++tokens;
+    }
+    EXPECT_EQ(fromPackage.problem(), "");
+    EXPECT_FALSE(fromMemory.next());
+    EXPECT_EQ(copy, xml);
+    EXPECT_GE(tokens, 3000 * 8);
 }
 
 TEST(OfficePackages, SyllableSplitOverRunsGoesToTheRunItStartsIn) {
