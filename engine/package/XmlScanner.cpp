@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iconv.h>
+#include <libxml/parser.h>
+#include <mutex>
 
 #include "engine/io/Utf8.h"
 
@@ -91,6 +93,76 @@ long referenceValue(std::string_view digits, bool hex) {
 
 }  // namespace
 
+// libxml2's push parser over the same bytes, with no content handlers: it
+// builds nothing and only checks. A document type declaration is parsed but
+// nothing of it is kept (no entity is declared, no external subset loaded),
+// so an entity reference is an error, never an expansion.
+class XmlScanner::ParserCheck {
+public:
+    ParserCheck() {
+        static std::once_flag once;
+        std::call_once(once, [] { xmlInitParser(); });
+        xmlSAXHandler handler;
+        std::memset(&handler, 0, sizeof handler);
+        handler.initialized = XML_SAX2_MAGIC;
+        handler.serror = &ParserCheck::onError;
+        context_ = xmlCreatePushParserCtxt(&handler, this, nullptr, 0, nullptr);
+        if (context_ != nullptr) xmlCtxtUseOptions(context_, XML_PARSE_NONET);
+        else error_ = "the XML parser could not be started";
+    }
+    ~ParserCheck() {
+        if (context_ != nullptr) xmlFreeParserCtxt(context_);
+    }
+    ParserCheck(const ParserCheck&) = delete;
+    ParserCheck& operator=(const ParserCheck&) = delete;
+
+    void feed(const char* bytes, std::size_t size) {
+        while (error_.empty() && size > 0) {
+            const int piece = static_cast<int>(std::min<std::size_t>(size, 1u << 30));
+            xmlParseChunk(context_, bytes, piece, 0);
+            bytes += piece;
+            size -= static_cast<std::size_t>(piece);
+            note();
+        }
+    }
+    void finish() {
+        if (finished_ || !error_.empty()) return;
+        finished_ = true;
+        xmlParseChunk(context_, nullptr, 0, 1);
+        note();
+    }
+    bool finished() const { return finished_; }
+    const std::string& error() const { return error_; }
+
+private:
+    static void onError(void* self, xmlError* e) {
+        auto* check = static_cast<ParserCheck*>(self);
+        if (check->error_.empty() && e != nullptr && e->level >= XML_ERR_ERROR) {
+            std::string message = e->message != nullptr ? e->message : "an error";
+            while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+            check->error_ = message + " (line " + std::to_string(e->line) + ")";
+        }
+    }
+    void note() {
+        if (error_.empty() && context_->wellFormed == 0) error_ = "the XML parser refused it";
+    }
+
+    xmlParserCtxtPtr context_ = nullptr;
+    std::string error_;
+    bool finished_ = false;
+};
+
+XmlScanner::XmlScanner() : check_(std::make_unique<ParserCheck>()) {}
+XmlScanner::~XmlScanner() = default;
+
+// Called at the end of the part: libxml2's verdict on the whole of it.
+bool XmlScanner::checkedByParser() {
+    check_->finish();
+    if (check_->error().empty()) return true;
+    if (problem_.empty()) problem_ = "the part " + partName_ + " is not well-formed XML: " + check_->error();
+    return false;
+}
+
 bool XmlScanner::fail(const std::string& why, std::size_t at) {
     if (problem_.empty())
         problem_ = "the part " + partName_ + " is not well-formed XML: " + why + " (at byte " +
@@ -113,6 +185,7 @@ bool XmlScanner::open(ZipPackage& package, int entry) {
 bool XmlScanner::openMemory(std::string_view xml, const std::string& name) {
     partName_ = name;
     buffer_.assign(xml);
+    check_->feed(xml.data(), xml.size());
     atEnd_ = true;
     return transcodeIfNeeded();
 }
@@ -131,6 +204,7 @@ bool XmlScanner::fill(std::size_t atLeast) {
             return false;
         }
         buffer_.resize(old + static_cast<std::size_t>(n));
+        check_->feed(buffer_.data() + old, static_cast<std::size_t>(n));
         if (n == 0) atEnd_ = true;
         if (!checkArrived()) return false;
     }
@@ -483,6 +557,7 @@ bool XmlScanner::next() {
             if (!problem_.empty()) return false;
             if (!open_.empty()) return fail("the part ends inside the element " + open_.back());
             if (!rootSeen_) return fail("the part has no root element");
+            checkedByParser();
             return false;
         }
         if (pos_ == 0 && discarded_ == 0 && buffer_.compare(0, 3, "\xEF\xBB\xBF") == 0) {

@@ -6,8 +6,14 @@
 // not a parse and a new serialisation. Only the small subtrees a converter
 // rewrites (a run of text) are read into XmlNode trees.
 //
-// The part is checked while it streams, as strictly as a parser would for
-// what a package part may hold: one root element, matching end tags, quoted
+// Every byte of the part also goes through libxml2's parser (a push parser
+// with no handlers, so it only checks): the part is taken only when libxml2
+// finds it well-formed, whatever the scanner itself accepted. The scanner's
+// own checks below come first and name the fault in the reader's terms; they
+// keep the scanner's cuts sound on any input.
+//
+// The scanner checks the part while it streams, as strictly as a parser
+// would for what a package part may hold: one root element, matching end tags, quoted
 // attributes and no attribute twice, valid UTF-8 without the control
 // characters XML leaves out, only the five predefined entities and character
 // references, comments, CDATA sections and processing instructions in their
@@ -19,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,7 +40,8 @@ class XmlScanner {
 public:
     using Kind = XmlStream::Kind;
 
-    XmlScanner() = default;
+    XmlScanner();
+    ~XmlScanner();
     XmlScanner(const XmlScanner&) = delete;
     XmlScanner& operator=(const XmlScanner&) = delete;
 
@@ -94,6 +102,12 @@ private:
     bool checkArrived();
     bool checkReferences(std::size_t from, std::size_t to);
     bool transcodeIfNeeded();
+
+    // libxml2's verdict on the bytes read so far; at the end of the part, on
+    // the whole of it.
+    class ParserCheck;
+    std::unique_ptr<ParserCheck> check_;
+    bool checkedByParser();
 
     PackageEntryStream entry_;
     bool fromEntry_ = false;

@@ -109,6 +109,12 @@ TEST(OfficePackages, ScannerRefusesWhatAParserRefuses) {
         "<a>x]]>y</a>",
         "<a/><?xml version=\"1.0\"?>",
         "<a b=\"1\"",
+        // Left to libxml2, which reads every part beside the scanner: names
+        // made of characters XML does not allow in names, a reserved target.
+        "<a\xC2\xA0/>",
+        "<a\xE2\x80\x8B/>",
+        "<a><\xC3\x97/></a>",
+        "<a><?XmL x?></a>",
     };
     for (const std::string& xml : bad) {
         XmlScanner x;
