@@ -435,11 +435,221 @@ void openTibetanFont(Conversion& c) {
 
 }  // namespace
 
-StatusCode emitTransliterationToUnicode(Conversion& c) {
-    if (c.clusterLength <= 0) return kTextBufferEmpty;
+namespace {
+
+// ---- The common run in one pass
+//
+// Most runs of a Wylie, EWTS or ACIP text are syllables the grammar takes
+// for Tibetan, separated by blanks and ending at a shad. Such a run is cut,
+// classified and written here in one pass over its units and one over its
+// tokens, with the same rules as the passes of the general flush below
+// restricted to these tokens; a run with anything else (another character,
+// a word that waits for its neighbours or is no syllable, a one-letter word,
+// a capital in a Wylie word, "ng" before a shad) is left to the general flush
+// untouched: the look-ups made here only fill the word memo, whose answers
+// are the same whoever asks first.
+
+enum CommonKind : uint8_t {
+    kOtherUnit = 0,   // a unit the common run does not take
+    kWordLetter = 1,  // a letter, the apostrophe or "+"
+    kBlankUnit = 2,   // " "
+    kShadUnit = 3,    // "," or "/"
+    kEwtsBlank = 4,   // "_" of an EWTS source
+};
+
+struct CommonUnits {
+    uint8_t kind[256] = {};
+    // ACIP spells in capitals, so capitals are letters there; in Wylie and
+    // EWTS a capital changes the word's reading (spellTokens).
+    constexpr CommonUnits(bool capitalLetters, bool ewtsBlank) {
+        for (int u = 'a'; u <= 'z'; ++u) kind[u] = kWordLetter;
+        if (capitalLetters)
+            for (int u = 'A'; u <= 'Z'; ++u) kind[u] = kWordLetter;
+        kind[static_cast<unsigned char>('\'')] = kWordLetter;
+        kind[static_cast<unsigned char>('+')] = kWordLetter;
+        kind[static_cast<unsigned char>(' ')] = kBlankUnit;
+        kind[static_cast<unsigned char>(',')] = kShadUnit;
+        kind[static_cast<unsigned char>('/')] = kShadUnit;
+        if (ewtsBlank) kind[static_cast<unsigned char>('_')] = kEwtsBlank;
+    }
+};
+constexpr CommonUnits kWylieUnits(false, false);
+constexpr CommonUnits kEwtsUnits(false, true);
+constexpr CommonUnits kAcipUnits(true, false);
+
+struct CommonToken {
+    int32_t slot;     // word memo slot
+    int16_t start;    // index of its first unit
+    uint8_t length;
+    uint8_t unit;     // a separator's unit as the rules read it (0 for a word)
+    bool word;
+    WordClass cls;    // a word's class by the syllable grammar (Latin for a separator)
+    bool tibetan;
+};
+
+constexpr bool isShadUnit(int u) { return u == ',' || u == '/'; }
+
+// 1 when the run was written, 0 when it is no common run (nothing written,
+// nothing changed but the word memo).
+template <typename Unit>
+bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& kinds, bool ewts) {
+    char bytes[kBufferCapacity + 16];
+    CommonToken tokens[kBufferCapacity];
+    int count = 0;
+    bool undecided = false;
+    int i = 0;
+    while (i < n) {
+        const auto u = static_cast<uint32_t>(units[i].code);
+        if (u > 255) return false;
+        const uint8_t kind = kinds.kind[u];
+        if (kind == kWordLetter) {
+            const int start = i;
+            bytes[i++] = static_cast<char>(u);
+            while (i < n) {
+                const auto v = static_cast<uint32_t>(units[i].code);
+                if (v > 255 || kinds.kind[v] != kWordLetter) break;
+                bytes[i++] = static_cast<char>(v);
+            }
+            const int length = i - start;
+            if (length < 2 || length > kMaxWordLength) return false;
+            // "ng" before a shad: the general flush puts a blank between them.
+            if (i < n && isShadUnit(units[i].code) &&
+                ((bytes[i - 2] == 'n' && bytes[i - 1] == 'g') || (bytes[i - 2] == 'N' && bytes[i - 1] == 'G')))
+                return false;
+            const char* text = bytes + start;
+            const int slot = findMemoWord(c, text, length);
+            if (slot < 0) return false;
+            // classify: the grammar's answer, and the English words that are
+            // also syllables wait for their neighbours.
+            const SyllableShape shape = memoSyllableShape(c, slot, text, length);
+            WordClass cls = WordClass::Latin;
+            if (shape != SyllableShape::None)
+                cls = shape == SyllableShape::Stacks || memoIsEnglishWord(c, slot, text, length) != 0
+                          ? WordClass::Undecided
+                          : WordClass::Tibetan;
+            undecided = undecided || cls == WordClass::Undecided;
+            tokens[count++] = {slot, static_cast<int16_t>(start), static_cast<uint8_t>(length), 0, true, cls,
+                               cls == WordClass::Tibetan};
+            continue;
+        }
+        if (kind == kOtherUnit) return false;
+        bytes[i] = static_cast<char>(u);
+        tokens[count++] = {findMemoWord(c, bytes + i, 1), static_cast<int16_t>(i), 1, static_cast<uint8_t>(u), false,
+                           WordClass::Latin, false};
+        ++i;
+    }
+    CommonToken* t = tokens;
+
+    // classify: a waiting word is Tibetan when the nearest decided words on
+    // both sides (or the one side it has) are; before the first decided word
+    // of the run stands the last one of the run before.
+    if (undecided) {
+        int right = 0;  // the nearest decided word to the right: 0 none, 1 Tibetan, 2 other
+        for (int j = count - 1; j >= 0; --j) {
+            if (!t[j].word) continue;
+            if (t[j].cls != WordClass::Undecided) right = t[j].cls == WordClass::Tibetan ? 1 : 2;
+            else t[j].unit = static_cast<uint8_t>(right);  // held here until the left side is known
+        }
+        int before = c.aw.previousWord;
+        for (int j = 0; j < count; ++j) {
+            if (!t[j].word) continue;
+            if (t[j].cls != WordClass::Undecided) {
+                before = t[j].cls == WordClass::Tibetan ? 1 : 2;
+                continue;
+            }
+            const int r = t[j].unit;
+            t[j].unit = 0;
+            t[j].tibetan = (before != 0 || r != 0) && before != 2 && r != 2;
+        }
+    }
+    for (int j = count - 1; j >= 0; --j) {
+        if (t[j].word && t[j].cls != WordClass::Undecided) {
+            c.aw.previousWord = t[j].cls == WordClass::Tibetan ? 1 : 2;
+            break;
+        }
+    }
+    // A word taken for Tibetan that cannot be cut into letters stays as it was.
+    for (int j = 0; j < count; ++j)
+        if (t[j].tibetan && t[j].word &&
+            memoCutsIntoLetters(c, t[j].slot, bytes + t[j].start, t[j].length) == 0)
+            t[j].tibetan = false;
+
+    // classifySeparators, for these tokens. EWTS "_" between Tibetan on both
+    // sides reads as a blank.
+    if (ewts) {
+        for (int j = 0; j < count; ++j) {
+            if (t[j].word || t[j].unit != '_') continue;
+            const bool before = j > 0 ? t[j - 1].tibetan || isShadUnit(t[j - 1].unit) : c.aw.previousWord == 1;
+            const bool after = j + 1 < count && (t[j + 1].tibetan || isShadUnit(t[j + 1].unit));
+            if (before && after) t[j].unit = ' ';
+        }
+    }
+    if (count >= 1 && !t[0].word && isShadUnit(t[0].unit)) t[0].tibetan = true;
+    if (count >= 2 && !t[1].word && isShadUnit(t[1].unit) && !t[0].word && t[0].unit == ' ') t[1].tibetan = true;
+    for (int j = 1; j < count; ++j) {
+        if (t[j].word) continue;
+        const CommonToken& before = t[j - 1];
+        const int u = t[j].unit;
+        if (before.tibetan && (before.word ? u == ' ' || isShadUnit(u) : isShadUnit(u))) t[j].tibetan = true;
+        if (isShadUnit(u) && !before.word && (before.unit == ' ' || isShadUnit(before.unit))) t[j].tibetan = true;
+    }
+    if (ewts)
+        for (int j = 0; j < count; ++j)
+            if (!t[j].word && bytes[t[j].start] == '_') t[j].tibetan = false;
+
+    int64_t carried = 0;
+    for (int j = 0; j < count; ++j)
+        if (!t[j].tibetan) carried += t[j].length;
+    c.convertedUnits = c.convertedUnits > carried ? c.convertedUnits - carried : 0;
+
+    const bool closeFontTag = c.targetFormat == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
+    bool inTibetan = false;
+    for (int j = 0; j < count; ++j) {
+        const CommonToken& tok = t[j];
+        if (!tok.tibetan) {
+            if (inTibetan && closeFontTag) c.targetFile.write("</font>");
+            inTibetan = false;
+            if (!tok.word) {
+                if (c.latinLength >= kBufferCapacity) flushLatin(c);
+                c.latinBuffer[c.latinLength++] = tok.unit;
+                continue;
+            }
+            for (int k = 0; k < tok.length; ++k) {
+                if (c.latinLength >= kBufferCapacity) flushLatin(c);
+                c.latinBuffer[c.latinLength++] = static_cast<unsigned char>(bytes[tok.start + k]);
+            }
+            continue;
+        }
+        if (c.latinLength > 0) flushLatin(c);
+        if (!inTibetan) openTibetanFont(c);
+        memoConvertSyllable(c, tok.slot, bytes + tok.start, tok.length);
+        inTibetan = true;
+    }
+    flushLatinIfAny(c);
+    if (inTibetan && closeFontTag) c.targetFile.write("</font>");
+    c.clusterLength = 0;
+    return true;
+}
+
+bool emitCommonRun(Conversion& c) {
+    if (c.aw.memo == nullptr) return false;
+    const CommonUnits* kinds = nullptr;
+    switch (c.sourceEncoding) {
+        case EncodingId::Wylie: kinds = &kWylieUnits; break;
+        case EncodingId::THDLWylie: kinds = &kEwtsUnits; break;
+        case EncodingId::ACIP: kinds = &kAcipUnits; break;
+        default: return false;
+    }
+    const bool ewts = c.sourceEncoding == EncodingId::THDLWylie;
+    const int n = c.clusterLength < kBufferCapacity ? c.clusterLength : kBufferCapacity;
+    if (c.sourceFormat == FileFormat::WebPage) return emitCommonRun(c, c.htmlClusterBuffer, n, *kinds, ewts);
+    return emitCommonRun(c, c.clusterBuffer, n, *kinds, ewts);
+}
+
+// Any run: the passes one by one.
+[[gnu::noinline]] void emitAnyRun(Conversion& c) {
     // The working copy of the run and its tokens (about 34 KB), once per run.
     Run run;
-    prepareWordMemo(c);
     spaceShads(c, run);
     cutIntoTokens(run, c.sourceEncoding == EncodingId::Wylie || c.sourceEncoding == EncodingId::THDLWylie);
     spellTokens(c, run);
@@ -510,6 +720,14 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
     flushLatinIfAny(c);
     if (inTibetan && closeFontTag) c.targetFile.write("</font>");
     c.clusterLength = 0;
+}
+
+}  // namespace
+
+StatusCode emitTransliterationToUnicode(Conversion& c) {
+    if (c.clusterLength <= 0) return kTextBufferEmpty;
+    prepareWordMemo(c);
+    if (!emitCommonRun(c)) emitAnyRun(c);
     return kTranslationDone;
 }
 
