@@ -44,9 +44,10 @@ inline bool mayBreakRun(int ch) { return ch >= 0 && ch < 128 && kBreakCharacters
 
 // The bytes of a word that a reader only stores: letters, digits, the
 // apostrophe and the signs inside EWTS and ACIP syllables ("+", ".", "-").
-// Never a blank (a blank can end a run, or start a double blank), nor a
-// character that may end a run; other punctuation keeps the byte-by-byte
-// path, where a rule for it belongs.
+// Never a blank here (a blank can end a run, or start a double blank: the
+// reader's letter loop takes a blank only after a letter), nor a character
+// that may end a run; other punctuation keeps the byte-by-byte path, where a
+// rule for it belongs.
 struct PlainRunBytes {
     bool is[256] = {};
     constexpr PlainRunBytes() {
@@ -119,8 +120,9 @@ StatusCode readTransliterationText(Conversion& c) {
             appendToCluster(c, b);
             if (mayBreakRun(b) && isTransliterationBreak(c, b)) flushCluster(c);
             if (b == ' ' && previous == ' ') flushCluster(c);
-            // The letters of a word that follow: each is only stored (what the
-            // branch above does for such a byte), without the tests of the loop.
+            // The letters of a word that follow, and the single blanks between
+            // words: each is only stored (what the branch above does for such a
+            // byte), without the tests of the loop.
             // The Latin and wide buffers are empty now, and a cluster buffer
             // with room takes them without a flush; the line breaks of an RTF
             // or web-page target (one per kLineBreakInterval bytes read) come
@@ -132,9 +134,15 @@ StatusCode readTransliterationText(Conversion& c) {
                 const std::size_t most = available < room ? available : room;
                 ClusterUnit* units = c.clusterBuffer + c.clusterLength;
                 std::size_t taken = 0;
-                while (taken < most && kPlainRunBytes.is[bytes[taken]]) {
-                    units[taken].code = bytes[taken];
+                int last = b;
+                while (taken < most) {
+                    const int next = bytes[taken];
+                    // A blank after a letter neither ends the run nor
+                    // doubles a blank: it too is only stored.
+                    if (!kPlainRunBytes.is[next] && (next != ' ' || last == ' ' || last == '.')) break;
+                    units[taken].code = next;
                     units[taken].fontKey = 0;
+                    last = next;
                     ++taken;
                 }
                 if (taken > 0) {
