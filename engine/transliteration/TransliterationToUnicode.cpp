@@ -453,18 +453,18 @@ enum CommonKind : uint8_t {
     kOtherUnit = 0,   // a unit the common run does not take
     kWordLetter = 1,  // a letter, the apostrophe or "+"
     kBlankUnit = 2,   // " "
-    kShadUnit = 3,    // "," or "/"
-    kEwtsBlank = 4,   // "_" of an EWTS source
+    kShadUnit = 4,    // "," or "/"
+    kEwtsBlank = 6,   // "_" of an EWTS source
+    kCapitalLetter = kWordLetter | 8,  // a capital of Wylie or EWTS (see spellTokens)
 };
 
 struct CommonUnits {
     uint8_t kind[256] = {};
-    // ACIP spells in capitals, so capitals are letters there; in Wylie and
-    // EWTS a capital changes the word's reading (spellTokens).
-    constexpr CommonUnits(bool capitalLetters, bool ewtsBlank) {
+    // ACIP spells in capitals, so capitals are plain letters there; in Wylie
+    // and EWTS a capital may change the word's reading (spellTokens).
+    constexpr CommonUnits(bool capitalsPlain, bool ewtsBlank) {
         for (int u = 'a'; u <= 'z'; ++u) kind[u] = kWordLetter;
-        if (capitalLetters)
-            for (int u = 'A'; u <= 'Z'; ++u) kind[u] = kWordLetter;
+        for (int u = 'A'; u <= 'Z'; ++u) kind[u] = capitalsPlain ? kWordLetter : kCapitalLetter;
         kind[static_cast<unsigned char>('\'')] = kWordLetter;
         kind[static_cast<unsigned char>('+')] = kWordLetter;
         kind[static_cast<unsigned char>(' ')] = kBlankUnit;
@@ -478,77 +478,124 @@ constexpr CommonUnits kEwtsUnits(false, true);
 constexpr CommonUnits kAcipUnits(true, false);
 
 struct CommonToken {
-    int32_t slot;     // word memo slot
+    int32_t slot;     // a word's memo slot
     int16_t start;    // index of its first unit
     uint8_t length;
-    uint8_t unit;     // a separator's unit as the rules read it (0 for a word)
+    uint8_t ch;       // a one-unit token's unit as the rules read it (0 for a longer word)
     bool word;
-    WordClass cls;    // a word's class by the syllable grammar (Latin for a separator)
-    bool tibetan;
+    WordClass cls;    // a word's class by the syllable grammar
+    bool tibetan;     // the verdict so far
 };
 
 constexpr bool isShadUnit(int u) { return u == ',' || u == '/'; }
 
+// A sign that cutIntoTokens keeps inside a word: "." or "-" between g and y
+// (g.yag, G-YAG), the reversed vowels -i and -I, ~M, ~M` and ~X, and ^.
+template <typename Unit>
+bool signInWord(const Unit* units, int i, int n) {
+    const int u = units[i].code;
+    const int before = units[i - 1].code;
+    const int after = i + 1 < n ? units[i + 1].code : 0;
+    if (u == '.' || u == '-') {
+        if ((before == 'g' || before == 'G') && (after == 'y' || after == 'Y')) return true;
+        return u == '-' && (after == 'i' || after == 'I');
+    }
+    return (u == '~' && (after == 'M' || after == 'X')) || (u == '`' && before == 'M') || u == '^';
+}
+
 // 1 when the run was written, 0 when it is no common run (nothing written,
 // nothing changed but the word memo).
 template <typename Unit>
-bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& kinds, bool ewts) {
-    char bytes[kBufferCapacity + 16];
+bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& kinds) {
+    char bytes[kBufferCapacity + 16];  // padded for findPaddedMemoWord
     CommonToken tokens[kBufferCapacity];
     int count = 0;
     bool undecided = false;
+    bool ewtsBlanks = false;
+    int lastDecided = 0;  // the run's last decided word: 0 none, 1 Tibetan, 2 other
+
+    // The units: cut into words and separators (cutIntoTokens); each word
+    // looked up and classified by the syllable grammar (classify), a Tibetan
+    // one that cannot be cut into letters kept as it was
+    // (keepWordsThatAreNoSyllables).
     int i = 0;
     while (i < n) {
         const auto u = static_cast<uint32_t>(units[i].code);
         if (u > 255) return false;
         const uint8_t kind = kinds.kind[u];
-        if (kind == kWordLetter) {
+        if ((kind & kWordLetter) != 0) {
             const int start = i;
+            unsigned seen = kind;
             bytes[i++] = static_cast<char>(u);
             while (i < n) {
                 const auto v = static_cast<uint32_t>(units[i].code);
-                if (v > 255 || kinds.kind[v] != kWordLetter) break;
+                const unsigned k = v <= 255 ? kinds.kind[v] : static_cast<unsigned>(kOtherUnit);
+                if ((k & kWordLetter) != 0) {
+                    seen |= k;
+                    bytes[i++] = static_cast<char>(v);
+                    continue;
+                }
+                if (v > 255 || !signInWord(units, i, n)) break;
                 bytes[i++] = static_cast<char>(v);
             }
             const int length = i - start;
-            if (length < 2 || length > kMaxWordLength) return false;
+            // The cut ends a word at kMaxWordLength units: left to the general flush.
+            if (length >= kMaxWordLength) return false;
+            // A Wylie word with one capital consonant may read in small letters
+            // (spellTokens): left to the general flush. Other capitals (long
+            // vowels, several capitals) leave the word as it is written.
+            if (seen == kCapitalLetter && length > 1) {
+                int capitals = 0;
+                int capital = 0;
+                for (int k = start; k < i; ++k) {
+                    if (bytes[k] >= 'A' && bytes[k] <= 'Z' && capitals++ == 0) capital = bytes[k];
+                }
+                if (capitals == 1 && !isVowelLetter(capital)) return false;
+            }
             // "ng" before a shad: the general flush puts a blank between them.
-            if (i < n && isShadUnit(units[i].code) &&
+            if (length >= 2 && i < n && isShadUnit(units[i].code) &&
                 ((bytes[i - 2] == 'n' && bytes[i - 1] == 'g') || (bytes[i - 2] == 'N' && bytes[i - 1] == 'G')))
                 return false;
             const char* text = bytes + start;
-            const int slot = findMemoWord(c, text, length);
+            const int slot = length > 1 ? findPaddedMemoWord(c, text, length) : findMemoWord(c, text, 1);
             if (slot < 0) return false;
-            // classify: the grammar's answer, and the English words that are
-            // also syllables wait for their neighbours.
+            // Common English words that are also syllables, and words of
+            // several stacks, wait for their neighbours.
             const SyllableShape shape = memoSyllableShape(c, slot, text, length);
             WordClass cls = WordClass::Latin;
             if (shape != SyllableShape::None)
                 cls = shape == SyllableShape::Stacks || memoIsEnglishWord(c, slot, text, length) != 0
                           ? WordClass::Undecided
                           : WordClass::Tibetan;
-            undecided = undecided || cls == WordClass::Undecided;
-            tokens[count++] = {slot, static_cast<int16_t>(start), static_cast<uint8_t>(length), 0, true, cls,
-                               cls == WordClass::Tibetan};
+            bool tibetan = false;
+            if (cls == WordClass::Undecided) {
+                undecided = true;
+            } else {
+                lastDecided = cls == WordClass::Tibetan ? 1 : 2;
+                tibetan = cls == WordClass::Tibetan && (length == 1 || memoCutsIntoLetters(c, slot, text, length) != 0);
+            }
+            tokens[count++] = {slot, static_cast<int16_t>(start), static_cast<uint8_t>(length),
+                               static_cast<uint8_t>(length == 1 ? u : 0), true, cls, tibetan};
             continue;
         }
         if (kind == kOtherUnit) return false;
+        ewtsBlanks = ewtsBlanks || kind == kEwtsBlank;
         bytes[i] = static_cast<char>(u);
-        tokens[count++] = {findMemoWord(c, bytes + i, 1), static_cast<int16_t>(i), 1, static_cast<uint8_t>(u), false,
-                           WordClass::Latin, false};
+        tokens[count++] = {-1, static_cast<int16_t>(i), 1, static_cast<uint8_t>(u), false, WordClass::Latin, false};
         ++i;
     }
     CommonToken* t = tokens;
 
-    // classify: a waiting word is Tibetan when the nearest decided words on
-    // both sides (or the one side it has) are; before the first decided word
-    // of the run stands the last one of the run before.
+    // A waiting word is Tibetan when the nearest decided words on both sides
+    // (or the one side it has) are; before the first decided word of the run
+    // stands the last one of the run before.
     if (undecided) {
-        int right = 0;  // the nearest decided word to the right: 0 none, 1 Tibetan, 2 other
+        int8_t rightOf[kBufferCapacity];
+        int right = 0;  // 0 none, 1 Tibetan, 2 other
         for (int j = count - 1; j >= 0; --j) {
             if (!t[j].word) continue;
             if (t[j].cls != WordClass::Undecided) right = t[j].cls == WordClass::Tibetan ? 1 : 2;
-            else t[j].unit = static_cast<uint8_t>(right);  // held here until the left side is known
+            else rightOf[j] = static_cast<int8_t>(right);
         }
         int before = c.aw.previousWord;
         for (int j = 0; j < count; ++j) {
@@ -557,61 +604,61 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
                 before = t[j].cls == WordClass::Tibetan ? 1 : 2;
                 continue;
             }
-            const int r = t[j].unit;
-            t[j].unit = 0;
-            t[j].tibetan = (before != 0 || r != 0) && before != 2 && r != 2;
+            const int r = rightOf[j];
+            t[j].tibetan = (before != 0 || r != 0) && before != 2 && r != 2 &&
+                           (t[j].length == 1 || memoCutsIntoLetters(c, t[j].slot, bytes + t[j].start, t[j].length) != 0);
         }
     }
-    for (int j = count - 1; j >= 0; --j) {
-        if (t[j].word && t[j].cls != WordClass::Undecided) {
-            c.aw.previousWord = t[j].cls == WordClass::Tibetan ? 1 : 2;
-            break;
-        }
-    }
-    // A word taken for Tibetan that cannot be cut into letters stays as it was.
-    for (int j = 0; j < count; ++j)
-        if (t[j].tibetan && t[j].word &&
-            memoCutsIntoLetters(c, t[j].slot, bytes + t[j].start, t[j].length) == 0)
-            t[j].tibetan = false;
+    if (lastDecided != 0) c.aw.previousWord = lastDecided;
 
-    // classifySeparators, for these tokens. EWTS "_" between Tibetan on both
-    // sides reads as a blank.
-    if (ewts) {
+    // EWTS "_" between Tibetan on both sides reads as a blank (it stays a
+    // blank of the text, never converted).
+    if (ewtsBlanks) {
         for (int j = 0; j < count; ++j) {
-            if (t[j].word || t[j].unit != '_') continue;
-            const bool before = j > 0 ? t[j - 1].tibetan || isShadUnit(t[j - 1].unit) : c.aw.previousWord == 1;
-            const bool after = j + 1 < count && (t[j + 1].tibetan || isShadUnit(t[j + 1].unit));
-            if (before && after) t[j].unit = ' ';
+            if (t[j].word || t[j].ch != '_') continue;
+            const bool before = j > 0 ? t[j - 1].tibetan || isShadUnit(t[j - 1].ch) : c.aw.previousWord == 1;
+            const bool after = j + 1 < count && (t[j + 1].tibetan || isShadUnit(t[j + 1].ch));
+            if (before && after) t[j].ch = ' ';
         }
     }
-    if (count >= 1 && !t[0].word && isShadUnit(t[0].unit)) t[0].tibetan = true;
-    if (count >= 2 && !t[1].word && isShadUnit(t[1].unit) && !t[0].word && t[0].unit == ' ') t[1].tibetan = true;
-    for (int j = 1; j < count; ++j) {
-        if (t[j].word) continue;
-        const CommonToken& before = t[j - 1];
-        const int u = t[j].unit;
-        if (before.tibetan && (before.word ? u == ' ' || isShadUnit(u) : isShadUnit(u))) t[j].tibetan = true;
-        if (isShadUnit(u) && !before.word && (before.unit == ' ' || isShadUnit(before.unit))) t[j].tibetan = true;
-    }
-    if (ewts)
-        for (int j = 0; j < count; ++j)
-            if (!t[j].word && bytes[t[j].start] == '_') t[j].tibetan = false;
 
-    int64_t carried = 0;
-    for (int j = 0; j < count; ++j)
-        if (!t[j].tibetan) carried += t[j].length;
-    c.convertedUnits = c.convertedUnits > carried ? c.convertedUnits - carried : 0;
-
+    // The tokens in order: the separator rules (classifySeparators), the
+    // count of what is carried, and the writing. A token's verdict depends
+    // only on the tokens before it, the unit of the one after it and, for
+    // the first, the third token's word verdict.
     const bool closeFontTag = c.targetFormat == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
+    const bool fontMarks = c.targetFormat == FileFormat::Rtf || c.targetFormat == FileFormat::WebPage;
+    int64_t carried = 0;
     bool inTibetan = false;
     for (int j = 0; j < count; ++j) {
-        const CommonToken& tok = t[j];
-        if (!tok.tibetan) {
+        CommonToken& tok = t[j];
+        if (tok.length == 1) {
+            const int u = tok.ch;
+            if (j == 0) {
+                if (count >= 3 && isVowelLetter(u) && !t[1].word && t[1].ch == ' ' && t[2].tibetan) tok.tibetan = true;
+                if (isShadUnit(u)) tok.tibetan = true;
+            } else {
+                const CommonToken& before = t[j - 1];
+                if (before.tibetan && before.length > 1) {
+                    if (u == ' ' || isShadUnit(u)) tok.tibetan = true;
+                } else if (before.tibetan) {
+                    if (isShadUnit(u)) tok.tibetan = true;
+                    else if (isVowelLetter(u) && j + 1 < count && t[j + 1].length == 1 && t[j + 1].ch == ' ')
+                        tok.tibetan = true;
+                    else if (u == ' ' && isVowelLetter(before.ch)) tok.tibetan = true;
+                }
+                if (isShadUnit(u) && before.length == 1 && (before.ch == ' ' || isShadUnit(before.ch))) tok.tibetan = true;
+            }
+        }
+        // The rules read an EWTS blank's verdict; it is carried all the same.
+        const bool tibetan = tok.tibetan && !(ewtsBlanks && !tok.word && bytes[tok.start] == '_');
+        if (!tibetan) {
+            carried += tok.length;
             if (inTibetan && closeFontTag) c.targetFile.write("</font>");
             inTibetan = false;
-            if (!tok.word) {
+            if (tok.length == 1) {
                 if (c.latinLength >= kBufferCapacity) flushLatin(c);
-                c.latinBuffer[c.latinLength++] = tok.unit;
+                c.latinBuffer[c.latinLength++] = tok.ch;
                 continue;
             }
             for (int k = 0; k < tok.length; ++k) {
@@ -621,10 +668,12 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
             continue;
         }
         if (c.latinLength > 0) flushLatin(c);
-        if (!inTibetan) openTibetanFont(c);
-        memoConvertSyllable(c, tok.slot, bytes + tok.start, tok.length);
+        if (!inTibetan && fontMarks) openTibetanFont(c);
+        const char* text = bytes + tok.start;
+        memoConvertSyllable(c, tok.word ? tok.slot : findMemoWord(c, text, 1), text, tok.length);
         inTibetan = true;
     }
+    c.convertedUnits = c.convertedUnits > carried ? c.convertedUnits - carried : 0;
     flushLatinIfAny(c);
     if (inTibetan && closeFontTag) c.targetFile.write("</font>");
     c.clusterLength = 0;
@@ -640,10 +689,9 @@ bool emitCommonRun(Conversion& c) {
         case EncodingId::ACIP: kinds = &kAcipUnits; break;
         default: return false;
     }
-    const bool ewts = c.sourceEncoding == EncodingId::THDLWylie;
     const int n = c.clusterLength < kBufferCapacity ? c.clusterLength : kBufferCapacity;
-    if (c.sourceFormat == FileFormat::WebPage) return emitCommonRun(c, c.htmlClusterBuffer, n, *kinds, ewts);
-    return emitCommonRun(c, c.clusterBuffer, n, *kinds, ewts);
+    if (c.sourceFormat == FileFormat::WebPage) return emitCommonRun(c, c.htmlClusterBuffer, n, *kinds);
+    return emitCommonRun(c, c.clusterBuffer, n, *kinds);
 }
 
 // Any run: the passes one by one.

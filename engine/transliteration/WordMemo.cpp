@@ -23,16 +23,6 @@ WordMemo::WordMemo() {
     std::memset(singleGeneration, 0, sizeof singleGeneration);
 }
 
-namespace {
-
-uint32_t hashWord(const char* text, int length) {
-    uint32_t h = 2166136261u;
-    for (int i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 16777619u;
-    return h;
-}
-
-}  // namespace
-
 void prepareWordMemo(Conversion& c) {
     WordMemo*& memo = c.aw.memo;
     if (memo == nullptr) memo = new (std::nothrow) WordMemo;
@@ -46,8 +36,8 @@ void prepareWordMemo(Conversion& c) {
 
 namespace {
 
-int lookUpWord(WordMemo* memo, const char* text, int length) {
-    const uint32_t h = hashWord(text, length);
+// The slot of a padded word with hash h: found, or newly taken.
+int lookUpWord(WordMemo* memo, const char* padded, int length, uint32_t h) {
     for (uint32_t i = h & (kMemoSlots - 1);; i = (i + 1) & (kMemoSlots - 1)) {
         MemoSlot& slot = memo->slots[i];
         if (slot.generation != memo->generation) {
@@ -55,30 +45,33 @@ int lookUpWord(WordMemo* memo, const char* text, int length) {
             if (memo->words >= kMemoMaxWords || memo->textUsed + length > kMemoTextRoom) return -1;
             slot = MemoSlot{memo->generation, h, static_cast<uint32_t>(memo->textUsed), 0,
                             static_cast<uint8_t>(length), kUnknown, kUnknown, kUnknown, kUnknown, false, 0};
-            std::memcpy(memo->text + memo->textUsed, text, static_cast<std::size_t>(length));
+            std::memcpy(memo->text + memo->textUsed, padded, static_cast<std::size_t>(length));
             memo->textUsed += length;
             ++memo->words;
             return static_cast<int>(i);
         }
-        if (slot.hash == h && slot.length == length) {
-            const char* kept = memo->text + slot.textOffset;
-            int k = 0;
-            while (k < length && kept[k] == text[k]) ++k;
-            if (k == length) return static_cast<int>(i);
-        }
+        if (slot.hash == h && slot.length == length && sameMemoWord(memo->text + slot.textOffset, padded, length))
+            return static_cast<int>(i);
     }
 }
 
 }  // namespace
 
+int findPaddedMemoWordOutOfLine(Conversion& c, const char* padded, int length, uint32_t hash) {
+    return lookUpWord(c.aw.memo, padded, length, hash);
+}
+
 int findMemoWordOutOfLine(Conversion& c, const char* text, int length) {
     WordMemo* memo = c.aw.memo;
     if (memo == nullptr || length < 1 || length > kMaxWordLength) return -1;
-    if (length > 1) return lookUpWord(memo, text, length);
+    char padded[kMaxWordLength + 8];
+    std::memcpy(padded, text, static_cast<std::size_t>(length));
+    std::memset(padded + length, 0, 8);
+    if (length > 1) return lookUpWord(memo, padded, length, hashMemoWord(padded, length));
     // A word keeps its slot until the memo starts again (a new generation).
     const unsigned char ch = static_cast<unsigned char>(text[0]);
     if (memo->singleGeneration[ch] == memo->generation) return memo->singleSlot[ch];
-    const int slot = lookUpWord(memo, text, length);
+    const int slot = lookUpWord(memo, padded, length, hashMemoWord(padded, length));
     if (slot >= 0) {
         memo->singleGeneration[ch] = memo->generation;
         memo->singleSlot[ch] = slot;

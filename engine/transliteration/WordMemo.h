@@ -9,6 +9,8 @@
 // It has fixed room; when the room is used up it starts again empty.
 #pragma once
 
+#include <cstring>
+
 #include "engine/core/Conversion.h"
 #include "engine/transliteration/TransliterationToUnicode.h"
 
@@ -51,7 +53,9 @@ struct WordMemo {
     // of this generation.
     uint32_t singleGeneration[256];
     int32_t singleSlot[256];
-    char text[kMemoTextRoom];   // only the used part is ever read
+    // Only the used part is ever compared; the 16 bytes beyond the room let
+    // a word be read 8 bytes at a time (sameMemoWord).
+    char text[kMemoTextRoom + 16];
     // Only the used part is ever written out; the 16 bytes beyond the room
     // let writeShort read 16 bytes from any word's start.
     char bytes[kMemoByteRoom + 16];
@@ -72,6 +76,48 @@ void prepareWordMemo(Conversion& c);
 // kept (too long, or no memo could be made).
 int findMemoWordOutOfLine(Conversion& c, const char* text, int length);
 inline int findMemoWord(Conversion& c, const char* text, int length);
+
+// Words are hashed and compared 8 bytes at a time: a word's last piece is
+// read whole and the bytes beyond the word are masked off, so the text must
+// have 8 readable bytes after its end ("padded").
+inline uint64_t loadEightBytes(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+inline uint64_t firstBytesMask(int n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; }
+
+inline uint32_t hashMemoWord(const char* padded, int length) {
+    uint64_t h = static_cast<uint64_t>(length) * 0x9E3779B97F4A7C15u;
+    int k = 0;
+    for (; k + 8 <= length; k += 8) h = (h ^ loadEightBytes(padded + k)) * 0xBF58476D1CE4E5B9u;
+    if (k < length) h = (h ^ (loadEightBytes(padded + k) & firstBytesMask(length - k))) * 0xBF58476D1CE4E5B9u;
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+inline bool sameMemoWord(const char* a, const char* b, int length) {
+    int k = 0;
+    for (; k + 8 <= length; k += 8)
+        if (loadEightBytes(a + k) != loadEightBytes(b + k)) return false;
+    return k == length || ((loadEightBytes(a + k) ^ loadEightBytes(b + k)) & firstBytesMask(length - k)) == 0;
+}
+
+// findMemoWord of a padded word of two characters or more, with its hash.
+int findPaddedMemoWordOutOfLine(Conversion& c, const char* padded, int length, uint32_t hash);
+
+// findMemoWord for a padded text: a word already kept in its first slot
+// costs a hash and a comparison, inline.
+inline int findPaddedMemoWord(Conversion& c, const char* padded, int length) {
+    WordMemo* memo = c.aw.memo;
+    if (memo == nullptr || length < 2 || length > kMaxWordLength) return findMemoWord(c, padded, length);
+    const uint32_t h = hashMemoWord(padded, length);
+    const uint32_t first = h & (kMemoSlots - 1);
+    const MemoSlot& s = memo->slots[first];
+    if (s.generation == memo->generation && s.hash == h && s.length == length &&
+        sameMemoWord(memo->text + s.textOffset, padded, length))
+        return static_cast<int>(first);
+    return findPaddedMemoWordOutOfLine(c, padded, length, h);
+}
 
 // isTibetanSyllable, cutsIntoLetters and convertSyllable of the word in the
 // slot (text and length are the word's; slot -1 asks the plain operation);
