@@ -485,6 +485,7 @@ struct CommonToken {
     bool word;
     WordClass cls;    // a word's class by the syllable grammar
     bool tibetan;     // the verdict so far
+    bool cuts;        // a word: one character, or cut into letters
 };
 
 constexpr bool isShadUnit(int u) { return u == ',' || u == '/'; }
@@ -561,27 +562,27 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
             if (slot < 0) return false;
             // Common English words that are also syllables, and words of
             // several stacks, wait for their neighbours.
-            const SyllableShape shape = memoSyllableShape(c, slot, text, length);
-            WordClass cls = WordClass::Latin;
-            if (shape != SyllableShape::None)
-                cls = shape == SyllableShape::Stacks || memoIsEnglishWord(c, slot, text, length) != 0
-                          ? WordClass::Undecided
-                          : WordClass::Tibetan;
+            const uint8_t verdict = memoWordVerdict(c, slot, text, length);
+            const WordClass cls = verdict == kVerdictTibetan || verdict == (kVerdictTibetan | kVerdictCuts)
+                                      ? WordClass::Tibetan
+                                      : verdict == kVerdictLatin ? WordClass::Latin : WordClass::Undecided;
+            // A word of two characters or more taken for Tibetan must cut into letters.
+            const bool cuts = length == 1 || (verdict & kVerdictCuts) != 0;
             bool tibetan = false;
             if (cls == WordClass::Undecided) {
                 undecided = true;
             } else {
                 lastDecided = cls == WordClass::Tibetan ? 1 : 2;
-                tibetan = cls == WordClass::Tibetan && (length == 1 || memoCutsIntoLetters(c, slot, text, length) != 0);
+                tibetan = cls == WordClass::Tibetan && cuts;
             }
             tokens[count++] = {slot, static_cast<int16_t>(start), static_cast<uint8_t>(length),
-                               static_cast<uint8_t>(length == 1 ? u : 0), true, cls, tibetan};
+                               static_cast<uint8_t>(length == 1 ? u : 0), true, cls, tibetan, cuts};
             continue;
         }
         if (kind == kOtherUnit) return false;
         ewtsBlanks = ewtsBlanks || kind == kEwtsBlank;
         bytes[i] = static_cast<char>(u);
-        tokens[count++] = {-1, static_cast<int16_t>(i), 1, static_cast<uint8_t>(u), false, WordClass::Latin, false};
+        tokens[count++] = {-1, static_cast<int16_t>(i), 1, static_cast<uint8_t>(u), false, WordClass::Latin, false, false};
         ++i;
     }
     CommonToken* t = tokens;
@@ -605,8 +606,7 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
                 continue;
             }
             const int r = rightOf[j];
-            t[j].tibetan = (before != 0 || r != 0) && before != 2 && r != 2 &&
-                           (t[j].length == 1 || memoCutsIntoLetters(c, t[j].slot, bytes + t[j].start, t[j].length) != 0);
+            t[j].tibetan = (before != 0 || r != 0) && before != 2 && r != 2 && t[j].cuts;
         }
     }
     if (lastDecided != 0) c.aw.previousWord = lastDecided;

@@ -36,29 +36,36 @@ void prepareWordMemo(Conversion& c) {
 
 namespace {
 
-// The slot of a padded word with hash h: found, or newly taken.
-int lookUpWord(WordMemo* memo, const char* padded, int length, uint32_t h) {
-    for (uint32_t i = h & (kMemoSlots - 1);; i = (i + 1) & (kMemoSlots - 1)) {
+// The slot of a padded word with its head, probing from slot `first`:
+// found, or newly taken.
+int lookUpWord(WordMemo* memo, const char* padded, int length, uint64_t head, uint32_t first) {
+    for (uint32_t i = first;; i = (i + 1) & (kMemoSlots - 1)) {
         MemoSlot& slot = memo->slots[i];
         if (slot.generation != memo->generation) {
             // A new word; prepareWordMemo left room for a whole run of them.
             if (memo->words >= kMemoMaxWords || memo->textUsed + length > kMemoTextRoom) return -1;
-            slot = MemoSlot{memo->generation, h, static_cast<uint32_t>(memo->textUsed), 0,
+            slot = MemoSlot{head, memo->generation, static_cast<uint32_t>(memo->textUsed), 0, 0,
                             static_cast<uint8_t>(length), kUnknown, kUnknown, kUnknown, kUnknown, false, 0};
             std::memcpy(memo->text + memo->textUsed, padded, static_cast<std::size_t>(length));
             memo->textUsed += length;
             ++memo->words;
             return static_cast<int>(i);
         }
-        if (slot.hash == h && slot.length == length && sameMemoWord(memo->text + slot.textOffset, padded, length))
+        if (slot.head == head && slot.length == length &&
+            (length <= 8 || sameMemoWord(memo->text + slot.textOffset + 8, padded + 8, length - 8)))
             return static_cast<int>(i);
     }
 }
 
+int lookUpWord(WordMemo* memo, const char* padded, int length) {
+    const uint64_t head = memoWordHead(padded, length);
+    return lookUpWord(memo, padded, length, head, hashMemoWord(padded, length, head) & (kMemoSlots - 1));
+}
+
 }  // namespace
 
-int findPaddedMemoWordOutOfLine(Conversion& c, const char* padded, int length, uint32_t hash) {
-    return lookUpWord(c.aw.memo, padded, length, hash);
+int findPaddedMemoWordOutOfLine(Conversion& c, const char* padded, int length, uint64_t head, uint32_t first) {
+    return lookUpWord(c.aw.memo, padded, length, head, first);
 }
 
 int findMemoWordOutOfLine(Conversion& c, const char* text, int length) {
@@ -67,16 +74,28 @@ int findMemoWordOutOfLine(Conversion& c, const char* text, int length) {
     char padded[kMaxWordLength + 8];
     std::memcpy(padded, text, static_cast<std::size_t>(length));
     std::memset(padded + length, 0, 8);
-    if (length > 1) return lookUpWord(memo, padded, length, hashMemoWord(padded, length));
+    if (length > 1) return lookUpWord(memo, padded, length);
     // A word keeps its slot until the memo starts again (a new generation).
     const unsigned char ch = static_cast<unsigned char>(text[0]);
     if (memo->singleGeneration[ch] == memo->generation) return memo->singleSlot[ch];
-    const int slot = lookUpWord(memo, padded, length, hashMemoWord(padded, length));
+    const int slot = lookUpWord(memo, padded, length);
     if (slot >= 0) {
         memo->singleGeneration[ch] = memo->generation;
         memo->singleSlot[ch] = slot;
     }
     return slot;
+}
+
+uint8_t memoAnswerWordVerdict(Conversion& c, int slotIndex, const char* text, int length) {
+    const SyllableShape shape = memoSyllableShape(c, slotIndex, text, length);
+    uint8_t verdict = kVerdictLatin;
+    if (shape != SyllableShape::None) {
+        verdict = shape == SyllableShape::Stacks || memoIsEnglishWord(c, slotIndex, text, length) != 0 ? kVerdictWaits
+                                                                                                         : kVerdictTibetan;
+        if (length > 1 && memoCutsIntoLetters(c, slotIndex, text, length) != 0) verdict |= kVerdictCuts;
+    }
+    c.aw.memo->slots[slotIndex].verdict = verdict;
+    return verdict;
 }
 
 int memoIsTibetanSyllable(Conversion& c, int slotIndex, const char* text, int length) {

@@ -26,17 +26,18 @@ inline constexpr int kMemoByteRoom = kMemoMaxWords * 48;
 inline constexpr int8_t kMemoUnknown = -1;
 
 struct MemoSlot {
+    uint64_t head;        // the word's first 8 bytes (zeros after a shorter word)
     uint32_t generation;  // the slot holds a word when it equals the memo's generation
-    uint32_t hash;
     uint32_t textOffset;
     uint32_t byteOffset;
+    int32_t byteCount;  // -1: the word cannot be cut into letters
     uint8_t length;
     int8_t syllable;    // isTibetanSyllable, or kMemoUnknown
     int8_t cuts;        // cutsIntoLetters, or kMemoUnknown
     int8_t shape;       // syllableShape, or kMemoUnknown
     int8_t english;     // isEnglishWord, or kMemoUnknown
     bool bytesKnown;    // byteCount and byteOffset hold what the word is written as
-    int32_t byteCount;  // -1: the word cannot be cut into letters
+    uint8_t verdict;    // memoWordVerdict, 0 until asked
 };
 
 // The answers are asked for every word of every run, so the look-ups of a
@@ -87,12 +88,18 @@ inline uint64_t loadEightBytes(const char* p) {
 }
 inline uint64_t firstBytesMask(int n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; }
 
-inline uint32_t hashMemoWord(const char* padded, int length) {
-    uint64_t h = static_cast<uint64_t>(length) * 0x9E3779B97F4A7C15u;
-    int k = 0;
-    for (; k + 8 <= length; k += 8) h = (h ^ loadEightBytes(padded + k)) * 0xBF58476D1CE4E5B9u;
-    if (k < length) h = (h ^ (loadEightBytes(padded + k) & firstBytesMask(length - k))) * 0xBF58476D1CE4E5B9u;
-    return static_cast<uint32_t>(h ^ (h >> 32));
+// The first 8 bytes of a padded word, the bytes beyond it zero.
+inline uint64_t memoWordHead(const char* padded, int length) {
+    return loadEightBytes(padded) & firstBytesMask(length);
+}
+
+// The slot a word's probe starts at, from its head and, for a longer word,
+// the rest of it.
+inline uint32_t hashMemoWord(const char* padded, int length, uint64_t head) {
+    uint64_t h = (head ^ static_cast<uint64_t>(length)) * 0x9E3779B97F4A7C15u;
+    for (int k = 8; k < length; k += 8)
+        h = (h ^ (loadEightBytes(padded + k) & firstBytesMask(length - k))) * 0xBF58476D1CE4E5B9u;
+    return static_cast<uint32_t>(h >> 40);
 }
 
 inline bool sameMemoWord(const char* a, const char* b, int length) {
@@ -102,21 +109,22 @@ inline bool sameMemoWord(const char* a, const char* b, int length) {
     return k == length || ((loadEightBytes(a + k) ^ loadEightBytes(b + k)) & firstBytesMask(length - k)) == 0;
 }
 
-// findMemoWord of a padded word of two characters or more, with its hash.
-int findPaddedMemoWordOutOfLine(Conversion& c, const char* padded, int length, uint32_t hash);
+// findMemoWord of a padded word of two characters or more, with its head
+// and the slot its probe starts at.
+int findPaddedMemoWordOutOfLine(Conversion& c, const char* padded, int length, uint64_t head, uint32_t first);
 
-// findMemoWord for a padded text: a word already kept in its first slot
-// costs a hash and a comparison, inline.
-inline int findPaddedMemoWord(Conversion& c, const char* padded, int length) {
+// findMemoWord for a padded word of two characters or more
+// (kMaxWordLength at most) when the memo exists: a word kept in the slot
+// its probe starts at costs a hash and a comparison, inline.
+[[gnu::always_inline]] inline int findPaddedMemoWord(Conversion& c, const char* padded, int length) {
     WordMemo* memo = c.aw.memo;
-    if (memo == nullptr || length < 2 || length > kMaxWordLength) return findMemoWord(c, padded, length);
-    const uint32_t h = hashMemoWord(padded, length);
-    const uint32_t first = h & (kMemoSlots - 1);
+    const uint64_t head = memoWordHead(padded, length);
+    const uint32_t first = hashMemoWord(padded, length, head) & (kMemoSlots - 1);
     const MemoSlot& s = memo->slots[first];
-    if (s.generation == memo->generation && s.hash == h && s.length == length &&
-        sameMemoWord(memo->text + s.textOffset, padded, length))
+    if (s.head == head && s.length == length && s.generation == memo->generation &&
+        (length <= 8 || sameMemoWord(memo->text + s.textOffset + 8, padded + 8, length - 8)))
         return static_cast<int>(first);
-    return findPaddedMemoWordOutOfLine(c, padded, length, h);
+    return findPaddedMemoWordOutOfLine(c, padded, length, head, first);
 }
 
 // isTibetanSyllable, cutsIntoLetters and convertSyllable of the word in the
@@ -163,6 +171,22 @@ inline int memoIsEnglishWord(Conversion& c, int slot, const char* text, int leng
         if (known != kMemoUnknown) return known;
     }
     return memoAnswerIsEnglishWord(c, slot, text, length);
+}
+
+// What the word classification needs of a word, in one byte: its class by
+// the syllable grammar (syllableShape and isEnglishWord: kVerdictLatin for no
+// syllable, kVerdictWaits for a word of several stacks or a common English
+// word, else kVerdictTibetan) and, for a word of two characters or more that
+// is a syllable, whether it can be cut into letters (kVerdictCuts).
+inline constexpr uint8_t kVerdictLatin = 0x80;
+inline constexpr uint8_t kVerdictTibetan = 0x81;
+inline constexpr uint8_t kVerdictWaits = 0x82;
+inline constexpr uint8_t kVerdictClass = 0x83;
+inline constexpr uint8_t kVerdictCuts = 0x04;
+uint8_t memoAnswerWordVerdict(Conversion& c, int slot, const char* text, int length);
+inline uint8_t memoWordVerdict(Conversion& c, int slot, const char* text, int length) {
+    const uint8_t known = c.aw.memo->slots[slot].verdict;
+    return known != 0 ? known : memoAnswerWordVerdict(c, slot, text, length);
 }
 
 // Writes the word's bytes as kept; a syllable is a few code points, so a
