@@ -455,7 +455,9 @@ enum CommonKind : uint8_t {
     kBlankUnit = 2,   // " "
     kShadUnit = 4,    // "," or "/"
     kEwtsBlank = 6,   // "_" of an EWTS source
+    kSeparator = kBlankUnit | kShadUnit,  // the bits of the three above
     kCapitalLetter = kWordLetter | 8,  // a capital of Wylie or EWTS (see spellTokens)
+    kSignUnit = 16,   // a sign that may stand inside a word (signInWord)
 };
 
 struct CommonUnits {
@@ -471,6 +473,7 @@ struct CommonUnits {
         kind[static_cast<unsigned char>(',')] = kShadUnit;
         kind[static_cast<unsigned char>('/')] = kShadUnit;
         if (ewtsBlank) kind[static_cast<unsigned char>('_')] = kEwtsBlank;
+        for (char sign : {'.', '-', '~', '`', '^'}) kind[static_cast<unsigned char>(sign)] = kSignUnit;
     }
 };
 constexpr CommonUnits kWylieUnits(false, false);
@@ -486,6 +489,7 @@ struct CommonToken {
     WordClass cls;    // a word's class by the syllable grammar
     bool tibetan;     // the verdict so far
     bool cuts;        // a word: one character, or cut into letters
+    bool blankAfter;  // a word of two characters or more followed by a blank: the blank is taken with it
 };
 
 constexpr bool isShadUnit(int u) { return u == ',' || u == '/'; }
@@ -536,7 +540,7 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
                     bytes[i++] = static_cast<char>(v);
                     continue;
                 }
-                if (v > 255 || !signInWord(units, i, n)) break;
+                if ((k & kSignUnit) == 0 || !signInWord(units, i, n)) break;
                 bytes[i++] = static_cast<char>(v);
             }
             const int length = i - start;
@@ -575,14 +579,19 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
                 lastDecided = cls == WordClass::Tibetan ? 1 : 2;
                 tibetan = cls == WordClass::Tibetan && cuts;
             }
+            // The blank after a word of two characters or more is Tibetan
+            // exactly when the word is: it goes with the word's token.
+            const bool blankAfter = length > 1 && i < n && units[i].code == ' ';
+            if (blankAfter) bytes[i++] = ' ';
             tokens[count++] = {slot, static_cast<int16_t>(start), static_cast<uint8_t>(length),
-                               static_cast<uint8_t>(length == 1 ? u : 0), true, cls, tibetan, cuts};
+                               static_cast<uint8_t>(length == 1 ? u : 0), true, cls, tibetan, cuts, blankAfter};
             continue;
         }
-        if (kind == kOtherUnit) return false;
+        if ((kind & kSeparator) == 0) return false;
         ewtsBlanks = ewtsBlanks || kind == kEwtsBlank;
         bytes[i] = static_cast<char>(u);
-        tokens[count++] = {-1, static_cast<int16_t>(i), 1, static_cast<uint8_t>(u), false, WordClass::Latin, false, false};
+        tokens[count++] = {-1, static_cast<int16_t>(i), 1, static_cast<uint8_t>(u), false, WordClass::Latin, false, false,
+                           false};
         ++i;
     }
     CommonToken* t = tokens;
@@ -616,7 +625,9 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
     if (ewtsBlanks) {
         for (int j = 0; j < count; ++j) {
             if (t[j].word || t[j].ch != '_') continue;
-            const bool before = j > 0 ? t[j - 1].tibetan || isShadUnit(t[j - 1].ch) : c.aw.previousWord == 1;
+            // A blank taken with its word stands before: neither Tibetan yet nor a shad.
+            const bool before = j > 0 ? !t[j - 1].blankAfter && (t[j - 1].tibetan || isShadUnit(t[j - 1].ch))
+                                      : c.aw.previousWord == 1;
             const bool after = j + 1 < count && (t[j + 1].tibetan || isShadUnit(t[j + 1].ch));
             if (before && after) t[j].ch = ' ';
         }
@@ -624,12 +635,17 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
 
     // The tokens in order: the separator rules (classifySeparators), the
     // count of what is carried, and the writing. A token's verdict depends
-    // only on the tokens before it, the unit of the one after it and, for
+    // only on the token before it, the unit of the one after it and, for
     // the first, the third token's word verdict.
     const bool closeFontTag = c.targetFormat == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
     const bool fontMarks = c.targetFormat == FileFormat::Rtf || c.targetFormat == FileFormat::WebPage;
+    int blankSlot = -2;  // the memo slot of the blank, found when first written
     int64_t carried = 0;
     bool inTibetan = false;
+    // The token before, as the rules read it.
+    bool beforeTibetan = false;
+    bool beforeLong = false;  // a word of two characters or more
+    int beforeCh = 0;
     for (int j = 0; j < count; ++j) {
         CommonToken& tok = t[j];
         if (tok.length == 1) {
@@ -638,22 +654,24 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
                 if (count >= 3 && isVowelLetter(u) && !t[1].word && t[1].ch == ' ' && t[2].tibetan) tok.tibetan = true;
                 if (isShadUnit(u)) tok.tibetan = true;
             } else {
-                const CommonToken& before = t[j - 1];
-                if (before.tibetan && before.length > 1) {
+                if (beforeTibetan && beforeLong) {
                     if (u == ' ' || isShadUnit(u)) tok.tibetan = true;
-                } else if (before.tibetan) {
+                } else if (beforeTibetan) {
                     if (isShadUnit(u)) tok.tibetan = true;
                     else if (isVowelLetter(u) && j + 1 < count && t[j + 1].length == 1 && t[j + 1].ch == ' ')
                         tok.tibetan = true;
-                    else if (u == ' ' && isVowelLetter(before.ch)) tok.tibetan = true;
+                    else if (u == ' ' && isVowelLetter(beforeCh)) tok.tibetan = true;
                 }
-                if (isShadUnit(u) && before.length == 1 && (before.ch == ' ' || isShadUnit(before.ch))) tok.tibetan = true;
+                if (isShadUnit(u) && !beforeLong && (beforeCh == ' ' || isShadUnit(beforeCh))) tok.tibetan = true;
             }
         }
+        beforeTibetan = tok.tibetan;
+        beforeLong = tok.length > 1;
+        beforeCh = tok.ch;
         // The rules read an EWTS blank's verdict; it is carried all the same.
         const bool tibetan = tok.tibetan && !(ewtsBlanks && !tok.word && bytes[tok.start] == '_');
         if (!tibetan) {
-            carried += tok.length;
+            carried += tok.length + (tok.blankAfter ? 1 : 0);
             if (inTibetan && closeFontTag) c.targetFile.write("</font>");
             inTibetan = false;
             if (tok.length == 1) {
@@ -661,9 +679,14 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
                 c.latinBuffer[c.latinLength++] = tok.ch;
                 continue;
             }
-            for (int k = 0; k < tok.length; ++k) {
+            const int end = tok.start + tok.length + (tok.blankAfter ? 1 : 0);
+            for (int k = tok.start; k < end; ++k) {
                 if (c.latinLength >= kBufferCapacity) flushLatin(c);
-                c.latinBuffer[c.latinLength++] = static_cast<unsigned char>(bytes[tok.start + k]);
+                c.latinBuffer[c.latinLength++] = static_cast<unsigned char>(bytes[k]);
+            }
+            if (tok.blankAfter) {
+                beforeLong = false;
+                beforeCh = ' ';
             }
             continue;
         }
@@ -672,6 +695,12 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
         const char* text = bytes + tok.start;
         memoConvertSyllable(c, tok.word ? tok.slot : findMemoWord(c, text, 1), text, tok.length);
         inTibetan = true;
+        if (tok.blankAfter) {
+            if (blankSlot == -2) blankSlot = findMemoWord(c, text + tok.length, 1);
+            memoConvertSyllable(c, blankSlot, text + tok.length, 1);
+            beforeLong = false;
+            beforeCh = ' ';
+        }
     }
     c.convertedUnits = c.convertedUnits > carried ? c.convertedUnits - carried : 0;
     flushLatinIfAny(c);
