@@ -639,7 +639,8 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
     // the first, the third token's word verdict.
     const bool closeFontTag = c.targetFormat == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
     const bool fontMarks = c.targetFormat == FileFormat::Rtf || c.targetFormat == FileFormat::WebPage;
-    int blankSlot = -2;  // the memo slot of the blank, found when first written
+    const char* blankBytes = nullptr;  // what the blank is written as, once known
+    int blankCount = -1;
     int64_t carried = 0;
     bool inTibetan = false;
     // The token before, as the rules read it.
@@ -696,8 +697,17 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
         memoConvertSyllable(c, tok.word ? tok.slot : findMemoWord(c, text, 1), text, tok.length);
         inTibetan = true;
         if (tok.blankAfter) {
-            if (blankSlot == -2) blankSlot = findMemoWord(c, text + tok.length, 1);
-            memoConvertSyllable(c, blankSlot, text + tok.length, 1);
+            if (blankCount >= 0) {
+                c.targetFile.writeShort(blankBytes, static_cast<std::size_t>(blankCount));
+            } else {
+                const int slot = findMemoWord(c, text + tok.length, 1);
+                memoConvertSyllable(c, slot, text + tok.length, 1);
+                // What the blank is written as, kept for the rest of the run.
+                if (slot >= 0 && c.aw.memo->slots[slot].bytesKnown && c.aw.memo->slots[slot].byteCount >= 0) {
+                    blankBytes = c.aw.memo->bytes + c.aw.memo->slots[slot].byteOffset;
+                    blankCount = c.aw.memo->slots[slot].byteCount;
+                }
+            }
             beforeLong = false;
             beforeCh = ' ';
         }

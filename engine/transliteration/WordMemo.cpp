@@ -10,10 +10,6 @@ namespace brellin {
 
 namespace {
 
-// What one run can add at most: its words and their text (the run's units).
-// Their written bytes are kept while there is room and written directly after.
-constexpr int kRunTextAtMost = kMemoWordsPerRun;
-constexpr int kRunBytesUsually = 32 * 1024;
 constexpr int8_t kUnknown = kMemoUnknown;
 
 }  // namespace
@@ -23,12 +19,12 @@ WordMemo::WordMemo() {
     std::memset(singleGeneration, 0, sizeof singleGeneration);
 }
 
-void prepareWordMemo(Conversion& c) {
+void prepareWordMemoOutOfLine(Conversion& c) {
     WordMemo*& memo = c.aw.memo;
     if (memo == nullptr) memo = new (std::nothrow) WordMemo;
     if (memo == nullptr) return;
     if (memo->target != c.targetFormat || memo->words > kMemoMaxWords - kMemoWordsPerRun ||
-        memo->textUsed > kMemoTextRoom - kRunTextAtMost || memo->byteUsed > kMemoByteRoom - kRunBytesUsually) {
+        memo->textUsed > kMemoTextRoom - kMemoRunTextAtMost || memo->byteUsed > kMemoByteRoom - kMemoRunBytesUsually) {
         memo->clear();
         memo->target = c.targetFormat;
     }

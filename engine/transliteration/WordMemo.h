@@ -71,7 +71,18 @@ struct WordMemo {
 // Called before the words of a run are looked up: when the memo could fill up
 // during the run it starts again empty now, so that the slots found for the
 // run's words stay theirs until the next call.
-void prepareWordMemo(Conversion& c);
+void prepareWordMemoOutOfLine(Conversion& c);
+// What one run can add at most: its words and their text (the run's units).
+// Their written bytes are kept while there is room and written directly after.
+inline constexpr int kMemoRunTextAtMost = kMemoWordsPerRun;
+inline constexpr int kMemoRunBytesUsually = 32 * 1024;
+inline void prepareWordMemo(Conversion& c) {
+    const WordMemo* memo = c.aw.memo;
+    if (memo != nullptr && memo->target == c.targetFormat && memo->words <= kMemoMaxWords - kMemoWordsPerRun &&
+        memo->textUsed <= kMemoTextRoom - kMemoRunTextAtMost && memo->byteUsed <= kMemoByteRoom - kMemoRunBytesUsually)
+        return;
+    prepareWordMemoOutOfLine(c);
+}
 
 // The memo slot of a word, found or newly taken; -1 when the word is not
 // kept (too long, or no memo could be made).
@@ -86,7 +97,7 @@ inline uint64_t loadEightBytes(const char* p) {
     std::memcpy(&v, p, 8);
     return v;
 }
-inline uint64_t firstBytesMask(int n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; }
+inline uint64_t firstBytesMask(int n) { return ~uint64_t{0} >> (8 * (8 - (n < 8 ? n : 8))); }
 
 // The first 8 bytes of a padded word, the bytes beyond it zero.
 inline uint64_t memoWordHead(const char* padded, int length) {
