@@ -480,17 +480,21 @@ constexpr CommonUnits kWylieUnits(false, false);
 constexpr CommonUnits kEwtsUnits(false, true);
 constexpr CommonUnits kAcipUnits(true, false);
 
+// A token of the common run, in 8 bytes: the run's tokens are written once
+// and read once.
 struct CommonToken {
-    int32_t slot;     // a word's memo slot
-    int16_t start;    // index of its first unit
-    uint8_t length;
-    uint8_t ch;       // a one-unit token's unit as the rules read it (0 for a longer word)
-    bool word;
-    WordClass cls;    // a word's class by the syllable grammar
-    bool tibetan;     // the verdict so far
-    bool cuts;        // a word: one character, or cut into letters
-    bool blankAfter;  // a word of two characters or more followed by a blank: the blank is taken with it
+    int32_t slot;    // a word's memo slot (-1 for a separator)
+    int16_t start;   // index of its first unit
+    uint8_t length;  // 1 for a separator
+    uint8_t flags;   // kToken...
 };
+constexpr uint8_t kTokenWord = 1;
+constexpr uint8_t kTokenTibetan = 2;     // the verdict so far
+constexpr uint8_t kTokenCuts = 4;        // a word of one character, or one cut into letters
+constexpr uint8_t kTokenBlankAfter = 8;  // a word of two characters or more followed by a blank, taken with it
+constexpr uint8_t kTokenWaits = 16;      // a word that waits for its neighbours
+constexpr uint8_t kTokenLatin = 32;      // a word the grammar takes for no syllable
+constexpr uint8_t kTokenReadAsBlank = 64;  // an EWTS "_" between Tibetan, read as a blank
 
 constexpr bool isShadUnit(int u) { return u == ',' || u == '/'; }
 
@@ -508,16 +512,39 @@ bool signInWord(const Unit* units, int i, int n) {
     return (u == '~' && (after == 'M' || after == 'X')) || (u == '`' && before == 'M') || u == '^';
 }
 
+// The first n bytes of 8, for n from 0 to 8.
+constexpr uint64_t kFirstBytes[9] = {0,
+                                     0xFF,
+                                     0xFFFF,
+                                     0xFFFFFF,
+                                     0xFFFFFFFF,
+                                     0xFFFFFFFFFF,
+                                     0xFFFFFFFFFFFF,
+                                     0xFFFFFFFFFFFFFF,
+                                     0xFFFFFFFFFFFFFFFF};
+
+// The memo slot of a word of 2 to kMaxWordLength - 1 characters in the padded
+// bytes (findPaddedMemoWord), with the probe's first slot checked here.
+inline int findRunWord(Conversion& c, const WordMemo& memo, const char* text, int length) {
+    const uint64_t head = loadEightBytes(text) & kFirstBytes[length < 8 ? length : 8];
+    const uint32_t first = hashMemoWord(text, length, head) & (kMemoSlots - 1);
+    const MemoSlot& s = memo.slots[first];
+    if (s.head == head && s.length == length && s.generation == memo.generation &&
+        (length <= 8 || sameMemoWord(memo.text + s.textOffset + 8, text + 8, length - 8)))
+        return static_cast<int>(first);
+    return findPaddedMemoWordOutOfLine(c, text, length, head, first);
+}
+
 // 1 when the run was written, 0 when it is no common run (nothing written,
 // nothing changed but the word memo).
 template <typename Unit>
 bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& kinds) {
-    char bytes[kBufferCapacity + 16];  // padded for findPaddedMemoWord
+    char bytes[kBufferCapacity + 16];  // padded for findRunWord
     CommonToken tokens[kBufferCapacity];
     int count = 0;
-    bool undecided = false;
-    bool ewtsBlanks = false;
+    unsigned runFlags = 0;  // kTokenWaits: a word waits; kTokenReadAsBlank: an EWTS "_" is met
     int lastDecided = 0;  // the run's last decided word: 0 none, 1 Tibetan, 2 other
+    WordMemo& memo = *c.aw.memo;
 
     // The units: cut into words and separators (cutIntoTokens); each word
     // looked up and classified by the syllable grammar (classify), a Tibetan
@@ -528,108 +555,124 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
         const auto u = static_cast<uint32_t>(units[i].code);
         if (u > 255) return false;
         const uint8_t kind = kinds.kind[u];
-        if ((kind & kWordLetter) != 0) {
-            const int start = i;
-            unsigned seen = kind;
-            bytes[i++] = static_cast<char>(u);
-            while (i < n) {
-                const auto v = static_cast<uint32_t>(units[i].code);
-                const unsigned k = v <= 255 ? kinds.kind[v] : static_cast<unsigned>(kOtherUnit);
-                if ((k & kWordLetter) != 0) {
-                    seen |= k;
-                    bytes[i++] = static_cast<char>(v);
-                    continue;
-                }
-                if ((k & kSignUnit) == 0 || !signInWord(units, i, n)) break;
+        if ((kind & kWordLetter) == 0) {
+            if ((kind & kSeparator) == 0) return false;
+            if (kind == kEwtsBlank) runFlags |= kTokenReadAsBlank;
+            bytes[i] = static_cast<char>(u);
+            tokens[count++] = {-1, static_cast<int16_t>(i), 1, 0};
+            ++i;
+            continue;
+        }
+        const int start = i;
+        unsigned seen = kind;
+        bytes[i++] = static_cast<char>(u);
+        while (i < n) {
+            const auto v = static_cast<uint32_t>(units[i].code);
+            const unsigned k = v <= 255 ? kinds.kind[v] : static_cast<unsigned>(kOtherUnit);
+            if ((k & kWordLetter) != 0) {
+                seen |= k;
                 bytes[i++] = static_cast<char>(v);
+                continue;
             }
-            const int length = i - start;
+            if ((k & kSignUnit) == 0 || !signInWord(units, i, n)) break;
+            bytes[i++] = static_cast<char>(v);
+        }
+        const int length = i - start;
+        const char* text = bytes + start;
+        int slot;
+        if (length > 1) {
             // The cut ends a word at kMaxWordLength units: left to the general flush.
             if (length >= kMaxWordLength) return false;
             // A Wylie word with one capital consonant may read in small letters
             // (spellTokens): left to the general flush. Other capitals (long
             // vowels, several capitals) leave the word as it is written.
-            if (seen == kCapitalLetter && length > 1) {
+            if (seen == kCapitalLetter) {
                 int capitals = 0;
                 int capital = 0;
-                for (int k = start; k < i; ++k) {
+                for (int k = start; k < i; ++k)
                     if (bytes[k] >= 'A' && bytes[k] <= 'Z' && capitals++ == 0) capital = bytes[k];
-                }
                 if (capitals == 1 && !isVowelLetter(capital)) return false;
             }
             // "ng" before a shad: the general flush puts a blank between them.
-            if (length >= 2 && i < n && isShadUnit(units[i].code) &&
+            if (i < n && isShadUnit(units[i].code) &&
                 ((bytes[i - 2] == 'n' && bytes[i - 1] == 'g') || (bytes[i - 2] == 'N' && bytes[i - 1] == 'G')))
                 return false;
-            const char* text = bytes + start;
-            const int slot = length > 1 ? findPaddedMemoWord(c, text, length) : findMemoWord(c, text, 1);
-            if (slot < 0) return false;
-            // Common English words that are also syllables, and words of
-            // several stacks, wait for their neighbours.
-            const uint8_t verdict = memoWordVerdict(c, slot, text, length);
-            const WordClass cls = verdict == kVerdictTibetan || verdict == (kVerdictTibetan | kVerdictCuts)
-                                      ? WordClass::Tibetan
-                                      : verdict == kVerdictLatin ? WordClass::Latin : WordClass::Undecided;
-            // A word of two characters or more taken for Tibetan must cut into letters.
-            const bool cuts = length == 1 || (verdict & kVerdictCuts) != 0;
-            bool tibetan = false;
-            if (cls == WordClass::Undecided) {
-                undecided = true;
-            } else {
-                lastDecided = cls == WordClass::Tibetan ? 1 : 2;
-                tibetan = cls == WordClass::Tibetan && cuts;
-            }
-            // The blank after a word of two characters or more is Tibetan
-            // exactly when the word is: it goes with the word's token.
-            const bool blankAfter = length > 1 && i < n && units[i].code == ' ';
-            if (blankAfter) bytes[i++] = ' ';
-            tokens[count++] = {slot, static_cast<int16_t>(start), static_cast<uint8_t>(length),
-                               static_cast<uint8_t>(length == 1 ? u : 0), true, cls, tibetan, cuts, blankAfter};
-            continue;
+            slot = findRunWord(c, memo, text, length);
+        } else {
+            slot = findMemoWord(c, text, 1);
         }
-        if ((kind & kSeparator) == 0) return false;
-        ewtsBlanks = ewtsBlanks || kind == kEwtsBlank;
-        bytes[i] = static_cast<char>(u);
-        tokens[count++] = {-1, static_cast<int16_t>(i), 1, static_cast<uint8_t>(u), false, WordClass::Latin, false, false,
-                           false};
-        ++i;
+        if (slot < 0) return false;
+        uint8_t verdict = memo.slots[slot].verdict;
+        if (verdict == 0) verdict = memoAnswerWordVerdict(c, slot, text, length);
+        // Common English words that are also syllables, and words of several
+        // stacks, wait for their neighbours; a word of two characters or more
+        // taken for Tibetan must cut into letters.
+        unsigned flags = kTokenWord | (length == 1 || (verdict & kVerdictCuts) != 0 ? kTokenCuts : 0);
+        switch (verdict & kVerdictClass) {
+            case kVerdictTibetan:
+                lastDecided = 1;
+                if ((flags & kTokenCuts) != 0) flags |= kTokenTibetan;
+                break;
+            case kVerdictLatin:
+                lastDecided = 2;
+                flags |= kTokenLatin;
+                break;
+            default:
+                flags |= kTokenWaits;
+                runFlags |= kTokenWaits;
+                break;
+        }
+        // The blank after a word of two characters or more is Tibetan exactly
+        // when the word is: it goes with the word's token.
+        if (length > 1 && i < n && units[i].code == ' ') {
+            bytes[i++] = ' ';
+            flags |= kTokenBlankAfter;
+        }
+        tokens[count++] = {slot, static_cast<int16_t>(start), static_cast<uint8_t>(length), static_cast<uint8_t>(flags)};
     }
+    if (count == 0) return false;
     CommonToken* t = tokens;
 
     // A waiting word is Tibetan when the nearest decided words on both sides
     // (or the one side it has) are; before the first decided word of the run
     // stands the last one of the run before.
-    if (undecided) {
+    if ((runFlags & kTokenWaits) != 0) {
         int8_t rightOf[kBufferCapacity];
         int right = 0;  // 0 none, 1 Tibetan, 2 other
         for (int j = count - 1; j >= 0; --j) {
-            if (!t[j].word) continue;
-            if (t[j].cls != WordClass::Undecided) right = t[j].cls == WordClass::Tibetan ? 1 : 2;
+            const unsigned f = t[j].flags;
+            if ((f & kTokenWord) == 0) continue;
+            if ((f & kTokenWaits) == 0) right = (f & kTokenLatin) != 0 ? 2 : 1;
             else rightOf[j] = static_cast<int8_t>(right);
         }
         int before = c.aw.previousWord;
         for (int j = 0; j < count; ++j) {
-            if (!t[j].word) continue;
-            if (t[j].cls != WordClass::Undecided) {
-                before = t[j].cls == WordClass::Tibetan ? 1 : 2;
+            const unsigned f = t[j].flags;
+            if ((f & kTokenWord) == 0) continue;
+            if ((f & kTokenWaits) == 0) {
+                before = (f & kTokenLatin) != 0 ? 2 : 1;
                 continue;
             }
             const int r = rightOf[j];
-            t[j].tibetan = (before != 0 || r != 0) && before != 2 && r != 2 && t[j].cuts;
+            if ((before != 0 || r != 0) && before != 2 && r != 2 && (f & kTokenCuts) != 0) t[j].flags |= kTokenTibetan;
         }
     }
     if (lastDecided != 0) c.aw.previousWord = lastDecided;
 
+    // The unit of a one-unit token as the rules read it.
+    auto ch = [&](int j) -> int { return (t[j].flags & kTokenReadAsBlank) != 0 ? ' ' : bytes[t[j].start]; };
+    auto tibetanToken = [&](int j) { return (t[j].flags & kTokenTibetan) != 0; };
+
     // EWTS "_" between Tibetan on both sides reads as a blank (it stays a
     // blank of the text, never converted).
-    if (ewtsBlanks) {
+    if ((runFlags & kTokenReadAsBlank) != 0) {
         for (int j = 0; j < count; ++j) {
-            if (t[j].word || t[j].ch != '_') continue;
+            if ((t[j].flags & kTokenWord) != 0 || bytes[t[j].start] != '_') continue;
             // A blank taken with its word stands before: neither Tibetan yet nor a shad.
-            const bool before = j > 0 ? !t[j - 1].blankAfter && (t[j - 1].tibetan || isShadUnit(t[j - 1].ch))
+            const bool before = j > 0 ? (t[j - 1].flags & kTokenBlankAfter) == 0 && (tibetanToken(j - 1) || isShadUnit(ch(j - 1)))
                                       : c.aw.previousWord == 1;
-            const bool after = j + 1 < count && (t[j + 1].tibetan || isShadUnit(t[j + 1].ch));
-            if (before && after) t[j].ch = ' ';
+            const bool after = j + 1 < count && (tibetanToken(j + 1) || isShadUnit(ch(j + 1)));
+            if (before && after) t[j].flags |= kTokenReadAsBlank;
         }
     }
 
@@ -639,6 +682,7 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
     // the first, the third token's word verdict.
     const bool closeFontTag = c.targetFormat == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
     const bool fontMarks = c.targetFormat == FileFormat::Rtf || c.targetFormat == FileFormat::WebPage;
+    ByteWriter& out = c.targetFile;
     const char* blankBytes = nullptr;  // what the blank is written as, once known
     int blankCount = -1;
     int64_t carried = 0;
@@ -650,66 +694,78 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
     for (int j = 0; j < count; ++j) {
         CommonToken& tok = t[j];
         if (tok.length == 1) {
-            const int u = tok.ch;
+            const int u = ch(j);
+            bool tibetan = (tok.flags & kTokenTibetan) != 0;
             if (j == 0) {
-                if (count >= 3 && isVowelLetter(u) && !t[1].word && t[1].ch == ' ' && t[2].tibetan) tok.tibetan = true;
-                if (isShadUnit(u)) tok.tibetan = true;
+                if (count >= 3 && isVowelLetter(u) && t[1].length == 1 && (t[1].flags & kTokenWord) == 0 && ch(1) == ' ' &&
+                    tibetanToken(2))
+                    tibetan = true;
+                if (isShadUnit(u)) tibetan = true;
             } else {
                 if (beforeTibetan && beforeLong) {
-                    if (u == ' ' || isShadUnit(u)) tok.tibetan = true;
+                    if (u == ' ' || isShadUnit(u)) tibetan = true;
                 } else if (beforeTibetan) {
-                    if (isShadUnit(u)) tok.tibetan = true;
-                    else if (isVowelLetter(u) && j + 1 < count && t[j + 1].length == 1 && t[j + 1].ch == ' ')
-                        tok.tibetan = true;
-                    else if (u == ' ' && isVowelLetter(beforeCh)) tok.tibetan = true;
+                    if (isShadUnit(u)) tibetan = true;
+                    else if (isVowelLetter(u) && j + 1 < count && t[j + 1].length == 1 && ch(j + 1) == ' ')
+                        tibetan = true;
+                    else if (u == ' ' && isVowelLetter(beforeCh)) tibetan = true;
                 }
-                if (isShadUnit(u) && !beforeLong && (beforeCh == ' ' || isShadUnit(beforeCh))) tok.tibetan = true;
+                if (isShadUnit(u) && !beforeLong && (beforeCh == ' ' || isShadUnit(beforeCh))) tibetan = true;
             }
-        }
-        beforeTibetan = tok.tibetan;
-        beforeLong = tok.length > 1;
-        beforeCh = tok.ch;
-        // The rules read an EWTS blank's verdict; it is carried all the same.
-        const bool tibetan = tok.tibetan && !(ewtsBlanks && !tok.word && bytes[tok.start] == '_');
-        if (!tibetan) {
-            carried += tok.length + (tok.blankAfter ? 1 : 0);
-            if (inTibetan && closeFontTag) c.targetFile.write("</font>");
-            inTibetan = false;
-            if (tok.length == 1) {
-                if (c.latinLength >= kBufferCapacity) flushLatin(c);
-                c.latinBuffer[c.latinLength++] = tok.ch;
+            beforeTibetan = tibetan;
+            beforeLong = false;
+            beforeCh = u;
+            // The rules read an EWTS blank's verdict; it is carried all the same.
+            if (tibetan && ((tok.flags & kTokenWord) != 0 || bytes[tok.start] != '_')) {
+                if (c.latinLength > 0) flushLatin(c);
+                if (!inTibetan && fontMarks) openTibetanFont(c);
+                const char* text = bytes + tok.start;
+                memoConvertSyllable(c, (tok.flags & kTokenWord) != 0 ? tok.slot : findMemoWord(c, text, 1), text, 1);
+                inTibetan = true;
                 continue;
             }
-            const int end = tok.start + tok.length + (tok.blankAfter ? 1 : 0);
+            carried += 1;
+            if (inTibetan && closeFontTag) out.write("</font>");
+            inTibetan = false;
+            if (c.latinLength >= kBufferCapacity) flushLatin(c);
+            c.latinBuffer[c.latinLength++] = u;
+            continue;
+        }
+        // A word of two characters or more, and its blank.
+        const bool blankAfter = (tok.flags & kTokenBlankAfter) != 0;
+        beforeTibetan = (tok.flags & kTokenTibetan) != 0;
+        beforeLong = !blankAfter;
+        beforeCh = blankAfter ? ' ' : 0;
+        if (!beforeTibetan) {
+            const int end = tok.start + tok.length + (blankAfter ? 1 : 0);
+            carried += end - tok.start;
+            if (inTibetan && closeFontTag) out.write("</font>");
+            inTibetan = false;
             for (int k = tok.start; k < end; ++k) {
                 if (c.latinLength >= kBufferCapacity) flushLatin(c);
                 c.latinBuffer[c.latinLength++] = static_cast<unsigned char>(bytes[k]);
-            }
-            if (tok.blankAfter) {
-                beforeLong = false;
-                beforeCh = ' ';
             }
             continue;
         }
         if (c.latinLength > 0) flushLatin(c);
         if (!inTibetan && fontMarks) openTibetanFont(c);
-        const char* text = bytes + tok.start;
-        memoConvertSyllable(c, tok.word ? tok.slot : findMemoWord(c, text, 1), text, tok.length);
         inTibetan = true;
-        if (tok.blankAfter) {
+        const MemoSlot& s = memo.slots[tok.slot];
+        if (s.bytesKnown && s.byteCount >= 0) out.writeShort(memo.bytes + s.byteOffset, static_cast<std::size_t>(s.byteCount));
+        else memoConvertSyllable(c, tok.slot, bytes + tok.start, tok.length);
+        if (blankAfter) {
             if (blankCount >= 0) {
-                c.targetFile.writeShort(blankBytes, static_cast<std::size_t>(blankCount));
+                out.writeShort(blankBytes, static_cast<std::size_t>(blankCount));
             } else {
-                const int slot = findMemoWord(c, text + tok.length, 1);
-                memoConvertSyllable(c, slot, text + tok.length, 1);
+                const char* blank = bytes + tok.start + tok.length;
+                const int slot = findMemoWord(c, blank, 1);
+                memoConvertSyllable(c, slot, blank, 1);
                 // What the blank is written as, kept for the rest of the run.
-                if (slot >= 0 && c.aw.memo->slots[slot].bytesKnown && c.aw.memo->slots[slot].byteCount >= 0) {
-                    blankBytes = c.aw.memo->bytes + c.aw.memo->slots[slot].byteOffset;
-                    blankCount = c.aw.memo->slots[slot].byteCount;
+                if (slot >= 0 && memo.slots[slot].bytesKnown && memo.slots[slot].byteCount >= 0) {
+                    blankBytes = memo.bytes + memo.slots[slot].byteOffset;
+                    blankCount = memo.slots[slot].byteCount;
                 }
             }
-            beforeLong = false;
-            beforeCh = ' ';
         }
     }
     c.convertedUnits = c.convertedUnits > carried ? c.convertedUnits - carried : 0;
