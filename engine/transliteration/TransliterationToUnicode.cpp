@@ -500,11 +500,10 @@ constexpr bool isShadUnit(int u) { return u == ',' || u == '/'; }
 
 // A sign that cutIntoTokens keeps inside a word: "." or "-" between g and y
 // (g.yag, G-YAG), the reversed vowels -i and -I, ~M, ~M` and ~X, and ^.
-template <typename Unit>
-bool signInWord(const Unit* units, int i, int n) {
-    const int u = units[i].code;
-    const int before = units[i - 1].code;
-    const int after = i + 1 < n ? units[i + 1].code : 0;
+bool signInWord(const unsigned char* run, int i, int n) {
+    const int u = run[i];
+    const int before = run[i - 1];
+    const int after = i + 1 < n ? run[i + 1] : 0;
     if (u == '.' || u == '-') {
         if ((before == 'g' || before == 'G') && (after == 'y' || after == 'Y')) return true;
         return u == '-' && (after == 'i' || after == 'I');
@@ -546,36 +545,43 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
     int lastDecided = 0;  // the run's last decided word: 0 none, 1 Tibetan, 2 other
     WordMemo& memo = *c.aw.memo;
 
+    // The units as bytes, with a zero after them that ends every scan (no
+    // unit of the common run is a zero); units beyond 255 (none in a text
+    // read byte by byte) leave the run to the general flush.
+    {
+        uint32_t above = 0;
+        for (int k = 0; k < n; ++k) {
+            const auto u = static_cast<uint32_t>(units[k].code);
+            above |= u;
+            bytes[k] = static_cast<char>(u);
+        }
+        if (above > 255) return false;
+        bytes[n] = 0;
+    }
+    const auto* run = reinterpret_cast<const unsigned char*>(bytes);
+
     // The units: cut into words and separators (cutIntoTokens); each word
     // looked up and classified by the syllable grammar (classify), a Tibetan
     // one that cannot be cut into letters kept as it was
     // (keepWordsThatAreNoSyllables).
     int i = 0;
     while (i < n) {
-        const auto u = static_cast<uint32_t>(units[i].code);
-        if (u > 255) return false;
-        const uint8_t kind = kinds.kind[u];
+        const uint8_t kind = kinds.kind[run[i]];
         if ((kind & kWordLetter) == 0) {
             if ((kind & kSeparator) == 0) return false;
             if (kind == kEwtsBlank) runFlags |= kTokenReadAsBlank;
-            bytes[i] = static_cast<char>(u);
             tokens[count++] = {-1, static_cast<int16_t>(i), 1, 0};
             ++i;
             continue;
         }
         const int start = i;
         unsigned seen = kind;
-        bytes[i++] = static_cast<char>(u);
-        while (i < n) {
-            const auto v = static_cast<uint32_t>(units[i].code);
-            const unsigned k = v <= 255 ? kinds.kind[v] : static_cast<unsigned>(kOtherUnit);
-            if ((k & kWordLetter) != 0) {
-                seen |= k;
-                bytes[i++] = static_cast<char>(v);
-                continue;
-            }
-            if ((k & kSignUnit) == 0 || !signInWord(units, i, n)) break;
-            bytes[i++] = static_cast<char>(v);
+        for (;;) {
+            const unsigned char* p = run + i;
+            unsigned k;
+            while (((k = kinds.kind[*++p]) & kWordLetter) != 0) seen |= k;
+            i = static_cast<int>(p - run);
+            if ((k & kSignUnit) == 0 || !signInWord(run, i, n)) break;
         }
         const int length = i - start;
         const char* text = bytes + start;
@@ -594,7 +600,7 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
                 if (capitals == 1 && !isVowelLetter(capital)) return false;
             }
             // "ng" before a shad: the general flush puts a blank between them.
-            if (i < n && isShadUnit(units[i].code) &&
+            if (isShadUnit(run[i]) &&
                 ((bytes[i - 2] == 'n' && bytes[i - 1] == 'g') || (bytes[i - 2] == 'N' && bytes[i - 1] == 'G')))
                 return false;
             slot = findRunWord(c, memo, text, length);
@@ -624,8 +630,8 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
         }
         // The blank after a word of two characters or more is Tibetan exactly
         // when the word is: it goes with the word's token.
-        if (length > 1 && i < n && units[i].code == ' ') {
-            bytes[i++] = ' ';
+        if (length > 1 && run[i] == ' ') {
+            ++i;
             flags |= kTokenBlankAfter;
         }
         tokens[count++] = {slot, static_cast<int16_t>(start), static_cast<uint8_t>(length), static_cast<uint8_t>(flags)};
