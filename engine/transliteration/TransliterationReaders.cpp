@@ -132,19 +132,21 @@ StatusCode readTransliterationText(Conversion& c) {
                 const uint8_t* bytes = c.sourceFile.available(available);
                 const std::size_t room = static_cast<std::size_t>(kBufferCapacity - c.clusterLength);
                 const std::size_t most = available < room ? available : room;
-                ClusterUnit* units = c.clusterBuffer + c.clusterLength;
-                std::size_t taken = 0;
-                int last = b;
-                while (taken < most) {
-                    const int next = bytes[taken];
+                ClusterUnit* unit = c.clusterBuffer + c.clusterLength;
+                const uint8_t* next = bytes;
+                const uint8_t* const stop = bytes + most;
+                while (next != stop) {
+                    const int ch = *next;
                     // A blank after a letter neither ends the run nor
                     // doubles a blank: it too is only stored.
-                    if (!kPlainRunBytes.is[next] && (next != ' ' || last == ' ' || last == '.')) break;
-                    units[taken].code = next;
-                    units[taken].fontKey = 0;
-                    last = next;
-                    ++taken;
+                    if (!kPlainRunBytes.is[ch]) {
+                        const int last = next == bytes ? b : next[-1];
+                        if (ch != ' ' || last == ' ' || last == '.') break;
+                    }
+                    *unit++ = ClusterUnit{ch, 0};
+                    ++next;
                 }
+                const std::size_t taken = static_cast<std::size_t>(next - bytes);
                 if (taken > 0) {
                     c.sourceFile.skip(taken);
                     c.clusterLength += static_cast<int>(taken);
