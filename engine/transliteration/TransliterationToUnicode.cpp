@@ -7,6 +7,10 @@
 #include "engine/transliteration/TransliterationToUnicode.h"
 
 #include <cstring>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/Flush.h"
@@ -550,7 +554,27 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
     // read byte by byte) leave the run to the general flush.
     {
         uint32_t above = 0;
-        for (int k = 0; k < n; ++k) {
+        int k = 0;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<Unit, ClusterUnit>) {
+            // Eight units at a time: their codes gathered from the (code, font)
+            // pairs and narrowed to bytes; a code beyond 255 shows in `wide`.
+            __m128i wide = _mm_setzero_si128();
+            for (; k + 8 <= n; k += 8) {
+                const float* at = reinterpret_cast<const float*>(units + k);
+                const __m128i low = _mm_castps_si128(
+                    _mm_shuffle_ps(_mm_loadu_ps(at), _mm_loadu_ps(at + 4), _MM_SHUFFLE(2, 0, 2, 0)));
+                const __m128i high = _mm_castps_si128(
+                    _mm_shuffle_ps(_mm_loadu_ps(at + 8), _mm_loadu_ps(at + 12), _MM_SHUFFLE(2, 0, 2, 0)));
+                wide = _mm_or_si128(wide, _mm_or_si128(low, high));
+                const __m128i halves = _mm_packs_epi32(low, high);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + k), _mm_packus_epi16(halves, halves));
+            }
+            const __m128i beyond = _mm_and_si128(wide, _mm_set1_epi32(~0xFF));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(beyond, _mm_setzero_si128())) != 0xFFFF) return false;
+        }
+#endif
+        for (; k < n; ++k) {
             const auto u = static_cast<uint32_t>(units[k].code);
             above |= u;
             bytes[k] = static_cast<char>(u);
