@@ -120,14 +120,17 @@ StatusCode readTransliterationText(Conversion& c) {
             appendToCluster(c, b);
             if (mayBreakRun(b) && isTransliterationBreak(c, b)) flushCluster(c);
             if (b == ' ' && previous == ' ') flushCluster(c);
-            // The letters of a word that follow, and the single blanks between
-            // words: each is only stored (what the branch above does for such a
-            // byte), without the tests of the loop.
+            // The letters of words that follow, and the single blanks between
+            // them: each is only stored (what the branch above does for such a
+            // byte), without the tests of the loop. The byte before each is in
+            // the cluster buffer, or was flushed with it, so a blank that
+            // follows neither "." nor another blank neither ends the run nor
+            // doubles a blank.
             // The Latin and wide buffers are empty now, and a cluster buffer
             // with room takes them without a flush; the line breaks of an RTF
             // or web-page target (one per kLineBreakInterval bytes read) come
             // at once, since storing writes nothing.
-            if (kPlainRunBytes.is[b]) {
+            {
                 std::size_t available = 0;
                 const uint8_t* bytes = c.sourceFile.available(available);
                 const std::size_t room = static_cast<std::size_t>(kBufferCapacity - c.clusterLength);
@@ -137,8 +140,6 @@ StatusCode readTransliterationText(Conversion& c) {
                 const uint8_t* const stop = bytes + most;
                 while (next != stop) {
                     const int ch = *next;
-                    // A blank after a letter neither ends the run nor
-                    // doubles a blank: it too is only stored.
                     if (!kPlainRunBytes.is[ch]) {
                         const int last = next == bytes ? b : next[-1];
                         if (ch != ' ' || last == ' ' || last == '.') break;
