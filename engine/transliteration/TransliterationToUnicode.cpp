@@ -904,4 +904,11 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
     return kTranslationDone;
 }
 
+StatusCode emitTransliterationToUnicodeByPasses(Conversion& c) {
+    if (c.clusterLength <= 0) return kTextBufferEmpty;
+    prepareWordMemo(c);
+    emitAnyRun(c);
+    return kTranslationDone;
+}
+
 }  // namespace brellin
