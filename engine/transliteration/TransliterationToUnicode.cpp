@@ -781,8 +781,16 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
         if (!inTibetan && fontMarks) openTibetanFont(c);
         inTibetan = true;
         const MemoSlot& s = memo.slots[tok.slot];
-        if (s.bytesKnown && s.byteCount >= 0) out.writeShort(memo.bytes + s.byteOffset, static_cast<std::size_t>(s.byteCount));
-        else memoConvertSyllable(c, tok.slot, bytes + tok.start, tok.length);
+        if (s.bytesKnown && s.byteCount >= 0) {
+            // The word and its blank in one piece, kept so in the memo.
+            if (blankAfter && s.blankFollows && s.byteCount + memo.blankCount <= 16) {
+                out.writeShort(memo.bytes + s.byteOffset, static_cast<std::size_t>(s.byteCount + memo.blankCount));
+                continue;
+            }
+            out.writeShort(memo.bytes + s.byteOffset, static_cast<std::size_t>(s.byteCount));
+        } else {
+            memoConvertSyllable(c, tok.slot, bytes + tok.start, tok.length);
+        }
         if (blankAfter) {
             if (blankCount >= 0) {
                 out.writeShort(blankBytes, static_cast<std::size_t>(blankCount));

@@ -41,7 +41,7 @@ int lookUpWord(WordMemo* memo, const char* padded, int length, uint64_t head, ui
             // A new word; prepareWordMemo left room for a whole run of them.
             if (memo->words >= kMemoMaxWords || memo->textUsed + length > kMemoTextRoom) return -1;
             slot = MemoSlot{head, memo->generation, static_cast<uint32_t>(memo->textUsed), 0, 0,
-                            static_cast<uint8_t>(length), kUnknown, kUnknown, kUnknown, kUnknown, false, 0};
+                            static_cast<uint8_t>(length), kUnknown, kUnknown, kUnknown, kUnknown, false, 0, false};
             std::memcpy(memo->text + memo->textUsed, padded, static_cast<std::size_t>(length));
             memo->textUsed += length;
             ++memo->words;
@@ -145,6 +145,21 @@ int memoAnswerConvertSyllable(Conversion& c, int slotIndex, const char* text, in
             slot.byteOffset = static_cast<uint32_t>(memo.byteUsed);
             slot.byteCount = used;
             memo.byteUsed += used;
+            // The blank after a word of two characters or more, when there is room.
+            if (length > 1) {
+                if (memo.blankCount == -2) {
+                    uint16_t blank[kMaxSyllableCodes];
+                    const int n = syllableCodes(c, " ", 1, blank);
+                    int made = 0;
+                    for (int i = 0; i < n; ++i) made += renderTibetanCodePoint(renderedFormat(c), blank[i], memo.blankBytes + made);
+                    memo.blankCount = made;  // a blank that is no syllable writes nothing
+                }
+                if (memo.byteUsed + memo.blankCount <= kMemoByteRoom) {
+                    std::memcpy(memo.bytes + memo.byteUsed, memo.blankBytes, static_cast<std::size_t>(memo.blankCount));
+                    memo.byteUsed += memo.blankCount;
+                    slot.blankFollows = true;
+                }
+            }
         }
         slot.bytesKnown = true;
     }

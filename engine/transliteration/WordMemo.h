@@ -38,6 +38,7 @@ struct MemoSlot {
     int8_t english;     // isEnglishWord, or kMemoUnknown
     bool bytesKnown;    // byteCount and byteOffset hold what the word is written as
     uint8_t verdict;    // memoWordVerdict, 0 until asked
+    bool blankFollows;  // the blank's bytes (WordMemo::blankBytes) are kept right after the word's
 };
 
 // The answers are asked for every word of every run, so the look-ups of a
@@ -62,9 +63,16 @@ struct WordMemo {
     char bytes[kMemoByteRoom + 16];
 
     WordMemo();
+    // What a blank between syllables is written as (blankCount -2 until
+    // known): kept after each word's bytes, so that a word and the blank
+    // after it are written in one piece.
+    char blankBytes[kMaxSyllableCodes * kMaxRenderedCodePoint];
+    int blankCount = -2;
+
     void clear() {
         ++generation;
         words = textUsed = byteUsed = 0;
+        blankCount = -2;
     }
 };
 
