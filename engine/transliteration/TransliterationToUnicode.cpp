@@ -515,34 +515,11 @@ bool signInWord(const unsigned char* run, int i, int n) {
     return (u == '~' && (after == 'M' || after == 'X')) || (u == '`' && before == 'M') || u == '^';
 }
 
-// The first n bytes of 8, for n from 0 to 8.
-constexpr uint64_t kFirstBytes[9] = {0,
-                                     0xFF,
-                                     0xFFFF,
-                                     0xFFFFFF,
-                                     0xFFFFFFFF,
-                                     0xFFFFFFFFFF,
-                                     0xFFFFFFFFFFFF,
-                                     0xFFFFFFFFFFFFFF,
-                                     0xFFFFFFFFFFFFFFFF};
-
-// The memo slot of a word of 2 to kMaxWordLength - 1 characters in the padded
-// bytes (findPaddedMemoWord), with the probe's first slot checked here.
-inline int findRunWord(Conversion& c, const WordMemo& memo, const char* text, int length) {
-    const uint64_t head = loadEightBytes(text) & kFirstBytes[length < 8 ? length : 8];
-    const uint32_t first = hashMemoWord(text, length, head) & (kMemoSlots - 1);
-    const MemoSlot& s = memo.slots[first];
-    if (s.head == head && s.length == length && s.generation == memo.generation &&
-        (length <= 8 || sameMemoWord(memo.text + s.textOffset + 8, text + 8, length - 8)))
-        return static_cast<int>(first);
-    return findPaddedMemoWordOutOfLine(c, text, length, head, first);
-}
-
 // 1 when the run was written, 0 when it is no common run (nothing written,
 // nothing changed but the word memo).
 template <typename Unit>
 bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& kinds) {
-    char bytes[kBufferCapacity + 16];  // padded for findRunWord
+    char bytes[kBufferCapacity + 16];  // padded for findPaddedMemoWord
     CommonToken tokens[kBufferCapacity];
     int count = 0;
     unsigned runFlags = 0;  // kTokenWaits: a word waits; kTokenReadAsBlank: an EWTS "_" is met
@@ -627,7 +604,7 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
             if (isShadUnit(run[i]) &&
                 ((bytes[i - 2] == 'n' && bytes[i - 1] == 'g') || (bytes[i - 2] == 'N' && bytes[i - 1] == 'G')))
                 return false;
-            slot = findRunWord(c, memo, text, length);
+            slot = findPaddedMemoWord(c, memo, text, length);
         } else {
             slot = findMemoWord(c, text, 1);
         }

@@ -37,7 +37,7 @@ struct MemoSlot {
     int8_t shape;       // syllableShape, or kMemoUnknown
     int8_t english;     // isEnglishWord, or kMemoUnknown
     bool bytesKnown;    // byteCount and byteOffset hold what the word is written as
-    uint8_t verdict;    // memoWordVerdict, 0 until asked
+    uint8_t verdict;    // kVerdict..., 0 until memoAnswerWordVerdict is asked
     bool blankFollows;  // the blank's bytes (WordMemo::blankBytes) are kept right after the word's
 };
 
@@ -105,7 +105,10 @@ inline uint64_t loadEightBytes(const char* p) {
     std::memcpy(&v, p, 8);
     return v;
 }
-inline uint64_t firstBytesMask(int n) { return ~uint64_t{0} >> (8 * (8 - (n < 8 ? n : 8))); }
+// The first n of 8 bytes (n from 0; 8 or more: all).
+inline constexpr uint64_t kFirstBytesMasks[9] = {0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF,
+                                                 0xFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF};
+inline uint64_t firstBytesMask(int n) { return kFirstBytesMasks[n < 8 ? n : 8]; }
 
 // The first 8 bytes of a padded word, the bytes beyond it zero.
 inline uint64_t memoWordHead(const char* padded, int length) {
@@ -132,16 +135,15 @@ inline bool sameMemoWord(const char* a, const char* b, int length) {
 // and the slot its probe starts at.
 int findPaddedMemoWordOutOfLine(Conversion& c, const char* padded, int length, uint64_t head, uint32_t first);
 
-// findMemoWord for a padded word of two characters or more
-// (kMaxWordLength at most) when the memo exists: a word kept in the slot
-// its probe starts at costs a hash and a comparison, inline.
-[[gnu::always_inline]] inline int findPaddedMemoWord(Conversion& c, const char* padded, int length) {
-    WordMemo* memo = c.aw.memo;
+// findMemoWord for a padded word of two characters or more (fewer than
+// kMaxWordLength) when the memo exists: a word kept in the slot its probe
+// starts at costs a load, a hash and a comparison, inline.
+inline int findPaddedMemoWord(Conversion& c, const WordMemo& memo, const char* padded, int length) {
     const uint64_t head = memoWordHead(padded, length);
     const uint32_t first = hashMemoWord(padded, length, head) & (kMemoSlots - 1);
-    const MemoSlot& s = memo->slots[first];
-    if (s.head == head && s.length == length && s.generation == memo->generation &&
-        (length <= 8 || sameMemoWord(memo->text + s.textOffset + 8, padded + 8, length - 8)))
+    const MemoSlot& s = memo.slots[first];
+    if (s.head == head && s.length == length && s.generation == memo.generation &&
+        (length <= 8 || sameMemoWord(memo.text + s.textOffset + 8, padded + 8, length - 8)))
         return static_cast<int>(first);
     return findPaddedMemoWordOutOfLine(c, padded, length, head, first);
 }
@@ -202,11 +204,8 @@ inline constexpr uint8_t kVerdictTibetan = 0x81;
 inline constexpr uint8_t kVerdictWaits = 0x82;
 inline constexpr uint8_t kVerdictClass = 0x83;
 inline constexpr uint8_t kVerdictCuts = 0x04;
+// The verdict worked out and kept in the slot (a slot's `verdict` is 0 until then).
 uint8_t memoAnswerWordVerdict(Conversion& c, int slot, const char* text, int length);
-inline uint8_t memoWordVerdict(Conversion& c, int slot, const char* text, int length) {
-    const uint8_t known = c.aw.memo->slots[slot].verdict;
-    return known != 0 ? known : memoAnswerWordVerdict(c, slot, text, length);
-}
 
 // Writes the word's bytes as kept; a syllable is a few code points, so a
 // short copy is made here rather than through memcpy.
