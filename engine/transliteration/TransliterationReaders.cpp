@@ -6,6 +6,7 @@
 // words), flushes, frees the tables and returns 18.
 #include "engine/transliteration/TransliterationReaders.h"
 
+#include <cstddef>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -83,6 +84,7 @@ int takeSixteen(const uint8_t* bytes, int before, ClusterUnit* unit) {
         _mm_or_si128(_mm_cmpeq_epi8(previous, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(previous, _mm_set1_epi8('.')));
     const unsigned taken = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(plain, _mm_andnot_si128(afterBlankOrDot, blank))));
     // Each byte a unit: its code, and a font key of 0.
+    static_assert(sizeof(ClusterUnit) == 8 && offsetof(ClusterUnit, code) == 0);
     const __m128i zero = _mm_setzero_si128();
     const __m128i halves[2] = {_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)};
     auto* out = reinterpret_cast<__m128i*>(unit);

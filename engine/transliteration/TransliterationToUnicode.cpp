@@ -6,6 +6,7 @@
 // converted; everything else goes to the Latin buffer as it stood.
 #include "engine/transliteration/TransliterationToUnicode.h"
 
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 #if defined(__SSE2__)
@@ -443,15 +444,16 @@ namespace {
 
 // ---- The common run in one pass
 //
-// Most runs of a Wylie, EWTS or ACIP text are syllables the grammar takes
-// for Tibetan, separated by blanks and ending at a shad. Such a run is cut,
-// classified and written here in one pass over its units and one over its
-// tokens, with the same rules as the passes of the general flush below
-// restricted to these tokens; a run with anything else (another character,
-// a word that waits for its neighbours or is no syllable, a one-letter word,
-// a capital in a Wylie word, "ng" before a shad) is left to the general flush
-// untouched: the look-ups made here only fill the word memo, whose answers
-// are the same whoever asks first.
+// Most runs of a Wylie, EWTS or ACIP text are words separated by blanks and
+// ending at a shad. Such a run is cut, classified and written here in one
+// pass over its units and one over its tokens, with the same rules as the
+// passes of the general flush below restricted to these tokens: words
+// (letters, the apostrophe, "+", the signs that stand inside a word),
+// blanks, shads and EWTS "_". A run with anything else (another character,
+// a unit beyond 255, a word of kMaxWordLength letters or more, "ng" right
+// before a shad, a Wylie word with one capital consonant) is left to the
+// general flush untouched: the look-ups made here only fill the word memo,
+// whose answers are the same whoever asks first.
 
 enum CommonKind : uint8_t {
     kOtherUnit = 0,   // a unit the common run does not take
@@ -536,6 +538,7 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
         if constexpr (std::is_same_v<Unit, ClusterUnit>) {
             // Eight units at a time: their codes gathered from the (code, font)
             // pairs and narrowed to bytes; a code beyond 255 shows in `wide`.
+            static_assert(sizeof(ClusterUnit) == 8 && offsetof(ClusterUnit, code) == 0);
             __m128i wide = _mm_setzero_si128();
             for (; k + 8 <= n; k += 8) {
                 const float* at = reinterpret_cast<const float*>(units + k);
