@@ -6,6 +6,11 @@
 // words), flushes, frees the tables and returns 18.
 #include "engine/transliteration/TransliterationReaders.h"
 
+#include <cstddef>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/clusters/Flush.h"
 #include "engine/core/PathDrivers.h"
 #include "engine/io/Utf8.h"
@@ -44,9 +49,10 @@ inline bool mayBreakRun(int ch) { return ch >= 0 && ch < 128 && kBreakCharacters
 
 // The bytes of a word that a reader only stores: letters, digits, the
 // apostrophe and the signs inside EWTS and ACIP syllables ("+", ".", "-").
-// Never a blank (a blank can end a run, or start a double blank), nor a
-// character that may end a run; other punctuation keeps the byte-by-byte
-// path, where a rule for it belongs.
+// Never a blank here (a blank can end a run, or start a double blank: the
+// reader's letter loop takes a blank only after a letter), nor a character
+// that may end a run; other punctuation keeps the byte-by-byte path, where a
+// rule for it belongs.
 struct PlainRunBytes {
     bool is[256] = {};
     constexpr PlainRunBytes() {
@@ -57,6 +63,41 @@ struct PlainRunBytes {
     }
 };
 constexpr PlainRunBytes kPlainRunBytes;
+
+#if defined(__SSE2__)
+// The letter loop's rule for sixteen bytes at once: how many of them, from
+// the first, are each a byte of kPlainRunBytes or a blank after neither a
+// blank nor "." (`before` is the byte before the first). All sixteen are
+// stored as units (room for them is the caller's); only that many count.
+int takeSixteen(const uint8_t* bytes, int before, ClusterUnit* unit) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    auto within = [&](char low, char high) {
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
+                             _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
+    };
+    const __m128i plain = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(within('a', 'z'), within('A', 'Z')), _mm_or_si128(within('0', '9'), within('-', '.'))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(v, _mm_set1_epi8('+'))));
+    const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+    const __m128i previous = _mm_or_si128(_mm_slli_si128(v, 1), _mm_cvtsi32_si128(before & 0xFF));
+    const __m128i afterBlankOrDot =
+        _mm_or_si128(_mm_cmpeq_epi8(previous, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(previous, _mm_set1_epi8('.')));
+    const unsigned taken = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(plain, _mm_andnot_si128(afterBlankOrDot, blank))));
+    // Each byte a unit: its code, and a font key of 0.
+    static_assert(sizeof(ClusterUnit) == 8 && offsetof(ClusterUnit, code) == 0);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i halves[2] = {_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)};
+    auto* out = reinterpret_cast<__m128i*>(unit);
+    for (const __m128i& half : halves) {
+        const __m128i codes[2] = {_mm_unpacklo_epi16(half, zero), _mm_unpackhi_epi16(half, zero)};
+        for (const __m128i& four : codes) {
+            _mm_storeu_si128(out++, _mm_unpacklo_epi32(four, zero));
+            _mm_storeu_si128(out++, _mm_unpackhi_epi32(four, zero));
+        }
+    }
+    return __builtin_ctz(~taken);  // the first byte not taken; 16 when all are
+}
+#endif
 
 bool isLetterOrApostrophe(int b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '\''; }
 
@@ -119,24 +160,46 @@ StatusCode readTransliterationText(Conversion& c) {
             appendToCluster(c, b);
             if (mayBreakRun(b) && isTransliterationBreak(c, b)) flushCluster(c);
             if (b == ' ' && previous == ' ') flushCluster(c);
-            // The letters of a word that follow: each is only stored (what the
-            // branch above does for such a byte), without the tests of the loop.
+            // The letters of words that follow, and the single blanks between
+            // them: each is only stored (what the branch above does for such a
+            // byte), without the tests of the loop. The byte before each is in
+            // the cluster buffer, or was flushed with it, so a blank that
+            // follows neither "." nor another blank neither ends the run nor
+            // doubles a blank.
             // The Latin and wide buffers are empty now, and a cluster buffer
             // with room takes them without a flush; the line breaks of an RTF
             // or web-page target (one per kLineBreakInterval bytes read) come
             // at once, since storing writes nothing.
-            if (kPlainRunBytes.is[b]) {
+            {
                 std::size_t available = 0;
                 const uint8_t* bytes = c.sourceFile.available(available);
                 const std::size_t room = static_cast<std::size_t>(kBufferCapacity - c.clusterLength);
                 const std::size_t most = available < room ? available : room;
-                ClusterUnit* units = c.clusterBuffer + c.clusterLength;
-                std::size_t taken = 0;
-                while (taken < most && kPlainRunBytes.is[bytes[taken]]) {
-                    units[taken].code = bytes[taken];
-                    units[taken].fontKey = 0;
-                    ++taken;
+                ClusterUnit* unit = c.clusterBuffer + c.clusterLength;
+                const uint8_t* next = bytes;
+                const uint8_t* const stop = bytes + most;
+                bool stopped = false;  // a byte the loop does not take was met
+#if defined(__SSE2__)
+                while (stop - next >= 16) {
+                    const int taken = takeSixteen(next, next == bytes ? b : next[-1], unit);
+                    next += taken;
+                    unit += taken;
+                    if (taken < 16) {
+                        stopped = true;
+                        break;
+                    }
                 }
+#endif
+                while (!stopped && next != stop) {
+                    const int ch = *next;
+                    if (!kPlainRunBytes.is[ch]) {
+                        const int last = next == bytes ? b : next[-1];
+                        if (ch != ' ' || last == ' ' || last == '.') break;
+                    }
+                    *unit++ = ClusterUnit{ch, 0};
+                    ++next;
+                }
+                const std::size_t taken = static_cast<std::size_t>(next - bytes);
                 if (taken > 0) {
                     c.sourceFile.skip(taken);
                     c.clusterLength += static_cast<int>(taken);

@@ -6,7 +6,12 @@
 // converted; everything else goes to the Latin buffer as it stood.
 #include "engine/transliteration/TransliterationToUnicode.h"
 
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/clusters/Emitters.h"
 #include "engine/clusters/Flush.h"
@@ -435,11 +440,377 @@ void openTibetanFont(Conversion& c) {
 
 }  // namespace
 
-StatusCode emitTransliterationToUnicode(Conversion& c) {
-    if (c.clusterLength <= 0) return kTextBufferEmpty;
+namespace {
+
+// ---- The common run in one pass
+//
+// Most runs of a Wylie, EWTS or ACIP text are words separated by blanks and
+// ending at a shad. Such a run is cut, classified and written here in one
+// pass over its units and one over its tokens, with the same rules as the
+// passes of the general flush below restricted to these tokens: words
+// (letters, the apostrophe, "+", the signs that stand inside a word),
+// blanks, shads and EWTS "_". A run with anything else (another character,
+// a unit beyond 255, a word of kMaxWordLength letters or more, "ng" right
+// before a shad, a Wylie word with one capital consonant) is left to the
+// general flush untouched: the look-ups made here only fill the word memo,
+// whose answers are the same whoever asks first.
+
+enum CommonKind : uint8_t {
+    kOtherUnit = 0,   // a unit the common run does not take
+    kWordLetter = 1,  // a letter, the apostrophe or "+"
+    kBlankUnit = 2,   // " "
+    kShadUnit = 4,    // "," or "/"
+    kEwtsBlank = 6,   // "_" of an EWTS source
+    kSeparator = kBlankUnit | kShadUnit,  // the bits of the three above
+    kCapitalLetter = kWordLetter | 8,  // a capital of Wylie or EWTS (see spellTokens)
+    kSignUnit = 16,   // a sign that may stand inside a word (signInWord)
+};
+
+struct CommonUnits {
+    uint8_t kind[256] = {};
+    // ACIP spells in capitals, so capitals are plain letters there; in Wylie
+    // and EWTS a capital may change the word's reading (spellTokens).
+    constexpr CommonUnits(bool capitalsPlain, bool ewtsBlank) {
+        for (int u = 'a'; u <= 'z'; ++u) kind[u] = kWordLetter;
+        for (int u = 'A'; u <= 'Z'; ++u) kind[u] = capitalsPlain ? kWordLetter : kCapitalLetter;
+        kind[static_cast<unsigned char>('\'')] = kWordLetter;
+        kind[static_cast<unsigned char>('+')] = kWordLetter;
+        kind[static_cast<unsigned char>(' ')] = kBlankUnit;
+        kind[static_cast<unsigned char>(',')] = kShadUnit;
+        kind[static_cast<unsigned char>('/')] = kShadUnit;
+        if (ewtsBlank) kind[static_cast<unsigned char>('_')] = kEwtsBlank;
+        for (char sign : {'.', '-', '~', '`', '^'}) kind[static_cast<unsigned char>(sign)] = kSignUnit;
+    }
+};
+constexpr CommonUnits kWylieUnits(false, false);
+constexpr CommonUnits kEwtsUnits(false, true);
+constexpr CommonUnits kAcipUnits(true, false);
+
+// A token of the common run, in 8 bytes: the run's tokens are written once
+// and read once.
+struct CommonToken {
+    int32_t slot;    // a word's memo slot (-1 for a separator)
+    int16_t start;   // index of its first unit
+    uint8_t length;  // 1 for a separator
+    uint8_t flags;   // kToken...
+};
+constexpr uint8_t kTokenWord = 1;
+constexpr uint8_t kTokenTibetan = 2;     // the verdict so far
+constexpr uint8_t kTokenCuts = 4;        // a word of one character, or one cut into letters
+constexpr uint8_t kTokenBlankAfter = 8;  // a word of two characters or more followed by a blank, taken with it
+constexpr uint8_t kTokenWaits = 16;      // a word that waits for its neighbours
+constexpr uint8_t kTokenLatin = 32;      // a word the grammar takes for no syllable
+constexpr uint8_t kTokenReadAsBlank = 64;  // an EWTS "_" between Tibetan, read as a blank
+
+constexpr bool isShadUnit(int u) { return u == ',' || u == '/'; }
+
+// A sign that cutIntoTokens keeps inside a word: "." or "-" between g and y
+// (g.yag, G-YAG), the reversed vowels -i and -I, ~M, ~M` and ~X, and ^.
+bool signInWord(const unsigned char* run, int i, int n) {
+    const int u = run[i];
+    const int before = run[i - 1];
+    const int after = i + 1 < n ? run[i + 1] : 0;
+    if (u == '.' || u == '-') {
+        if ((before == 'g' || before == 'G') && (after == 'y' || after == 'Y')) return true;
+        return u == '-' && (after == 'i' || after == 'I');
+    }
+    return (u == '~' && (after == 'M' || after == 'X')) || (u == '`' && before == 'M') || u == '^';
+}
+
+// 1 when the run was written, 0 when it is no common run (nothing written,
+// nothing changed but the word memo).
+template <typename Unit>
+bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& kinds) {
+    char bytes[kBufferCapacity + 16];  // padded for findPaddedMemoWord
+    CommonToken tokens[kBufferCapacity];
+    int count = 0;
+    unsigned runFlags = 0;  // kTokenWaits: a word waits; kTokenReadAsBlank: an EWTS "_" is met
+    int lastDecided = 0;  // the run's last decided word: 0 none, 1 Tibetan, 2 other
+    WordMemo& memo = *c.aw.memo;
+
+    // The units as bytes, with a zero after them that ends every scan (no
+    // unit of the common run is a zero); units beyond 255 (none in a text
+    // read byte by byte) leave the run to the general flush.
+    {
+        uint32_t above = 0;
+        int k = 0;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<Unit, ClusterUnit>) {
+            // Eight units at a time: their codes gathered from the (code, font)
+            // pairs and narrowed to bytes; a code beyond 255 shows in `wide`.
+            static_assert(sizeof(ClusterUnit) == 8 && offsetof(ClusterUnit, code) == 0);
+            __m128i wide = _mm_setzero_si128();
+            for (; k + 8 <= n; k += 8) {
+                const float* at = reinterpret_cast<const float*>(units + k);
+                const __m128i low = _mm_castps_si128(
+                    _mm_shuffle_ps(_mm_loadu_ps(at), _mm_loadu_ps(at + 4), _MM_SHUFFLE(2, 0, 2, 0)));
+                const __m128i high = _mm_castps_si128(
+                    _mm_shuffle_ps(_mm_loadu_ps(at + 8), _mm_loadu_ps(at + 12), _MM_SHUFFLE(2, 0, 2, 0)));
+                wide = _mm_or_si128(wide, _mm_or_si128(low, high));
+                const __m128i halves = _mm_packs_epi32(low, high);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + k), _mm_packus_epi16(halves, halves));
+            }
+            const __m128i beyond = _mm_and_si128(wide, _mm_set1_epi32(~0xFF));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(beyond, _mm_setzero_si128())) != 0xFFFF) return false;
+        }
+#endif
+        for (; k < n; ++k) {
+            const auto u = static_cast<uint32_t>(units[k].code);
+            above |= u;
+            bytes[k] = static_cast<char>(u);
+        }
+        if (above > 255) return false;
+        bytes[n] = 0;
+    }
+    const auto* run = reinterpret_cast<const unsigned char*>(bytes);
+
+    // The units: cut into words and separators (cutIntoTokens); each word
+    // looked up and classified by the syllable grammar (classify), a Tibetan
+    // one that cannot be cut into letters kept as it was
+    // (keepWordsThatAreNoSyllables).
+    int i = 0;
+    while (i < n) {
+        const uint8_t kind = kinds.kind[run[i]];
+        if ((kind & kWordLetter) == 0) {
+            if ((kind & kSeparator) == 0) return false;
+            if (kind == kEwtsBlank) runFlags |= kTokenReadAsBlank;
+            tokens[count++] = {-1, static_cast<int16_t>(i), 1, 0};
+            ++i;
+            continue;
+        }
+        const int start = i;
+        unsigned seen = kind;
+        for (;;) {
+            const unsigned char* p = run + i;
+            unsigned k;
+            while (((k = kinds.kind[*++p]) & kWordLetter) != 0) seen |= k;
+            i = static_cast<int>(p - run);
+            if ((k & kSignUnit) == 0 || !signInWord(run, i, n)) break;
+        }
+        const int length = i - start;
+        const char* text = bytes + start;
+        int slot;
+        if (length > 1) {
+            // The cut ends a word at kMaxWordLength units: left to the general flush.
+            if (length >= kMaxWordLength) return false;
+            // A Wylie word with one capital consonant may read in small letters
+            // (spellTokens): left to the general flush. Other capitals (long
+            // vowels, several capitals) leave the word as it is written.
+            if (seen == kCapitalLetter) {
+                int capitals = 0;
+                int capital = 0;
+                for (int k = start; k < i; ++k)
+                    if (bytes[k] >= 'A' && bytes[k] <= 'Z' && capitals++ == 0) capital = bytes[k];
+                if (capitals == 1 && !isVowelLetter(capital)) return false;
+            }
+            // "ng" before a shad: the general flush puts a blank between them.
+            if (isShadUnit(run[i]) &&
+                ((bytes[i - 2] == 'n' && bytes[i - 1] == 'g') || (bytes[i - 2] == 'N' && bytes[i - 1] == 'G')))
+                return false;
+            slot = findPaddedMemoWord(c, memo, text, length);
+        } else {
+            slot = findMemoWord(c, text, 1);
+        }
+        if (slot < 0) return false;
+        uint8_t verdict = memo.slots[slot].verdict;
+        if (verdict == 0) verdict = memoAnswerWordVerdict(c, slot, text, length);
+        // Common English words that are also syllables, and words of several
+        // stacks, wait for their neighbours; a word of two characters or more
+        // taken for Tibetan must cut into letters.
+        unsigned flags = kTokenWord | (length == 1 || (verdict & kVerdictCuts) != 0 ? kTokenCuts : 0);
+        switch (verdict & kVerdictClass) {
+            case kVerdictTibetan:
+                lastDecided = 1;
+                if ((flags & kTokenCuts) != 0) flags |= kTokenTibetan;
+                break;
+            case kVerdictLatin:
+                lastDecided = 2;
+                flags |= kTokenLatin;
+                break;
+            default:
+                flags |= kTokenWaits;
+                runFlags |= kTokenWaits;
+                break;
+        }
+        // The blank after a word of two characters or more is Tibetan exactly
+        // when the word is: it goes with the word's token.
+        if (length > 1 && run[i] == ' ') {
+            ++i;
+            flags |= kTokenBlankAfter;
+        }
+        tokens[count++] = {slot, static_cast<int16_t>(start), static_cast<uint8_t>(length), static_cast<uint8_t>(flags)};
+    }
+    if (count == 0) return false;
+    CommonToken* t = tokens;
+
+    // A waiting word is Tibetan when the nearest decided words on both sides
+    // (or the one side it has) are; before the first decided word of the run
+    // stands the last one of the run before.
+    if ((runFlags & kTokenWaits) != 0) {
+        int8_t rightOf[kBufferCapacity];
+        int right = 0;  // 0 none, 1 Tibetan, 2 other
+        for (int j = count - 1; j >= 0; --j) {
+            const unsigned f = t[j].flags;
+            if ((f & kTokenWord) == 0) continue;
+            if ((f & kTokenWaits) == 0) right = (f & kTokenLatin) != 0 ? 2 : 1;
+            else rightOf[j] = static_cast<int8_t>(right);
+        }
+        int before = c.aw.previousWord;
+        for (int j = 0; j < count; ++j) {
+            const unsigned f = t[j].flags;
+            if ((f & kTokenWord) == 0) continue;
+            if ((f & kTokenWaits) == 0) {
+                before = (f & kTokenLatin) != 0 ? 2 : 1;
+                continue;
+            }
+            const int r = rightOf[j];
+            if ((before != 0 || r != 0) && before != 2 && r != 2 && (f & kTokenCuts) != 0) t[j].flags |= kTokenTibetan;
+        }
+    }
+    if (lastDecided != 0) c.aw.previousWord = lastDecided;
+
+    // The unit of a one-unit token as the rules read it.
+    auto ch = [&](int j) -> int { return (t[j].flags & kTokenReadAsBlank) != 0 ? ' ' : bytes[t[j].start]; };
+    auto tibetanToken = [&](int j) { return (t[j].flags & kTokenTibetan) != 0; };
+
+    // EWTS "_" between Tibetan on both sides reads as a blank (it stays a
+    // blank of the text, never converted).
+    if ((runFlags & kTokenReadAsBlank) != 0) {
+        for (int j = 0; j < count; ++j) {
+            if ((t[j].flags & kTokenWord) != 0 || bytes[t[j].start] != '_') continue;
+            // A blank taken with its word stands before: neither Tibetan yet nor a shad.
+            const bool before = j > 0 ? (t[j - 1].flags & kTokenBlankAfter) == 0 && (tibetanToken(j - 1) || isShadUnit(ch(j - 1)))
+                                      : c.aw.previousWord == 1;
+            const bool after = j + 1 < count && (tibetanToken(j + 1) || isShadUnit(ch(j + 1)));
+            if (before && after) t[j].flags |= kTokenReadAsBlank;
+        }
+    }
+
+    // The tokens in order: the separator rules (classifySeparators), the
+    // count of what is carried, and the writing. A token's verdict depends
+    // only on the token before it, the unit of the one after it and, for
+    // the first, the third token's word verdict.
+    const bool closeFontTag = c.targetFormat == FileFormat::WebPage && c.sourceFormat != FileFormat::WebPage;
+    const bool fontMarks = c.targetFormat == FileFormat::Rtf || c.targetFormat == FileFormat::WebPage;
+    ByteWriter& out = c.targetFile;
+    const char* blankBytes = nullptr;  // what the blank is written as, once known
+    int blankCount = -1;
+    int64_t carried = 0;
+    bool inTibetan = false;
+    // The token before, as the rules read it.
+    bool beforeTibetan = false;
+    bool beforeLong = false;  // a word of two characters or more
+    int beforeCh = 0;
+    for (int j = 0; j < count; ++j) {
+        CommonToken& tok = t[j];
+        if (tok.length == 1) {
+            const int u = ch(j);
+            bool tibetan = (tok.flags & kTokenTibetan) != 0;
+            if (j == 0) {
+                if (count >= 3 && isVowelLetter(u) && t[1].length == 1 && (t[1].flags & kTokenWord) == 0 && ch(1) == ' ' &&
+                    tibetanToken(2))
+                    tibetan = true;
+                if (isShadUnit(u)) tibetan = true;
+            } else {
+                if (beforeTibetan && beforeLong) {
+                    if (u == ' ' || isShadUnit(u)) tibetan = true;
+                } else if (beforeTibetan) {
+                    if (isShadUnit(u)) tibetan = true;
+                    else if (isVowelLetter(u) && j + 1 < count && t[j + 1].length == 1 && ch(j + 1) == ' ')
+                        tibetan = true;
+                    else if (u == ' ' && isVowelLetter(beforeCh)) tibetan = true;
+                }
+                if (isShadUnit(u) && !beforeLong && (beforeCh == ' ' || isShadUnit(beforeCh))) tibetan = true;
+            }
+            beforeTibetan = tibetan;
+            beforeLong = false;
+            beforeCh = u;
+            // The rules read an EWTS blank's verdict; it is carried all the same.
+            if (tibetan && ((tok.flags & kTokenWord) != 0 || bytes[tok.start] != '_')) {
+                if (c.latinLength > 0) flushLatin(c);
+                if (!inTibetan && fontMarks) openTibetanFont(c);
+                const char* text = bytes + tok.start;
+                memoConvertSyllable(c, (tok.flags & kTokenWord) != 0 ? tok.slot : findMemoWord(c, text, 1), text, 1);
+                inTibetan = true;
+                continue;
+            }
+            carried += 1;
+            if (inTibetan && closeFontTag) out.write("</font>");
+            inTibetan = false;
+            if (c.latinLength >= kBufferCapacity) flushLatin(c);
+            c.latinBuffer[c.latinLength++] = u;
+            continue;
+        }
+        // A word of two characters or more, and its blank.
+        const bool blankAfter = (tok.flags & kTokenBlankAfter) != 0;
+        beforeTibetan = (tok.flags & kTokenTibetan) != 0;
+        beforeLong = !blankAfter;
+        beforeCh = blankAfter ? ' ' : 0;
+        if (!beforeTibetan) {
+            const int end = tok.start + tok.length + (blankAfter ? 1 : 0);
+            carried += end - tok.start;
+            if (inTibetan && closeFontTag) out.write("</font>");
+            inTibetan = false;
+            for (int k = tok.start; k < end; ++k) {
+                if (c.latinLength >= kBufferCapacity) flushLatin(c);
+                c.latinBuffer[c.latinLength++] = static_cast<unsigned char>(bytes[k]);
+            }
+            continue;
+        }
+        if (c.latinLength > 0) flushLatin(c);
+        if (!inTibetan && fontMarks) openTibetanFont(c);
+        inTibetan = true;
+        const MemoSlot& s = memo.slots[tok.slot];
+        if (s.bytesKnown && s.byteCount >= 0) {
+            // The word and its blank in one piece, kept so in the memo.
+            if (blankAfter && s.blankFollows && s.byteCount + memo.blankCount <= 16) {
+                out.writeShort(memo.bytes + s.byteOffset, static_cast<std::size_t>(s.byteCount + memo.blankCount));
+                continue;
+            }
+            out.writeShort(memo.bytes + s.byteOffset, static_cast<std::size_t>(s.byteCount));
+        } else {
+            memoConvertSyllable(c, tok.slot, bytes + tok.start, tok.length);
+        }
+        if (blankAfter) {
+            if (blankCount >= 0) {
+                out.writeShort(blankBytes, static_cast<std::size_t>(blankCount));
+            } else {
+                const char* blank = bytes + tok.start + tok.length;
+                const int slot = findMemoWord(c, blank, 1);
+                memoConvertSyllable(c, slot, blank, 1);
+                // What the blank is written as, kept for the rest of the run.
+                if (slot >= 0 && memo.slots[slot].bytesKnown && memo.slots[slot].byteCount >= 0) {
+                    blankBytes = memo.bytes + memo.slots[slot].byteOffset;
+                    blankCount = memo.slots[slot].byteCount;
+                }
+            }
+        }
+    }
+    c.convertedUnits = c.convertedUnits > carried ? c.convertedUnits - carried : 0;
+    flushLatinIfAny(c);
+    if (inTibetan && closeFontTag) c.targetFile.write("</font>");
+    c.clusterLength = 0;
+    return true;
+}
+
+bool emitCommonRun(Conversion& c) {
+    if (c.aw.memo == nullptr) return false;
+    const CommonUnits* kinds = nullptr;
+    switch (c.sourceEncoding) {
+        case EncodingId::Wylie: kinds = &kWylieUnits; break;
+        case EncodingId::THDLWylie: kinds = &kEwtsUnits; break;
+        case EncodingId::ACIP: kinds = &kAcipUnits; break;
+        default: return false;
+    }
+    const int n = c.clusterLength < kBufferCapacity ? c.clusterLength : kBufferCapacity;
+    if (c.sourceFormat == FileFormat::WebPage) return emitCommonRun(c, c.htmlClusterBuffer, n, *kinds);
+    return emitCommonRun(c, c.clusterBuffer, n, *kinds);
+}
+
+// Any run: the passes one by one.
+[[gnu::noinline]] void emitAnyRun(Conversion& c) {
     // The working copy of the run and its tokens (about 34 KB), once per run.
     Run run;
-    prepareWordMemo(c);
     spaceShads(c, run);
     cutIntoTokens(run, c.sourceEncoding == EncodingId::Wylie || c.sourceEncoding == EncodingId::THDLWylie);
     spellTokens(c, run);
@@ -510,6 +881,21 @@ StatusCode emitTransliterationToUnicode(Conversion& c) {
     flushLatinIfAny(c);
     if (inTibetan && closeFontTag) c.targetFile.write("</font>");
     c.clusterLength = 0;
+}
+
+}  // namespace
+
+StatusCode emitTransliterationToUnicode(Conversion& c) {
+    if (c.clusterLength <= 0) return kTextBufferEmpty;
+    prepareWordMemo(c);
+    if (!emitCommonRun(c)) emitAnyRun(c);
+    return kTranslationDone;
+}
+
+StatusCode emitTransliterationToUnicodeByPasses(Conversion& c) {
+    if (c.clusterLength <= 0) return kTextBufferEmpty;
+    prepareWordMemo(c);
+    emitAnyRun(c);
     return kTranslationDone;
 }
 

@@ -49,6 +49,12 @@ int convertSyllable(Conversion& c, const char* text, int length);
 int cutsIntoLetters(const Conversion& c, const char* text, int length);
 
 
+// The flush of a transliteration run pass by pass, whatever the run.
+// emitTransliterationToUnicode (Emitters.h) takes the common run (words,
+// blanks and shads) in one pass and writes exactly what this writes; tests
+// hold the two to the same bytes.
+StatusCode emitTransliterationToUnicodeByPasses(Conversion& c);
+
 // Writes one code point in the target format.
 void writeTibetanCodePoint(Conversion& c, int codePoint);
 

@@ -10,10 +10,6 @@ namespace brellin {
 
 namespace {
 
-// What one run can add at most: its words and their text (the run's units).
-// Their written bytes are kept while there is room and written directly after.
-constexpr int kRunTextAtMost = kMemoWordsPerRun;
-constexpr int kRunBytesUsually = 32 * 1024;
 constexpr int8_t kUnknown = kMemoUnknown;
 
 }  // namespace
@@ -23,22 +19,12 @@ WordMemo::WordMemo() {
     std::memset(singleGeneration, 0, sizeof singleGeneration);
 }
 
-namespace {
-
-uint32_t hashWord(const char* text, int length) {
-    uint32_t h = 2166136261u;
-    for (int i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 16777619u;
-    return h;
-}
-
-}  // namespace
-
-void prepareWordMemo(Conversion& c) {
+void prepareWordMemoOutOfLine(Conversion& c) {
     WordMemo*& memo = c.aw.memo;
     if (memo == nullptr) memo = new (std::nothrow) WordMemo;
     if (memo == nullptr) return;
     if (memo->target != c.targetFormat || memo->words > kMemoMaxWords - kMemoWordsPerRun ||
-        memo->textUsed > kMemoTextRoom - kRunTextAtMost || memo->byteUsed > kMemoByteRoom - kRunBytesUsually) {
+        memo->textUsed > kMemoTextRoom - kMemoRunTextAtMost || memo->byteUsed > kMemoByteRoom - kMemoRunBytesUsually) {
         memo->clear();
         memo->target = c.targetFormat;
     }
@@ -46,44 +32,66 @@ void prepareWordMemo(Conversion& c) {
 
 namespace {
 
-int lookUpWord(WordMemo* memo, const char* text, int length) {
-    const uint32_t h = hashWord(text, length);
-    for (uint32_t i = h & (kMemoSlots - 1);; i = (i + 1) & (kMemoSlots - 1)) {
+// The slot of a padded word with its head, probing from slot `first`:
+// found, or newly taken.
+int lookUpWord(WordMemo* memo, const char* padded, int length, uint64_t head, uint32_t first) {
+    for (uint32_t i = first;; i = (i + 1) & (kMemoSlots - 1)) {
         MemoSlot& slot = memo->slots[i];
         if (slot.generation != memo->generation) {
             // A new word; prepareWordMemo left room for a whole run of them.
             if (memo->words >= kMemoMaxWords || memo->textUsed + length > kMemoTextRoom) return -1;
-            slot = MemoSlot{memo->generation, h, static_cast<uint32_t>(memo->textUsed), 0,
-                            static_cast<uint8_t>(length), kUnknown, kUnknown, kUnknown, kUnknown, false, 0};
-            std::memcpy(memo->text + memo->textUsed, text, static_cast<std::size_t>(length));
+            slot = MemoSlot{head, memo->generation, static_cast<uint32_t>(memo->textUsed), 0, 0,
+                            static_cast<uint8_t>(length), kUnknown, kUnknown, kUnknown, kUnknown, false, 0, false};
+            std::memcpy(memo->text + memo->textUsed, padded, static_cast<std::size_t>(length));
             memo->textUsed += length;
             ++memo->words;
             return static_cast<int>(i);
         }
-        if (slot.hash == h && slot.length == length) {
-            const char* kept = memo->text + slot.textOffset;
-            int k = 0;
-            while (k < length && kept[k] == text[k]) ++k;
-            if (k == length) return static_cast<int>(i);
-        }
+        if (slot.head == head && slot.length == length &&
+            (length <= 8 || sameMemoWord(memo->text + slot.textOffset + 8, padded + 8, length - 8)))
+            return static_cast<int>(i);
     }
+}
+
+int lookUpWord(WordMemo* memo, const char* padded, int length) {
+    const uint64_t head = memoWordHead(padded, length);
+    return lookUpWord(memo, padded, length, head, hashMemoWord(padded, length, head) & (kMemoSlots - 1));
 }
 
 }  // namespace
 
+int findPaddedMemoWordOutOfLine(Conversion& c, const char* padded, int length, uint64_t head, uint32_t first) {
+    return lookUpWord(c.aw.memo, padded, length, head, first);
+}
+
 int findMemoWordOutOfLine(Conversion& c, const char* text, int length) {
     WordMemo* memo = c.aw.memo;
     if (memo == nullptr || length < 1 || length > kMaxWordLength) return -1;
-    if (length > 1) return lookUpWord(memo, text, length);
+    char padded[kMaxWordLength + 8];
+    std::memcpy(padded, text, static_cast<std::size_t>(length));
+    std::memset(padded + length, 0, 8);
+    if (length > 1) return lookUpWord(memo, padded, length);
     // A word keeps its slot until the memo starts again (a new generation).
     const unsigned char ch = static_cast<unsigned char>(text[0]);
     if (memo->singleGeneration[ch] == memo->generation) return memo->singleSlot[ch];
-    const int slot = lookUpWord(memo, text, length);
+    const int slot = lookUpWord(memo, padded, length);
     if (slot >= 0) {
         memo->singleGeneration[ch] = memo->generation;
         memo->singleSlot[ch] = slot;
     }
     return slot;
+}
+
+uint8_t memoAnswerWordVerdict(Conversion& c, int slotIndex, const char* text, int length) {
+    const SyllableShape shape = memoSyllableShape(c, slotIndex, text, length);
+    uint8_t verdict = kVerdictLatin;
+    if (shape != SyllableShape::None) {
+        verdict = shape == SyllableShape::Stacks || memoIsEnglishWord(c, slotIndex, text, length) != 0 ? kVerdictWaits
+                                                                                                         : kVerdictTibetan;
+        if (length > 1 && memoCutsIntoLetters(c, slotIndex, text, length) != 0) verdict |= kVerdictCuts;
+    }
+    c.aw.memo->slots[slotIndex].verdict = verdict;
+    return verdict;
 }
 
 int memoIsTibetanSyllable(Conversion& c, int slotIndex, const char* text, int length) {
@@ -137,6 +145,21 @@ int memoAnswerConvertSyllable(Conversion& c, int slotIndex, const char* text, in
             slot.byteOffset = static_cast<uint32_t>(memo.byteUsed);
             slot.byteCount = used;
             memo.byteUsed += used;
+            // The blank after a word of two characters or more, when there is room.
+            if (length > 1) {
+                if (memo.blankCount == -2) {
+                    uint16_t blank[kMaxSyllableCodes];
+                    const int n = syllableCodes(c, " ", 1, blank);
+                    int made = 0;
+                    for (int i = 0; i < n; ++i) made += renderTibetanCodePoint(renderedFormat(c), blank[i], memo.blankBytes + made);
+                    memo.blankCount = made;  // a blank that is no syllable writes nothing
+                }
+                if (memo.byteUsed + memo.blankCount <= kMemoByteRoom) {
+                    std::memcpy(memo.bytes + memo.byteUsed, memo.blankBytes, static_cast<std::size_t>(memo.blankCount));
+                    memo.byteUsed += memo.blankCount;
+                    slot.blankFollows = true;
+                }
+            }
         }
         slot.bytesKnown = true;
     }

@@ -9,6 +9,8 @@
 // It has fixed room; when the room is used up it starts again empty.
 #pragma once
 
+#include <cstring>
+
 #include "engine/core/Conversion.h"
 #include "engine/transliteration/TransliterationToUnicode.h"
 
@@ -24,17 +26,19 @@ inline constexpr int kMemoByteRoom = kMemoMaxWords * 48;
 inline constexpr int8_t kMemoUnknown = -1;
 
 struct MemoSlot {
+    uint64_t head;        // the word's first 8 bytes (zeros after a shorter word)
     uint32_t generation;  // the slot holds a word when it equals the memo's generation
-    uint32_t hash;
     uint32_t textOffset;
     uint32_t byteOffset;
+    int32_t byteCount;  // -1: the word cannot be cut into letters
     uint8_t length;
     int8_t syllable;    // isTibetanSyllable, or kMemoUnknown
     int8_t cuts;        // cutsIntoLetters, or kMemoUnknown
     int8_t shape;       // syllableShape, or kMemoUnknown
     int8_t english;     // isEnglishWord, or kMemoUnknown
     bool bytesKnown;    // byteCount and byteOffset hold what the word is written as
-    int32_t byteCount;  // -1: the word cannot be cut into letters
+    uint8_t verdict;    // kVerdict..., 0 until memoAnswerWordVerdict is asked
+    bool blankFollows;  // the blank's bytes (WordMemo::blankBytes) are kept right after the word's
 };
 
 // The answers are asked for every word of every run, so the look-ups of a
@@ -51,27 +55,98 @@ struct WordMemo {
     // of this generation.
     uint32_t singleGeneration[256];
     int32_t singleSlot[256];
-    char text[kMemoTextRoom];   // only the used part is ever read
+    // Only the used part is ever compared; the 16 bytes beyond the room let
+    // a word be read 8 bytes at a time (sameMemoWord).
+    char text[kMemoTextRoom + 16];
     // Only the used part is ever written out; the 16 bytes beyond the room
     // let writeShort read 16 bytes from any word's start.
     char bytes[kMemoByteRoom + 16];
 
     WordMemo();
+    // What a blank between syllables is written as (blankCount -2 until
+    // known): kept after each word's bytes, so that a word and the blank
+    // after it are written in one piece.
+    char blankBytes[kMaxSyllableCodes * kMaxRenderedCodePoint];
+    int blankCount = -2;
+
     void clear() {
         ++generation;
         words = textUsed = byteUsed = 0;
+        blankCount = -2;
     }
 };
 
 // Called before the words of a run are looked up: when the memo could fill up
 // during the run it starts again empty now, so that the slots found for the
 // run's words stay theirs until the next call.
-void prepareWordMemo(Conversion& c);
+void prepareWordMemoOutOfLine(Conversion& c);
+// What one run can add at most: its words and their text (the run's units).
+// Their written bytes are kept while there is room and written directly after.
+inline constexpr int kMemoRunTextAtMost = kMemoWordsPerRun;
+inline constexpr int kMemoRunBytesUsually = 32 * 1024;
+inline void prepareWordMemo(Conversion& c) {
+    const WordMemo* memo = c.aw.memo;
+    if (memo != nullptr && memo->target == c.targetFormat && memo->words <= kMemoMaxWords - kMemoWordsPerRun &&
+        memo->textUsed <= kMemoTextRoom - kMemoRunTextAtMost && memo->byteUsed <= kMemoByteRoom - kMemoRunBytesUsually)
+        return;
+    prepareWordMemoOutOfLine(c);
+}
 
 // The memo slot of a word, found or newly taken; -1 when the word is not
 // kept (too long, or no memo could be made).
 int findMemoWordOutOfLine(Conversion& c, const char* text, int length);
 inline int findMemoWord(Conversion& c, const char* text, int length);
+
+// Words are hashed and compared 8 bytes at a time: a word's last piece is
+// read whole and the bytes beyond the word are masked off, so the text must
+// have 8 readable bytes after its end ("padded").
+inline uint64_t loadEightBytes(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+// The first n of 8 bytes (n from 0; 8 or more: all).
+inline constexpr uint64_t kFirstBytesMasks[9] = {0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF,
+                                                 0xFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF};
+inline uint64_t firstBytesMask(int n) { return kFirstBytesMasks[n < 8 ? n : 8]; }
+
+// The first 8 bytes of a padded word, the bytes beyond it zero.
+inline uint64_t memoWordHead(const char* padded, int length) {
+    return loadEightBytes(padded) & firstBytesMask(length);
+}
+
+// The slot a word's probe starts at, from its head and, for a longer word,
+// the rest of it.
+inline uint32_t hashMemoWord(const char* padded, int length, uint64_t head) {
+    uint64_t h = (head ^ static_cast<uint64_t>(length)) * 0x9E3779B97F4A7C15u;
+    for (int k = 8; k < length; k += 8)
+        h = (h ^ (loadEightBytes(padded + k) & firstBytesMask(length - k))) * 0xBF58476D1CE4E5B9u;
+    return static_cast<uint32_t>(h >> 40);
+}
+
+inline bool sameMemoWord(const char* a, const char* b, int length) {
+    int k = 0;
+    for (; k + 8 <= length; k += 8)
+        if (loadEightBytes(a + k) != loadEightBytes(b + k)) return false;
+    return k == length || ((loadEightBytes(a + k) ^ loadEightBytes(b + k)) & firstBytesMask(length - k)) == 0;
+}
+
+// findMemoWord of a padded word of two characters or more, with its head
+// and the slot its probe starts at.
+int findPaddedMemoWordOutOfLine(Conversion& c, const char* padded, int length, uint64_t head, uint32_t first);
+
+// findMemoWord for a padded word of two characters or more (fewer than
+// kMaxWordLength) when the memo exists: a word kept in the slot its probe
+// starts at costs a load, a hash and a comparison, inline.
+inline int findPaddedMemoWord(Conversion& c, const WordMemo& memo, const char* padded, int length) {
+    const uint64_t head = memoWordHead(padded, length);
+    const uint32_t first = hashMemoWord(padded, length, head) & (kMemoSlots - 1);
+    const MemoSlot& s = memo.slots[first];
+    if (s.head == head && s.length == length && s.generation == memo.generation &&
+        (length <= 8 || sameMemoWord(memo.text + s.textOffset + 8, padded + 8, length - 8)))
+        return static_cast<int>(first);
+    return findPaddedMemoWordOutOfLine(c, padded, length, head, first);
+}
 
 // isTibetanSyllable, cutsIntoLetters and convertSyllable of the word in the
 // slot (text and length are the word's; slot -1 asks the plain operation);
@@ -118,6 +193,19 @@ inline int memoIsEnglishWord(Conversion& c, int slot, const char* text, int leng
     }
     return memoAnswerIsEnglishWord(c, slot, text, length);
 }
+
+// What the word classification needs of a word, in one byte: its class by
+// the syllable grammar (syllableShape and isEnglishWord: kVerdictLatin for no
+// syllable, kVerdictWaits for a word of several stacks or a common English
+// word, else kVerdictTibetan) and, for a word of two characters or more that
+// is a syllable, whether it can be cut into letters (kVerdictCuts).
+inline constexpr uint8_t kVerdictLatin = 0x80;
+inline constexpr uint8_t kVerdictTibetan = 0x81;
+inline constexpr uint8_t kVerdictWaits = 0x82;
+inline constexpr uint8_t kVerdictClass = 0x83;
+inline constexpr uint8_t kVerdictCuts = 0x04;
+// The verdict worked out and kept in the slot (a slot's `verdict` is 0 until then).
+uint8_t memoAnswerWordVerdict(Conversion& c, int slot, const char* text, int length);
 
 // Writes the word's bytes as kept; a syllable is a few code points, so a
 // short copy is made here rather than through memcpy.
