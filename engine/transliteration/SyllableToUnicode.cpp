@@ -394,7 +394,7 @@ bool parseWord(const Conversion& c, const char* text, int length, ParsedWord& w)
 }
 
 // A stack that a vowel, the inherent a or a mark closed (g+X, kaH).
-bool hasVowel(const ParsedWord& w, const ParsedStack& st) {
+bool hasVowel(const ParsedStack& st) {
     return st.tailCount > 0 || st.longMark;
 }
 
@@ -430,7 +430,7 @@ bool isNativeWord(const SchemeLetters& s, const ParsedWord& w) {
     int r = -1;
     for (int i = 0; i < m && r < 0; ++i) {
         if (w.stacks[i].sign || w.stacks[i].joined) return false;
-        if (hasVowel(w, w.stacks[i])) r = i;
+        if (hasVowel(w.stacks[i])) r = i;
     }
     if (r < 0 || r > 1) return false;
     const ParsedStack& root = w.stacks[r];
@@ -467,7 +467,7 @@ bool isNativeWord(const SchemeLetters& s, const ParsedWord& w) {
     }
     while (i < m) {
         const ParsedStack& st = w.stacks[i];
-        if (st.sign || st.consonants != 1 || codeAt(i) != kAChung || st.tailCount != 1 || !hasVowel(w, st))
+        if (st.sign || st.consonants != 1 || codeAt(i) != kAChung || st.tailCount != 1 || !hasVowel(st))
             return false;
         ++i;
         if (bare(i) && isSuffix(s, letterAt(i))) ++i;
@@ -525,8 +525,8 @@ SyllableShape syllableShape(const Conversion& c, const char* text, int length) {
             vowel = vowel || r == Role::Vowel || r == Role::Inherent;
         }
         if (st.consonants == 0 && !vowel) return SyllableShape::None;
-        allVowelled = allVowelled && hasVowel(w, st);
-        anyVowel = anyVowel || hasVowel(w, st);
+        allVowelled = allVowelled && hasVowel(st);
+        anyVowel = anyVowel || hasVowel(st);
     }
     if (!anyVowel) return SyllableShape::None;
     if (isNativeWord(s, w)) return SyllableShape::Native;
