@@ -39,4 +39,10 @@ struct RenderedRecords {
 // Frees the renderings (nullptr is allowed).
 void freeRenderedRecords(RenderedRecords* rendered);
 
+// The code-number emitter's memo of what each code of the source gives (its
+// record's code points in canonical form, with their combining classes),
+// made as codes are met; it lives with the loaded table. Freed with it
+// (nullptr is allowed).
+void freeCodeRecordMemo(CodeRecordMemo* memo);
+
 }  // namespace brellin

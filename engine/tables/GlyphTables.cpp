@@ -164,6 +164,8 @@ StatusCode loadLegacyToUniTable(Conversion& c) {
     // Renderings of other records no longer hold.
     freeRenderedRecords(t.rendered);
     t.rendered = nullptr;
+    freeCodeRecordMemo(t.codeMemo);
+    t.codeMemo = nullptr;
     t.records = static_cast<char(*)[kRecordBytes]>(std::calloc(static_cast<std::size_t>(info.toUnicodeRecords),
                                                                 kRecordBytes));
     if (t.records == nullptr) return kNotEnoughMemory;
@@ -223,6 +225,8 @@ StatusCode freeLegacyToUniTable(Conversion& c) {
     std::free(c.legacyToUni.records);
     freeRenderedRecords(c.legacyToUni.rendered);
     c.legacyToUni.rendered = nullptr;
+    freeCodeRecordMemo(c.legacyToUni.codeMemo);
+    c.legacyToUni.codeMemo = nullptr;
     c.legacyToUni.records = nullptr;
     c.legacyToUni.recordCount = 0;
     return kMemoryFreed;

@@ -70,10 +70,13 @@ inline constexpr int kMaxPendingCodeValues = 6;
 
 struct RenderedRecords;
 
+struct CodeRecordMemo;
+
 struct LegacyToUniTable {
     char (*records)[kRecordBytes] = nullptr;
     int recordCount = 0;
     RenderedRecords* rendered = nullptr;  // records as written, made on first use (RenderedRecords.h)
+    CodeRecordMemo* codeMemo = nullptr;   // code-number records decomposed, made on first use (RenderedRecords.h)
 
     bool loaded() const { return records != nullptr; }
     // The record at a slot, or nullptr when the slot is outside the table.
