@@ -163,10 +163,14 @@ RenderedRecords* renderedRecords(Conversion& c, CodeForm form) {
         delete[] r->bytes;
         r->count = 0;
         delete[] r->edgeClasses;
+        delete[] r->lastCodes;
         r->lengths = new (std::nothrow) uint8_t[static_cast<std::size_t>(t.recordCount)];
         r->edgeClasses = new (std::nothrow) uint8_t[2 * static_cast<std::size_t>(t.recordCount)];
         r->bytes = new (std::nothrow) char[static_cast<std::size_t>(t.recordCount)][kRenderedRecordBytes];
-        if (r->lengths == nullptr || r->bytes == nullptr || r->edgeClasses == nullptr) return nullptr;
+        r->lastCodes = new (std::nothrow) int32_t[static_cast<std::size_t>(t.recordCount)];
+        if (r->lengths == nullptr || r->bytes == nullptr || r->edgeClasses == nullptr || r->lastCodes == nullptr)
+            return nullptr;
+        for (int i = 0; i < t.recordCount; ++i) r->lastCodes[i] = kLastCodeUnknown;
         r->count = t.recordCount;
     }
     r->form = static_cast<int>(form);
@@ -300,11 +304,20 @@ struct GlyphOutput {
 int lastCodeOfUnit(const Conversion& c, int code, int firstSlot) {
     if (code >= 0x0F00 && code <= 0x0FFF) return code;
     if (code < 33 || code > lastGlyphCode(c.sourceEncoding)) return -1;
-    const char* record = c.legacyToUni.record(firstSlot + code - 33);
+    const int slot = firstSlot + code - 33;
+    const char* record = c.legacyToUni.record(slot);
     if (record == nullptr) return -1;
+    // Asked for the last unit of every run: kept per record once found.
+    const RenderedRecords* rendered = c.legacyToUni.rendered;
+    int32_t* kept = rendered != nullptr && rendered->lastCodes != nullptr && slot < rendered->count
+                        ? &rendered->lastCodes[slot]
+                        : nullptr;
+    if (kept != nullptr && *kept != kLastCodeUnknown) return *kept;
     int codes[kMaxRecordCodes];
     const int n = recordCodes(record, codes);
-    return n > 0 ? codes[n - 1] : -1;
+    const int last = n > 0 ? codes[n - 1] : -1;
+    if (kept != nullptr) *kept = last;
+    return last;
 }
 
 // Whether the run written last ends with a tsheg, for the rule on blanks
@@ -329,6 +342,7 @@ void freeRenderedRecords(RenderedRecords* rendered) {
     delete[] rendered->lengths;
     delete[] rendered->edgeClasses;
     delete[] rendered->bytes;
+    delete[] rendered->lastCodes;
     delete rendered;
 }
 

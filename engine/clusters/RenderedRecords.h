@@ -34,7 +34,11 @@ struct RenderedRecords {
     // the next glyph, whose marks may belong before its own.
     uint8_t* edgeClasses = nullptr;
     char (*bytes)[kRenderedRecordBytes] = nullptr;
+    // Per record: its last code point in canonical form, -1 when it gives
+    // none, kLastCodeUnknown until asked (it does not depend on the notation).
+    int32_t* lastCodes = nullptr;
 };
+inline constexpr int32_t kLastCodeUnknown = -2;
 
 // Frees the renderings (nullptr is allowed).
 void freeRenderedRecords(RenderedRecords* rendered);
