@@ -101,16 +101,22 @@ struct MarkOrder {
     }
 };
 
-// Writes the four-digit groups of a record; false when the record is empty.
-bool writeRecord(Conversion& c, MarkOrder& order, const char* record) {
-    if (record == nullptr || record[0] == '\0') return false;
-    int raw[16];
+// The four-digit groups of a record (at most 16) as numbers; returns the count.
+int recordValues(const char* record, int* raw) {
     int n = 0;
     for (const char* p = record; p[0] && p[1] && p[2] && p[3] && n < 16; p += 4) {
         int value = 0;
         for (int k = 0; k < 4; ++k) value = value * 10 + (p[k] >= '0' && p[k] <= '9' ? p[k] - '0' : 0);
         raw[n++] = value;
     }
+    return n;
+}
+
+// Writes the four-digit groups of a record; false when the record is empty.
+bool writeRecord(Conversion& c, MarkOrder& order, const char* record) {
+    if (record == nullptr || record[0] == '\0') return false;
+    int raw[16];
+    const int n = recordValues(record, raw);
     int codes[16 * kCanonicalExpansion];
     const int count = toCanonicalForm(raw, n, codes, 16 * kCanonicalExpansion);
     for (int i = 0; i < count; ++i) order.put(c, codes[i]);
@@ -188,13 +194,7 @@ const CodeRecordMemo::Entry& codeEntry(Conversion& c, CodeRecordMemo& memo, int 
         count = toCanonicalForm(&code, 1, codes, kCanonicalExpansion);
     } else if (record != nullptr && record[0] != '\0') {
         int raw[16];
-        int n = 0;
-        for (const char* p = record; p[0] && p[1] && p[2] && p[3] && n < 16; p += 4) {
-            int value = 0;
-            for (int k = 0; k < 4; ++k) value = value * 10 + (p[k] >= '0' && p[k] <= '9' ? p[k] - '0' : 0);
-            raw[n++] = value;
-        }
-        count = toCanonicalForm(raw, n, codes, 16 * kCanonicalExpansion);
+        count = toCanonicalForm(raw, recordValues(record, raw), codes, 16 * kCanonicalExpansion);
     }
     if (count < 0 || count > CodeRecordMemo::kMostCodes) return e;
     for (int i = 0; i < count; ++i) {
