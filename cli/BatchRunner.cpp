@@ -3,6 +3,7 @@
 
 #include "cli/Names.h"
 #include "engine/detect/Inspect.h"
+#include "engine/tables/Tables.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,6 +127,13 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
             order.push_back(i);
         }
     }
+
+    // The files share their tables: each run copies the trie and vowel table
+    // the first run parsed (about half of a small file's conversion).
+    shareLoadedTables(true);
+    struct StopSharing {
+        ~StopSharing() { shareLoadedTables(false); }
+    } stopSharing;
 
     std::mutex mutex;
     std::condition_variable finishedOne;

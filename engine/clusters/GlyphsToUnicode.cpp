@@ -9,6 +9,7 @@
 // canonical decomposition, and the combining marks that end one glyph and
 // begin the next (a vowel sign i, then an a-chung below) are put in canonical
 // order across the glyph boundary.
+#include <cstring>
 #include <new>
 
 #include "engine/clusters/Emitters.h"
@@ -163,10 +164,14 @@ RenderedRecords* renderedRecords(Conversion& c, CodeForm form) {
         delete[] r->bytes;
         r->count = 0;
         delete[] r->edgeClasses;
+        delete[] r->lastCodes;
         r->lengths = new (std::nothrow) uint8_t[static_cast<std::size_t>(t.recordCount)];
         r->edgeClasses = new (std::nothrow) uint8_t[2 * static_cast<std::size_t>(t.recordCount)];
         r->bytes = new (std::nothrow) char[static_cast<std::size_t>(t.recordCount)][kRenderedRecordBytes];
-        if (r->lengths == nullptr || r->bytes == nullptr || r->edgeClasses == nullptr) return nullptr;
+        r->lastCodes = new (std::nothrow) int32_t[static_cast<std::size_t>(t.recordCount)];
+        if (r->lengths == nullptr || r->bytes == nullptr || r->edgeClasses == nullptr || r->lastCodes == nullptr)
+            return nullptr;
+        for (int i = 0; i < t.recordCount; ++i) r->lastCodes[i] = kLastCodeUnknown;
         r->count = t.recordCount;
     }
     r->form = static_cast<int>(form);
@@ -274,6 +279,25 @@ struct GlyphOutput {
         else writeSlot(slot);
     }
 
+    // A glyph whose record is rendered already, as putSlot would write it:
+    // one copy, no call (this runs for every glyph of the document). False
+    // when the glyph needs the full path (putUnit).
+    bool putRendered(int code, int firstSlot, int lastCode) {
+        if (rendered == nullptr || code < 33 || code > lastCode) return false;
+        const int slot = firstSlot + code - 33;
+        const uint8_t rendering = slot >= 0 && slot < rendered->count ? rendered->lengths[slot] : kNotRendered;
+        if (rendering >= kLongRecord || order.tail.count != 0) return false;
+        const int first = rendered->edgeClasses[2 * slot];
+        if (held >= 0 && first != 0 && first < rendered->edgeClasses[2 * held + 1]) return false;
+        if (held >= 0) {
+            c.targetFile.write(rendered->bytes[held], rendered->lengths[held] & ~kEndsWithMark);
+            held = -1;
+        }
+        if (rendering & kEndsWithMark) held = slot;
+        else c.targetFile.write(rendered->bytes[slot], rendering);
+        return true;
+    }
+
     // A unit that already is Unicode Tibetan (a \uN character of the
     // source set outside the family's fonts) goes through as itself.
     void putTibetan(int code) {
@@ -300,11 +324,20 @@ struct GlyphOutput {
 int lastCodeOfUnit(const Conversion& c, int code, int firstSlot) {
     if (code >= 0x0F00 && code <= 0x0FFF) return code;
     if (code < 33 || code > lastGlyphCode(c.sourceEncoding)) return -1;
-    const char* record = c.legacyToUni.record(firstSlot + code - 33);
+    const int slot = firstSlot + code - 33;
+    const char* record = c.legacyToUni.record(slot);
     if (record == nullptr) return -1;
+    // Asked for the last unit of every run: kept per record once found.
+    const RenderedRecords* rendered = c.legacyToUni.rendered;
+    int32_t* kept = rendered != nullptr && rendered->lastCodes != nullptr && slot < rendered->count
+                        ? &rendered->lastCodes[slot]
+                        : nullptr;
+    if (kept != nullptr && *kept != kLastCodeUnknown) return *kept;
     int codes[kMaxRecordCodes];
     const int n = recordCodes(record, codes);
-    return n > 0 ? codes[n - 1] : -1;
+    const int last = n > 0 ? codes[n - 1] : -1;
+    if (kept != nullptr) *kept = last;
+    return last;
 }
 
 // Whether the run written last ends with a tsheg, for the rule on blanks
@@ -329,6 +362,7 @@ void freeRenderedRecords(RenderedRecords* rendered) {
     delete[] rendered->lengths;
     delete[] rendered->edgeClasses;
     delete[] rendered->bytes;
+    delete[] rendered->lastCodes;
     delete rendered;
 }
 
@@ -345,11 +379,21 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
     if (c.sourceFormat == FileFormat::WebPage) {
         if (c.targetFormat == FileFormat::Rtf) c.targetFile.write("\\fs28\\f30");
         else if (c.targetFormat == FileFormat::WebPage) writeSavedStyledTag(c);
+        // Units of one run mostly share their face: match it against the
+        // family's names once per change.
+        const int lastCode = lastGlyphCode(c.sourceEncoding);
+        const char* lastFace = nullptr;
+        int firstSlot = 0;
         for (int i = 0; i < length; ++i) {
             const HtmlClusterUnit& unit = c.htmlClusterBuffer[i];
-            int fontIndex = matchFamilyFont(c.sourceEncoding, unit.fontFace);
-            if (fontIndex < 0) fontIndex = 0;
-            out.putUnit(unit.code, firstSlotOf(c.sourceEncoding, fontIndex));
+            if (lastFace == nullptr || std::strcmp(unit.fontFace, lastFace) != 0) {
+                int fontIndex = matchFamilyFont(c.sourceEncoding, unit.fontFace);
+                if (fontIndex < 0) fontIndex = 0;
+                firstSlot = firstSlotOf(c.sourceEncoding, fontIndex);
+                lastFace = unit.fontFace;
+            }
+            if (out.putRendered(unit.code, firstSlot, lastCode)) continue;
+            out.putUnit(unit.code, firstSlot);
         }
         out.finish();
         if (c.droppingTshegBlanks)
@@ -380,25 +424,7 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
             }
             // A glyph whose record is rendered already: one copy, no call.
             const int code = unit.code;
-            if (rendered != nullptr && code >= 33 && code <= lastCode) {
-                const int slot = firstSlot + code - 33;
-                const uint8_t rendering = slot >= 0 && slot < rendered->count ? rendered->lengths[slot] : kNotRendered;
-                if (rendering < kLongRecord && out.order.tail.count == 0) {
-                    // The putSlot steps for a rendered record, inline: this
-                    // loop runs for every glyph of the document.
-                    const int held = out.held;
-                    const int first = rendered->edgeClasses[2 * slot];
-                    if (held < 0 || first == 0 || first >= rendered->edgeClasses[2 * held + 1]) {
-                        if (held >= 0) {
-                            c.targetFile.write(rendered->bytes[held], rendered->lengths[held] & ~kEndsWithMark);
-                            out.held = -1;
-                        }
-                        if (rendering & kEndsWithMark) out.held = slot;
-                        else c.targetFile.write(rendered->bytes[slot], rendering);
-                        continue;
-                    }
-                }
-            }
+            if (out.putRendered(code, firstSlot, lastCode)) continue;
             out.putUnit(code, firstSlot);
         }
         out.finish();

@@ -34,9 +34,19 @@ struct RenderedRecords {
     // the next glyph, whose marks may belong before its own.
     uint8_t* edgeClasses = nullptr;
     char (*bytes)[kRenderedRecordBytes] = nullptr;
+    // Per record: its last code point in canonical form, -1 when it gives
+    // none, kLastCodeUnknown until asked (it does not depend on the notation).
+    int32_t* lastCodes = nullptr;
 };
+inline constexpr int32_t kLastCodeUnknown = -2;
 
 // Frees the renderings (nullptr is allowed).
 void freeRenderedRecords(RenderedRecords* rendered);
+
+// The code-number emitter's memo of what each code of the source gives (its
+// record's code points in canonical form, with their combining classes),
+// made as codes are met; it lives with the loaded table. Freed with it
+// (nullptr is allowed).
+void freeCodeRecordMemo(CodeRecordMemo* memo);
 
 }  // namespace brellin

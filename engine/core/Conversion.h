@@ -29,8 +29,8 @@ struct Conversion : ConversionState, PendingBuffers, OutputState, RtfState, Html
     // The user-interface edition; the Tibetan edition writes larger Tibetan
     // font sizes and reads one extra Tongyuan code.
     Edition edition = Edition::English;
-    // Code page 936 tables, set by buildCp936Tables.
-    const Cp936Tables* cp936 = nullptr;
+    // Code page 936 tables, set by buildCp936Tables (built at the first look).
+    Cp936View cp936;
     // Depth of the entry point's own re-entry (two-pass conversions).
     int nesting = 0;
 

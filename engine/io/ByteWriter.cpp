@@ -144,7 +144,7 @@ void ByteWriter::writeAcrossBufferEnd(const void* data, std::size_t size) {
     }
 }
 
-void ByteWriter::writeDecimal(long value) {
+void ByteWriter::writeDecimalSlow(long value) {
     // Two digits at a time from a table, right to left into a small buffer,
     // then one copy: the RTF and web-page writers put a number after nearly
     // every character they write.

@@ -91,7 +91,16 @@ public:
         write(data, size);
     }
     // Writes a decimal number in ASCII digits (minus sign for negatives).
-    void writeDecimal(long value);
+    // Inline for 0..99 (font numbers, sizes), which the writers put after
+    // nearly every run.
+    void writeDecimal(long value) {
+        if (value >= 0 && value < 100 && end_ - pos_ >= 2) {
+            if (value >= 10) *pos_++ = static_cast<uint8_t>('0' + value / 10);
+            *pos_++ = static_cast<uint8_t>('0' + value % 10);
+            return;
+        }
+        writeDecimalSlow(value);
+    }
     // Number of bytes handed to the writer since open().
     std::size_t bytesWritten() const { return flushed_ + static_cast<std::size_t>(pos_ - buffer_); }
     // The last `count` bytes handed to the writer while they are still in its
@@ -109,6 +118,7 @@ public:
     }
 
 private:
+    void writeDecimalSlow(long value);
     void drain();
     void growMemory();
     void fail(int error);

@@ -26,13 +26,13 @@ namespace {
 enum SlotState : int { kFree = 0, kWriting = 1, kLive = 2 };
 constexpr int kSlotCount = 1024;
 
-struct Slot {
-    std::atomic<int> state{kFree};
-    char path[PATH_MAX];
-};
+// The states in one small array, the paths beside it: both are constant-
+// initialised (zero, no constructor run at start-up), so the 4 MB of path
+// room costs memory only for the pages of slots actually taken, and the
+// handler's scan reads 4 KB of states and the paths of live slots only.
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads slot states");
-
-Slot g_slots[kSlotCount];
+constinit std::atomic<int> g_slotStates[kSlotCount]{};
+char g_slotPaths[kSlotCount][PATH_MAX];
 
 int takeSlot(const std::string& path) {
     if (path.size() >= PATH_MAX) {
@@ -41,9 +41,9 @@ int takeSlot(const std::string& path) {
     }
     for (int i = 0; i < kSlotCount; ++i) {
         int expected = kFree;
-        if (!g_slots[i].state.compare_exchange_strong(expected, kWriting, std::memory_order_acquire)) continue;
-        std::memcpy(g_slots[i].path, path.c_str(), path.size() + 1);
-        g_slots[i].state.store(kLive, std::memory_order_release);
+        if (!g_slotStates[i].compare_exchange_strong(expected, kWriting, std::memory_order_acquire)) continue;
+        std::memcpy(g_slotPaths[i], path.c_str(), path.size() + 1);
+        g_slotStates[i].store(kLive, std::memory_order_release);
         return i;
     }
     errno = EMFILE;
@@ -51,7 +51,7 @@ int takeSlot(const std::string& path) {
 }
 
 void freeSlot(int slot) {
-    if (slot >= 0) g_slots[slot].state.store(kFree, std::memory_order_release);
+    if (slot >= 0) g_slotStates[slot].store(kFree, std::memory_order_release);
 }
 
 // 16 random letters: names nobody can guess or plant ahead of time.
@@ -147,8 +147,8 @@ void TempFile::discard() {
 }
 
 void removeAllTempFiles() noexcept {
-    for (Slot& slot : g_slots) {
-        if (slot.state.load(std::memory_order_acquire) == kLive) ::unlink(slot.path);
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (g_slotStates[i].load(std::memory_order_acquire) == kLive) ::unlink(g_slotPaths[i]);
     }
 }
 

@@ -223,6 +223,18 @@ void switchOutputFont(Conversion& c, int previousFont, int newFont) {
             if (newFont >= kFontNumberSlots) return;
             number = c.targetFontNumbers[newFont];
         }
+        // Font numbers are mostly below 100: "\\fNN " in one piece.
+        if (number >= 0 && number < 100) {
+            char text[5];
+            std::size_t n = 0;
+            text[n++] = '\\';
+            text[n++] = 'f';
+            if (number >= 10) text[n++] = static_cast<char>('0' + number / 10);
+            text[n++] = static_cast<char>('0' + number % 10);
+            text[n++] = ' ';
+            out.write(text, n);
+            return;
+        }
         out.write("\\f");
         out.writeDecimal(number);
         out.put(' ');

@@ -85,23 +85,46 @@ bool parseCp936TableFile(const std::string& path, Cp936Tables& tables) {
     return true;
 }
 
-StatusCode buildCp936Tables(Conversion& c) {
-    // Built once per table directory and then shared, read-only, by every
-    // conversion of the process. A missing file is not remembered, so a later
-    // run tries again.
-    static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<const Cp936Tables>> built;
+namespace {
 
-    std::lock_guard<std::mutex> lock(mutex);
-    auto found = built.find(c.TableDirectory);
-    if (found != built.end()) {
-        c.cp936 = found->second.get();
-        return kCp936TablesReady;
-    }
+// Built once per table directory and then shared, read-only, by every
+// conversion of the process. A missing file is not remembered, so a later
+// run tries again.
+std::mutex g_builtMutex;
+std::map<std::string, std::unique_ptr<const Cp936Tables>> g_built;
+
+const Cp936Tables* builtTables(const std::string& directory) {
+    auto found = g_built.find(directory);
+    return found != g_built.end() ? found->second.get() : nullptr;
+}
+
+}  // namespace
+
+void Cp936View::build() const {
+    std::lock_guard<std::mutex> lock(g_builtMutex);
+    const std::string directory = std::move(directory_);
+    directory_.clear();
+    tables_ = builtTables(directory);
+    if (tables_ != nullptr) return;
     auto tables = std::make_unique<Cp936Tables>();
-    if (!parseCp936TableFile(c.TableDirectory + "CP936toUnicodeTable.TXT", *tables)) return kCp936TableUnavailable;
-    c.cp936 = tables.get();
-    built.emplace(c.TableDirectory, std::move(tables));
+    if (!parseCp936TableFile(directory + "CP936toUnicodeTable.TXT", *tables)) return;
+    tables_ = tables.get();
+    g_built.emplace(directory, std::move(tables));
+}
+
+StatusCode buildCp936Tables(Conversion& c) {
+    {
+        std::lock_guard<std::mutex> lock(g_builtMutex);
+        if (const Cp936Tables* tables = builtTables(c.TableDirectory)) {
+            c.cp936 = tables;
+            return kCp936TablesReady;
+        }
+    }
+    // The file is only checked here (it opens, is a regular file of a
+    // sensible size): the same refusal as before when it is missing, without
+    // the parse.
+    if (!tableFileProblem(c.TableDirectory + "CP936toUnicodeTable.TXT").empty()) return kCp936TableUnavailable;
+    c.cp936.buildOnFirstLook(c.TableDirectory);
     return kCp936TablesReady;
 }
 

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 // Loaders of the tables of the glyph-font and Chinese-system encodings: the
 // from-Unicode trie, the to-Unicode records, the vowel table and the TCRC charts.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <sys/stat.h>
 
 #include "engine/core/Conversion.h"
 #include "engine/tables/TableFiles.h"
@@ -40,16 +45,80 @@ void setCodeText(char* codeText, long v) {
 
 std::string tablePath(const Conversion& c, const char* fileName) { return c.TableDirectory + fileName; }
 
+// Tables loaded earlier in this process, kept while sharing is on (a batch
+// converts many files with the same tables): a later run takes the loaded
+// table, read-only, instead of reading and parsing its file again. Keyed by
+// the file's path, identity, size and times and by what the parse depends
+// on (the target encoding), so that a table file that changed is read again.
+std::atomic<bool> g_sharing{false};
+std::mutex g_cacheMutex;
+struct SharedTable {
+    std::string key;
+    std::shared_ptr<const void> block;                       // the nodes or the vowel records
+    SingleGlyphRecord singles[kSingleRecordCount] = {};      // of a trie
+    int nodeCount = 0;                                       // of a trie
+};
+std::deque<SharedTable> g_shared;
+constexpr std::size_t kSharedTables = 8;
+
+std::string sharingKey(const std::string& path, EncodingId encoding) {
+    if (!g_sharing.load(std::memory_order_relaxed)) return {};
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    return path + '\n' + std::to_string(static_cast<int>(encoding)) + ' ' + std::to_string(info.st_dev) + ' ' +
+           std::to_string(info.st_ino) + ' ' + std::to_string(info.st_size) + ' ' +
+           std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec) + ' ' +
+           std::to_string(info.st_ctim.tv_sec) + '.' + std::to_string(info.st_ctim.tv_nsec);
+}
+
+// The table kept under `key`, copied out; false when none is.
+bool findShared(const std::string& key, SharedTable& out) {
+    if (key.empty()) return false;
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    for (const SharedTable& t : g_shared) {
+        if (t.key != key) continue;
+        out = t;
+        return true;
+    }
+    return false;
+}
+
+void keepShared(SharedTable table) {
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    for (const SharedTable& kept : g_shared)
+        if (kept.key == table.key) return;
+    if (g_shared.size() >= kSharedTables) g_shared.pop_front();
+    g_shared.push_back(std::move(table));
+}
+
 }  // namespace
+
+void shareLoadedTables(bool on) {
+    g_sharing.store(on, std::memory_order_relaxed);
+    if (!on) {
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        g_shared.clear();
+    }
+}
 
 StatusCode loadUniToLegacyTable(Conversion& c) {
     freeUniToLegacyTable(c);
     const EncodingInfo& info = encodingInfo(c.targetEncoding);
-    std::string contents;
-    if (info.fromUnicodeTable == nullptr || !readWholeFile(tablePath(c, info.fromUnicodeTable), contents))
-        return kNoTableFile;
-
+    if (info.fromUnicodeTable == nullptr) return kNoTableFile;
+    const std::string path = tablePath(c, info.fromUnicodeTable);
+    const std::string key = sharingKey(path, c.targetEncoding);
     UniToLegacyTable& t = c.uniToLegacy;
+    SharedTable shared;
+    if (findShared(key, shared)) {
+        t.sharedNodes = shared.block;
+        t.nodes = static_cast<StackNode*>(const_cast<void*>(shared.block.get()));
+        t.nodeCount = shared.nodeCount;
+        std::memcpy(t.singles, shared.singles, sizeof t.singles);
+        return kMappingTableLoaded;
+    }
+    std::string contents;
+    if (!readWholeFile(path, contents)) return kNoTableFile;
+
     t.nodes = static_cast<StackNode*>(std::malloc(sizeof(StackNode) * kMaxStackNodes));
     if (t.nodes == nullptr) return kNotEnoughMemory;
     initNode(t.nodes[0]);
@@ -142,11 +211,20 @@ StatusCode loadUniToLegacyTable(Conversion& c) {
         }
         if (at == At::Node) node = 0;
     });
+    if (!key.empty()) {
+        t.sharedNodes = std::shared_ptr<const void>(t.nodes, [](const void* p) { std::free(const_cast<void*>(p)); });
+        shared.key = key;
+        shared.block = t.sharedNodes;
+        shared.nodeCount = t.nodeCount;
+        std::memcpy(shared.singles, t.singles, sizeof t.singles);
+        keepShared(std::move(shared));
+    }
     return kMappingTableLoaded;
 }
 
 StatusCode freeUniToLegacyTable(Conversion& c) {
-    std::free(c.uniToLegacy.nodes);
+    if (c.uniToLegacy.sharedNodes) c.uniToLegacy.sharedNodes.reset();
+    else std::free(c.uniToLegacy.nodes);
     c.uniToLegacy.nodes = nullptr;
     c.uniToLegacy.nodeCount = 0;
     return kMemoryFreed;
@@ -164,6 +242,8 @@ StatusCode loadLegacyToUniTable(Conversion& c) {
     // Renderings of other records no longer hold.
     freeRenderedRecords(t.rendered);
     t.rendered = nullptr;
+    freeCodeRecordMemo(t.codeMemo);
+    t.codeMemo = nullptr;
     t.records = static_cast<char(*)[kRecordBytes]>(std::calloc(static_cast<std::size_t>(info.toUnicodeRecords),
                                                                 kRecordBytes));
     if (t.records == nullptr) return kNotEnoughMemory;
@@ -223,6 +303,8 @@ StatusCode freeLegacyToUniTable(Conversion& c) {
     std::free(c.legacyToUni.records);
     freeRenderedRecords(c.legacyToUni.rendered);
     c.legacyToUni.rendered = nullptr;
+    freeCodeRecordMemo(c.legacyToUni.codeMemo);
+    c.legacyToUni.codeMemo = nullptr;
     c.legacyToUni.records = nullptr;
     c.legacyToUni.recordCount = 0;
     return kMemoryFreed;
@@ -239,10 +321,18 @@ StatusCode loadVowelTable(Conversion& c) {
     }
     const EncodingInfo& info = encodingInfo(c.targetEncoding);
     if (info.vowelTable == nullptr) return kVowelTableLoaded;
-    std::string contents;
-    if (!readWholeFile(tablePath(c, info.vowelTable), contents)) return kNoVowelTable;
-
+    const std::string path = tablePath(c, info.vowelTable);
+    const std::string key = sharingKey(path, c.targetEncoding);
     VowelTable& t = c.vowels;
+    SharedTable shared;
+    if (findShared(key, shared)) {
+        t.sharedRecords = shared.block;
+        t.records = static_cast<VowelPair(*)[kVowelPairs]>(const_cast<void*>(shared.block.get()));
+        return kVowelTableLoaded;
+    }
+    std::string contents;
+    if (!readWholeFile(path, contents)) return kNoVowelTable;
+
     t.records = static_cast<VowelPair(*)[kVowelPairs]>(std::malloc(sizeof(VowelPair) * kVowelPairs * kVowelRecords));
     if (t.records == nullptr) return kNotEnoughMemory;
     for (int r = 0; r < kVowelRecords; ++r)
@@ -277,11 +367,18 @@ StatusCode loadVowelTable(Conversion& c) {
             if (++fieldNumber > kVowelPairs) break;
         }
     }
+    if (!key.empty()) {
+        t.sharedRecords = std::shared_ptr<const void>(t.records, [](const void* p) { std::free(const_cast<void*>(p)); });
+        shared.key = key;
+        shared.block = t.sharedRecords;
+        keepShared(std::move(shared));
+    }
     return kVowelTableLoaded;
 }
 
 StatusCode freeVowelTable(Conversion& c) {
-    std::free(c.vowels.records);
+    if (c.vowels.sharedRecords) c.vowels.sharedRecords.reset();
+    else std::free(c.vowels.records);
     c.vowels.records = nullptr;
     return kMemoryFreed;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Encodings.h"
 #include "engine/core/Status.h"
@@ -48,6 +49,10 @@ struct SingleGlyphRecord {
 struct UniToLegacyTable {
     StackNode* nodes = nullptr;  // nodes[0] is the root; the node list in creation order
     int nodeCount = 0;
+    // Set when `nodes` is shared with other runs of the process (see
+    // shareLoadedTables): they are then never written, and freed with the
+    // last holder.
+    std::shared_ptr<const void> sharedNodes;
     SingleGlyphRecord singles[kSingleRecordCount];
 
     bool loaded() const { return nodes != nullptr; }
@@ -70,10 +75,13 @@ inline constexpr int kMaxPendingCodeValues = 6;
 
 struct RenderedRecords;
 
+struct CodeRecordMemo;
+
 struct LegacyToUniTable {
     char (*records)[kRecordBytes] = nullptr;
     int recordCount = 0;
     RenderedRecords* rendered = nullptr;  // records as written, made on first use (RenderedRecords.h)
+    CodeRecordMemo* codeMemo = nullptr;   // code-number records decomposed, made on first use (RenderedRecords.h)
 
     bool loaded() const { return records != nullptr; }
     // The record at a slot, or nullptr when the slot is outside the table.
@@ -95,6 +103,7 @@ struct VowelPair {
 
 struct VowelTable {
     VowelPair (*records)[kVowelPairs] = nullptr;
+    std::shared_ptr<const void> sharedRecords;  // as UniToLegacyTable::sharedNodes
     bool loaded() const { return records != nullptr; }
 };
 
@@ -185,6 +194,11 @@ int letterIndex(int byte);
 
 // ---- Loaders and frees. Each reads the encodings and TableDirectory of the run.
 
+// While on, the from-Unicode tries and vowel tables loaded are kept (a few,
+// the last ones) and a later run of the process with the same unchanged
+// table file copies them instead of parsing the file: a batch turns it on.
+// Turning it off drops what is kept.
+void shareLoadedTables(bool on);
 StatusCode loadUniToLegacyTable(Conversion& c);    // 35; 30 missing, 33 memory
 StatusCode freeUniToLegacyTable(Conversion& c);    // 36
 StatusCode loadLegacyToUniTable(Conversion& c);    // 35; 30, 33
