@@ -174,6 +174,7 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
         if (listener != nullptr) listener->fileDone(jobs[index], messages[index]);
         ++reported;
     };
+    std::vector<std::string> installed;  // targets put in place by the group
     auto installWaiting = [&] {
         std::vector<PendingTarget*> targets;
         for (auto& [index, pending] : waiting) targets.push_back(&pending);
@@ -188,9 +189,14 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
             if (errors[k] != 0 || !pending.install(problem)) {
                 messages[index] = messageWithReason(kExceptionHappened, problem);
                 summaries[index] = statusMessage(kExceptionHappened);
+            } else {
+                installed.push_back(pending.targetPath());
             }
-            report(index);
         }
+        // The renames reach the disk before any file is reported converted.
+        syncFoldersOf(installed);
+        installed.clear();
+        for (auto& [index, pending] : waiting) report(index);
         waiting.clear();
     };
     while (reported < order.size()) {

@@ -146,6 +146,7 @@ bool TargetFile::install() {
         temp_.discard();
         return false;
     }
+    syncFoldersOf({path_});
     return true;
 }
 
@@ -189,6 +190,21 @@ std::vector<int> syncPendingTargets(const std::vector<PendingTarget*>& targets) 
     work();
     for (std::thread& thread : threads) thread.join();
     return errors;
+}
+
+void syncFoldersOf(const std::vector<std::string>& paths) {
+    std::vector<std::string> folders;
+    for (const std::string& path : paths) {
+        const std::string::size_type slash = path.find_last_of('/');
+        std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
+    }
+    for (const std::string& folder : folders) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 }  // namespace brellin

@@ -61,6 +61,12 @@ private:
 // file, 0 when it is synced.
 std::vector<int> syncPendingTargets(const std::vector<PendingTarget*>& targets);
 
+// Makes the renames into the folders of `paths` durable: fsync of each folder
+// once (a rename is an entry of the folder, which the file's own sync does
+// not write). Best effort: a file system that cannot sync a folder is left
+// as it is; the file's content was synced before the rename.
+void syncFoldersOf(const std::vector<std::string>& paths);
+
 class TargetFile {
 public:
     TargetFile() = default;

@@ -20,11 +20,21 @@ trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$artifacts"
 
 # Each browser run gets a fresh profile and reaches nothing outside the machine.
+# A browser that dies before it prints anything (it happens when other tests
+# start browsers at the same time) is started again, up to three times.
 browse() {
-    profile=$(mktemp -d "$tmp/profile.XXXXXX")
-    timeout 120 "$chromium" --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
-        --disable-background-networking --disable-component-update --disable-sync \
-        --user-data-dir="$profile" "$@" 2>/dev/null
+    for attempt in 1 2 3; do
+        profile=$(mktemp -d "$tmp/profile.XXXXXX")
+        timeout 120 "$chromium" --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+            --disable-background-networking --disable-component-update --disable-sync \
+            --user-data-dir="$profile" "$@" 2>/dev/null > "$tmp/browsed"
+        if [ -s "$tmp/browsed" ]; then
+            cat "$tmp/browsed"
+            return 0
+        fi
+        echo "the browser printed nothing (attempt $attempt)" >&2
+    done
+    return 1
 }
 
 # The text of a dumped page, without its tags.
@@ -87,7 +97,15 @@ grep -qF "<p align=\"center\">$tibetan <i>and some English here</i></p>" "$tmp/w
     fail "the Wylie page does not show its Tibetan in its own markup"
 
 # What a person sees: the converted Unicode page, with a Tibetan font.
-browse --screenshot="$artifacts/html-unicode-page.png" --window-size=800,300 "file://$tmp/back.html" >/dev/null
+rm -f "$artifacts/html-unicode-page.png"
+for attempt in 1 2 3; do
+    [ -s "$artifacts/html-unicode-page.png" ] && break
+    profile=$(mktemp -d "$tmp/profile.XXXXXX")
+    timeout 120 "$chromium" --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+        --disable-background-networking --disable-component-update --disable-sync --user-data-dir="$profile" \
+        --screenshot="$artifacts/html-unicode-page.png" --window-size=800,300 "file://$tmp/back.html" \
+        >/dev/null 2>&1 || true
+done
 [ -s "$artifacts/html-unicode-page.png" ] || fail "no screenshot"
 
 echo "Chromium shows the converted pages' Tibetan, English text and markup as expected"
