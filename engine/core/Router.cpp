@@ -44,13 +44,12 @@ StatusCode checkFormatRules(Conversion& c) {
     // A Word or OpenDocument document is converted into a document of its
     // own kind: the package keeps everything that is not converted text.
     if ((isPackageFormat(c.sourceFormat) || isPackageFormat(c.targetFormat)) && c.sourceFormat != c.targetFormat) {
+        // "a docx", "an odt": the article goes by the sound of the name.
+        const std::string kind = fileFormatInfo(isPackageFormat(c.sourceFormat) ? c.sourceFormat : c.targetFormat).engineName;
+        const std::string article = kind.empty() || std::string("aeiou").find(kind[0]) == std::string::npos ? "a " : "an ";
         c.failureReason = isPackageFormat(c.sourceFormat)
-                              ? std::string("a ") + fileFormatInfo(c.sourceFormat).engineName +
-                                    " source is converted into a " + fileFormatInfo(c.sourceFormat).engineName +
-                                    " target only"
-                              : std::string("a ") + fileFormatInfo(c.targetFormat).engineName +
-                                    " target is made from a " + fileFormatInfo(c.targetFormat).engineName +
-                                    " source only";
+                              ? article + kind + " source is converted into " + article + kind + " target only"
+                              : article + kind + " target is made from " + article + kind + " source only";
         return kWrongTargetFileFormat;
     }
     if (isPackageFormat(c.sourceFormat)) {
