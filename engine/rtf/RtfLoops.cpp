@@ -478,7 +478,15 @@ void routeUnicodeCharacter(Conversion& c, LoopState& s, int n) {
             appendClusterUnit(c, n);
             return;
         }
-        if (source == EncodingId::NS || c.cp936 == nullptr || n > 0xFFFF) return;
+        if (source == EncodingId::NS) {
+            // National Standard keeps Unicode Tibetan beside its own codes:
+            // a \u character in its font is text of the run, as in a text
+            // target (dropping it lost every letter the encoding keeps as
+            // Unicode).
+            appendClusterUnit(c, n);
+            return;
+        }
+        if (c.cp936 == nullptr || n > 0xFFFF) return;
         const int code = c.cp936->unicodeToCp936[n];
         if (code != 0) appendClusterUnit(c, code);
         return;

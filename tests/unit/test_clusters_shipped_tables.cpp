@@ -4,6 +4,9 @@
 // syllable of it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 #include "support/TestSupport.h"
 
 using namespace brellin;
@@ -33,6 +36,41 @@ TEST(ShippedTables, TheKangyurSampleComesBackUnchanged) {
             << k.encoding << " " << k.format;
         EXPECT_TRUE(readFile(back) == original) << k.encoding << " " << k.format << ": the text changed";
     }
+}
+
+// National Standard keeps much Tibetan as Unicode beside its own codes; in
+// its RTF those letters stand as \u words inside the NS font. Converted back
+// to a Unicode RTF, every Tibetan letter of the sample is there, in order
+// (they were dropped once, leaving a letter or two of each syllable).
+TEST(ShippedTables, NationalStandardRtfBackToUnicodeRtfKeepsEveryLetter) {
+    if (!fileExists(kCorpus) || !fileExists(shippedTables() + "Uni2NS.tbl")) GTEST_SKIP() << "no corpus or tables";
+    ScratchDir dir;
+    const std::string source = dir.file("source.txt");
+    const std::string corpus = readFile(kCorpus);
+    writeFile(source, unicodeTextOf(corpus));
+    ASSERT_EQ(runConversion(source, dir.file("ns.rtf"), "Unicode", "NS", "rtf", shippedTables()), kConversionDone);
+    ASSERT_EQ(runConversion(dir.file("ns.rtf"), dir.file("back.rtf"), "NS", "Unicode", "rtf", shippedTables()),
+              kConversionDone);
+    // The Tibetan of the sample (UTF-8 E0 BC..BF lead bytes) and the \u
+    // words of the RTF, as code point lists.
+    std::vector<long> expected;
+    for (std::size_t i = 0; i + 2 < corpus.size(); ++i) {
+        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(corpus[k]); };
+        if (b(i) == 0xE0 && b(i + 1) >= 0xBC && b(i + 1) <= 0xBF) {
+            expected.push_back(((b(i) & 0x0F) << 12) | ((b(i + 1) & 0x3F) << 6) | (b(i + 2) & 0x3F));
+            i += 2;
+        }
+    }
+    const std::string back = readFile(dir.file("back.rtf"));
+    std::vector<long> got;
+    for (std::size_t at = back.find("\\u"); at != std::string::npos; at = back.find("\\u", at + 2)) {
+        char* end = nullptr;
+        const long n = std::strtol(back.c_str() + at + 2, &end, 10);
+        if (end != back.c_str() + at + 2 && n >= 0x0F00 && n <= 0x0FFF) got.push_back(n);
+    }
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected) << "the Tibetan letters changed";
 }
 
 // A TCRC document goes to Unicode through the records of its own font (TCRC
