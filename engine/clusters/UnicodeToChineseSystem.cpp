@@ -45,6 +45,17 @@ void writeCode(Conversion& c, const char* codeText) {
                 out.put(' ');
                 break;
             }
+            // National Standard Extended codes are Unicode's private-use code
+            // points, which word processors read only as \u words (RTF's
+            // signed 16-bit form); two escaped bytes would be read as a
+            // character of the font's code page.
+            if (c.targetEncoding == EncodingId::NS) {
+                const long code = lead * 256 + trail;
+                out.write("\\u");
+                out.writeDecimal(code > 32767 ? code - 65536 : code);
+                out.put(' ');  // the delimiter: a digit after it would join the number
+                break;
+            }
             out.write("\\'");
             writeHexByte(out, lead);
             out.write("\\'");

@@ -166,7 +166,11 @@ void writeTargetFamily(Conversion& c, const KeptFonts& kept) {
     if (c.direction == Direction::UnicodeToLegacy) {
         const int m = familySize(c.targetEncoding);
         const int first = firstFreeBlock(kept, m);
-        const bool chinese = c.targetEncoding == EncodingId::Bzd || c.targetEncoding == EncodingId::Ty;
+        // The names of these families are Chinese, written in code page 936:
+        // \fcharset134 says so (without it a word processor reads the NS
+        // font's name as code page 1252 and no longer knows the font).
+        const bool chinese = c.targetEncoding == EncodingId::Bzd || c.targetEncoding == EncodingId::Ty ||
+                             c.targetEncoding == EncodingId::NS;
         c.firstTargetFontNumber = first;
         for (int j = 0; j < m && j < kFontNumberSlots; ++j) {
             writeFamilyEntry(c, first + j, familyFontName(c.targetEncoding, j), chinese);

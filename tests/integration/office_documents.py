@@ -31,10 +31,9 @@ ENCODINGS = os.environ.get("BRELLIN_GLYPH_ENCODINGS", "TMW TM LTibetan OldSambho
 OTHER_ENCODINGS = os.environ.get("BRELLIN_OTHER_ENCODINGS", "Bzd Ty NS ACIP Wylie THDLWylie LCWylie").split()
 TRANSLITERATIONS = {"ACIP", "Wylie", "THDLWylie", "LCWylie"}
 # Where the RTF path cannot read back what LibreOffice makes of its own RTF
-# target (see docs/office-files.md): National Standard Extended codes in RTF
-# are no characters of the font's code page, and the RTF reader of ALA-LC
-# does not take its Unicode letters.
-NO_RTF_READ_BACK = {"NS", "LCWylie"}
+# target (see docs/office-files.md): the RTF reader of ALA-LC does not take
+# its Unicode letters.
+NO_RTF_READ_BACK = {"LCWylie"}
 MIN_SHARE = float(os.environ.get("BRELLIN_MIN_SHARE", "0.99"))
 # The entries a conversion may rewrite: the parts that hold text, and the
 # font declarations.
@@ -335,17 +334,7 @@ def other_encodings(brellin, tables, src, out, work):
         package = txt(os.path.join(out, f"lo-docx-{e}.docx"))
         if not os.path.exists(package):
             continue
-        if e == "NS":
-            # LibreOffice reads no National Standard Extended code of an RTF
-            # document (they are no characters of a code page): the package
-            # holds the codes as the UTF-8 text target does.
-            utf8 = os.path.join(work, "lo-docx-NS.txt")
-            subprocess.run([brellin, "convert", txt(os.path.join(src, "lo-docx.docx")), utf8, "--from", "Unicode",
-                            "--to", "NS", "--format", "utf8", "--tables", tables], check=True)
-            expected_path = utf8
-        else:
-            expected_path = txt(rtf_there)
-        got, expected = unblanked(package), unblanked(expected_path)
+        got, expected = unblanked(package), unblanked(txt(rtf_there))
         if got != expected:
             at = next((i for i, (x, y) in enumerate(zip(got, expected)) if x != y), min(len(got), len(expected)))
             fail(f"lo-docx-{e}.docx reads {got[max(0, at - 40):at + 40]!r}; "

@@ -92,8 +92,10 @@ TEST(RtfHead, TargetFamilyNumbersFollowTheGaps) {
          EncodingId::TMW, tmwFamily(15), 15},
         {"kept numbers near the top, in order", "{\\f1 Arial;}{\\f2147483640 Courier;}", EncodingId::TMW,
          tmwFamily(2), 2},
-        {"no chinese charset for NS", "{\\f0 Arial;}", EncodingId::NS,
-         "{\\f1 \xB2\xD8\xCE\xC4\xCE\xE1\xBC\xE1\xC7\xED\xCC\xE5;}", 1},
+        // The NS font's name is Chinese too: without the charset a word
+        // processor reads it as code page 1252.
+        {"chinese charset for NS", "{\\f0 Arial;}", EncodingId::NS,
+         "{\\f1\\fcharset134 \xB2\xD8\xCE\xC4\xCE\xE1\xBC\xE1\xC7\xED\xCC\xE5;}", 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
