@@ -467,7 +467,7 @@ bool PartConverter::convert(ZipPackage& package, int entry, PartOutput& output, 
         return false;
     }
     if (!ok) {
-        problem = "the converted text of " + package.entries()[static_cast<std::size_t>(entry)].name +
+        problem = "the converted text of " + package.nameOf(entry) +
                   " could not be read back from the emitter";
         return false;
     }

@@ -595,7 +595,7 @@ bool StoryConverter::convert(ZipPackage& package, int entry, PartOutput& output,
     }
     ok = flushGroup(out) && ok;
     if (!ok) {
-        problem = "the converted text of " + package.entries()[static_cast<std::size_t>(entry)].name +
+        problem = "the converted text of " + package.nameOf(entry) +
                   " could not be read back from the emitter";
         return false;
     }

@@ -171,9 +171,7 @@ bool XmlScanner::fail(const std::string& why, std::size_t at) {
 }
 
 bool XmlScanner::open(ZipPackage& package, int entry) {
-    partName_ = entry >= 0 && static_cast<std::size_t>(entry) < package.entries().size()
-                    ? package.entries()[static_cast<std::size_t>(entry)].name
-                    : "?";
+    partName_ = package.nameOf(entry);
     if (!package.openStream(entry, entry_)) {
         problem_ = package.problem();
         return false;

@@ -155,9 +155,7 @@ bool XmlStream::fail(const std::string& why) {
 }
 
 bool XmlStream::open(ZipPackage& package, int entry) {
-    partName_ = entry >= 0 && static_cast<std::size_t>(entry) < package.entries().size()
-                    ? package.entries()[static_cast<std::size_t>(entry)].name
-                    : "?";
+    partName_ = package.nameOf(entry);
     if (!package.openStream(entry, entry_)) {
         problem_ = package.problem();
         return false;

@@ -70,6 +70,12 @@ public:
     const std::string& problem() const { return problem_; }
 
     const std::vector<PackageEntry>& entries() const { return entries_; }
+    // The name of entry `index`, "?" for no entry (for messages).
+    const std::string& nameOf(int index) const {
+        static const std::string kNone = "?";
+        return index >= 0 && static_cast<std::size_t>(index) < entries_.size() ? entries_[static_cast<std::size_t>(index)].name
+                                                                                : kNone;
+    }
     // Index of the entry of this exact name, or -1.
     int find(std::string_view name) const;
     // Inflates a whole entry. False with problem() set on a damaged entry.

@@ -29,6 +29,9 @@ import tempfile
 import xml.etree.ElementTree as ET
 import zipfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from office_documents import soffice  # noqa: E402  (LibreOffice with a profile of the run's own)
+
 TIBETAN = re.compile(r"[\u0F00-\u0FFF]")
 SYLLABLE = re.compile(r"[\u0F00-\u0F0A\u0F0E-\u0FFF]+")
 ODF_NAMESPACES = {
@@ -85,12 +88,6 @@ def make_textbox_odt(path):
     doc.text.addElement(holder)
     doc.text.addElement(P(stylename=tibetan, text=BODY_LINES[1]))
     doc.save(path)
-
-
-def soffice(work, *args):
-    profile = "file://" + os.path.join(work, "profile")
-    subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", *args],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
 
 
 def convert(brellin, tables, source, target, source_encoding, target_encoding):
