@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iconv.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <mutex>
 
 #include "engine/io/Utf8.h"
@@ -111,7 +112,12 @@ public:
         else error_ = "the XML parser could not be started";
     }
     ~ParserCheck() {
-        if (context_ != nullptr) xmlFreeParserCtxt(context_);
+        if (context_ == nullptr) return;
+        // A document type declaration's entities are kept in a document the
+        // parser makes for them; the context does not free it.
+        if (context_->myDoc != nullptr) xmlFreeDoc(context_->myDoc);
+        context_->myDoc = nullptr;
+        xmlFreeParserCtxt(context_);
     }
     ParserCheck(const ParserCheck&) = delete;
     ParserCheck& operator=(const ParserCheck&) = delete;
