@@ -6,6 +6,7 @@
 
 #include "engine/io/TempFiles.h"
 #include "engine/office/LibreOffice.h"
+#include "engine/package/XmlScanner.h"
 
 namespace brellin {
 
@@ -151,6 +152,23 @@ StatusCode convertOfficePackage(Conversion& c) {
     if (s != kConversionDone) return s;
     c.targetFile.write(result.data(), result.size());
     return kConversionDone;
+}
+
+bool finishConvertedPart(const XmlScanner& x, bool converted, const ZipPackage& package, int entry,
+                         PartOutput& output, std::string& problem) {
+    if (!x.problem().empty()) {
+        problem = x.problem();
+        return false;
+    }
+    if (!converted) {
+        problem = "the converted text of " + package.nameOf(entry) + " could not be read back from the emitter";
+        return false;
+    }
+    if (!output.finish()) {
+        problem = output.problem();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace brellin

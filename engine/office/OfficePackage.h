@@ -30,6 +30,14 @@ bool convertWordPackage(Conversion& c, RunConverter& runs, ZipPackage& package, 
 bool convertOpenDocumentPackage(Conversion& c, RunConverter& runs, ZipPackage& package, PackageWriter& writer,
                                 std::string& problem);
 
+class XmlScanner;
+
+// The end of a converted XML part, the same for both kinds: the scanner's
+// refusal, runs whose converted text could not be read back (`converted`
+// false), or the output's failure set `problem` and give false.
+bool finishConvertedPart(const XmlScanner& x, bool converted, const ZipPackage& package, int entry,
+                         PartOutput& output, std::string& problem);
+
 // The font Unicode Tibetan is set in, as in the RTF and web-page targets.
 inline constexpr const char* kUnicodeTibetanFont = "Microsoft Himalaya";
 

@@ -462,19 +462,7 @@ bool PartConverter::convert(ZipPackage& package, int entry, PartOutput& output, 
             return false;
         }
     }
-    if (!x.problem().empty()) {
-        problem = x.problem();
-        return false;
-    }
-    if (!ok) {
-        problem = "the converted text of " + package.nameOf(entry) +
-                  " could not be read back from the emitter";
-        return false;
-    }
-    if (!output.finish()) {
-        problem = output.problem();
-        return false;
-    }
+    if (!finishConvertedPart(x, ok, package, entry, output, problem)) return false;
     changed = changed_;
     return true;
 }

@@ -589,20 +589,9 @@ bool StoryConverter::convert(ZipPackage& package, int entry, PartOutput& output,
             return false;
         }
     }
-    if (!x.problem().empty()) {
-        problem = x.problem();
-        return false;
-    }
-    ok = flushGroup(out) && ok;
-    if (!ok) {
-        problem = "the converted text of " + package.nameOf(entry) +
-                  " could not be read back from the emitter";
-        return false;
-    }
-    if (!output.finish()) {
-        problem = output.problem();
-        return false;
-    }
+    // The last group is flushed only when the part was read whole.
+    if (x.problem().empty()) ok = flushGroup(out) && ok;
+    if (!finishConvertedPart(x, ok, package, entry, output, problem)) return false;
     changed = changed_;
     return true;
 }
