@@ -9,7 +9,7 @@
 #include "cli/BatchReport.h"
 #include "cli/BatchRunner.h"
 #include "cli/Names.h"
-#include "engine/detect/Inspect.h"
+#include "engine/detect/Detect.h"
 
 namespace brellin::cli {
 

@@ -2,7 +2,7 @@
 #include "cli/BatchRunner.h"
 
 #include "cli/Names.h"
-#include "engine/detect/Inspect.h"
+#include "engine/detect/Detect.h"
 #include "engine/tables/Tables.h"
 
 #include <sys/stat.h>

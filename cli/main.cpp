@@ -17,7 +17,7 @@
 #include "cli/Names.h"
 #include "cli/Signals.h"
 #include "engine/core/Converter.h"
-#include "engine/detect/Inspect.h"
+#include "engine/detect/Detect.h"
 #include "engine/io/TargetFile.h"
 #include "engine/tables/FontFamilies.h"
 

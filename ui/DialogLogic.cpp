@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "cli/BatchReport.h"
-#include "engine/detect/Inspect.h"
+#include "engine/detect/Detect.h"
 
 namespace brellin::ui {
 

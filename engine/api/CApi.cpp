@@ -15,7 +15,7 @@
 
 #include "engine/core/Converter.h"
 #include "engine/core/InstallPaths.h"
-#include "engine/detect/Inspect.h"
+#include "engine/detect/Detect.h"
 
 #ifndef BRELLIN_VERSION_TEXT
 #define BRELLIN_VERSION_TEXT "0"

@@ -3,7 +3,7 @@
 // brellin(1)); values absent from the inspection are null.
 #include <cstdio>
 
-#include "engine/detect/Inspect.h"
+#include "engine/detect/Detect.h"
 
 namespace brellin {
 

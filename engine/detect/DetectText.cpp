@@ -2,7 +2,7 @@
 // Inspection of a text file: UTF-16LE with its byte order mark, UTF-8 (with
 // or without one), or 8-bit text, whose bytes above ASCII are kept as they
 // are for the transliteration test (ALA-LC's single-byte diacritics).
-#include "engine/detect/InspectScan.h"
+#include "engine/detect/DetectScan.h"
 
 namespace brellin::detect {
 

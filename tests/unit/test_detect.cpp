@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/detect/Inspect.h"
+#include "engine/detect/Detect.h"
 
 namespace brellin {
 namespace {

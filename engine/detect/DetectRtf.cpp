@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/detect/InspectScan.h"
+#include "engine/detect/DetectScan.h"
 #include "engine/io/CodePages.h"
 
 namespace brellin::detect {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/io/Utf8.h"
-#include "engine/detect/Inspect.h"
+#include "engine/detect/Detect.h"
 
 namespace brellin::detect {
 

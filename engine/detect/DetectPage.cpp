@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/detect/InspectScan.h"
+#include "engine/detect/DetectScan.h"
 #include "engine/html/PageCharset.h"
 #include "engine/io/CodePages.h"
 #include "engine/io/Utf8.h"

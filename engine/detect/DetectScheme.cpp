@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/detect/InspectScan.h"
+#include "engine/detect/DetectScan.h"
 #include "engine/transliteration/AlaLcLetters.h"
 #include "engine/transliteration/SchemeLetters.h"
 

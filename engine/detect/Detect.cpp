@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "engine/detect/Inspect.h"
+#include "engine/detect/Detect.h"
 
 #include <algorithm>
 #include <fstream>
 
-#include "engine/detect/InspectScan.h"
+#include "engine/detect/DetectScan.h"
 #include "engine/io/Utf8.h"
 #include "engine/tables/FontFamilies.h"
 
