@@ -517,20 +517,16 @@ bool signInWord(const unsigned char* run, int i, int n) {
     return (u == '~' && (after == 'M' || after == 'X')) || (u == '`' && before == 'M') || u == '^';
 }
 
+bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits& kinds);
+
+// The units as bytes, with a zero after them that ends every scan (no unit
+// of the common run is a zero); units beyond 255 (none in a text read byte
+// by byte) leave the run to the general flush.
 // 1 when the run was written, 0 when it is no common run (nothing written,
 // nothing changed but the word memo).
 template <typename Unit>
 bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& kinds) {
     char bytes[kBufferCapacity + 16];  // padded for findPaddedMemoWord
-    CommonToken tokens[kBufferCapacity];
-    int count = 0;
-    unsigned runFlags = 0;  // kTokenWaits: a word waits; kTokenReadAsBlank: an EWTS "_" is met
-    int lastDecided = 0;  // the run's last decided word: 0 none, 1 Tibetan, 2 other
-    WordMemo& memo = *c.aw.memo;
-
-    // The units as bytes, with a zero after them that ends every scan (no
-    // unit of the common run is a zero); units beyond 255 (none in a text
-    // read byte by byte) leave the run to the general flush.
     {
         uint32_t above = 0;
         int k = 0;
@@ -562,6 +558,16 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
         if (above > 255) return false;
         bytes[n] = 0;
     }
+    return emitCommonBytes(c, bytes, n, kinds);
+}
+
+// The common run of n bytes, followed by a zero and padded for findPaddedMemoWord.
+bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits& kinds) {
+    CommonToken tokens[kBufferCapacity];
+    int count = 0;
+    unsigned runFlags = 0;  // kTokenWaits: a word waits; kTokenReadAsBlank: an EWTS "_" is met
+    int lastDecided = 0;  // the run's last decided word: 0 none, 1 Tibetan, 2 other
+    WordMemo& memo = *c.aw.memo;
     const auto* run = reinterpret_cast<const unsigned char*>(bytes);
 
     // The units: cut into words and separators (cutIntoTokens); each word
@@ -803,8 +809,19 @@ bool emitCommonRun(Conversion& c) {
         default: return false;
     }
     const int n = c.clusterLength < kBufferCapacity ? c.clusterLength : kBufferCapacity;
+    if (c.clusterAsBytes) {
+        c.clusterBytes[n] = 0;
+        return emitCommonBytes(c, reinterpret_cast<const char*>(c.clusterBytes), n, *kinds);
+    }
     if (c.sourceFormat == FileFormat::WebPage) return emitCommonRun(c, c.htmlClusterBuffer, n, *kinds);
     return emitCommonRun(c, c.clusterBuffer, n, *kinds);
+}
+
+// A run kept as bytes (clusterAsBytes) made units, for the general flush.
+void unitsOfClusterBytes(Conversion& c) {
+    if (!c.clusterAsBytes) return;
+    const int n = c.clusterLength < kBufferCapacity ? c.clusterLength : kBufferCapacity;
+    for (int i = 0; i < n; ++i) c.clusterBuffer[i] = ClusterUnit{c.clusterBytes[i], 0};
 }
 
 // Any run: the passes one by one.
@@ -888,13 +905,17 @@ bool emitCommonRun(Conversion& c) {
 StatusCode emitTransliterationToUnicode(Conversion& c) {
     if (c.clusterLength <= 0) return kTextBufferEmpty;
     prepareWordMemo(c);
-    if (!emitCommonRun(c)) emitAnyRun(c);
+    if (!emitCommonRun(c)) {
+        unitsOfClusterBytes(c);
+        emitAnyRun(c);
+    }
     return kTranslationDone;
 }
 
 StatusCode emitTransliterationToUnicodeByPasses(Conversion& c) {
     if (c.clusterLength <= 0) return kTextBufferEmpty;
     prepareWordMemo(c);
+    unitsOfClusterBytes(c);
     emitAnyRun(c);
     return kTranslationDone;
 }
