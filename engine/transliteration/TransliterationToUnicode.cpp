@@ -519,6 +519,23 @@ bool signInWord(const unsigned char* run, int i, int n) {
 
 bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits& kinds);
 
+// flushLatin of a common run's Latin buffer. What it mostly holds is the
+// blank after the shad that ended the run before: to a Unicode text target
+// that one blank is written here, as flushLatin writes it.
+[[gnu::always_inline]] inline void flushLatinOfRun(Conversion& c) {
+    if (c.latinLength == 1 && c.latinBuffer[0] == ' ' && c.targetFormat == FileFormat::UnicodeText &&
+        c.holdCluster != 1 && c.pendingRtfLength == 0) {
+        c.lastTibetanWritten = 0;
+        c.latinLength = 0;
+        ByteWriter& out = c.targetFile;
+        out.put(' ');
+        if (c.targetUtf8) c.targetHeldCr = false;
+        else out.put(0);
+        return;
+    }
+    flushLatin(c);
+}
+
 // The units as bytes, with a zero after them that ends every scan (no unit
 // of the common run is a zero); units beyond 255 (none in a text read byte
 // by byte) leave the run to the general flush.
@@ -733,7 +750,7 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
             beforeCh = u;
             // The rules read an EWTS blank's verdict; it is carried all the same.
             if (tibetan && ((tok.flags & kTokenWord) != 0 || bytes[tok.start] != '_')) {
-                if (c.latinLength > 0) flushLatin(c);
+                if (c.latinLength > 0) flushLatinOfRun(c);
                 if (!inTibetan && fontMarks) openTibetanFont(c);
                 const char* text = bytes + tok.start;
                 memoConvertSyllable(c, (tok.flags & kTokenWord) != 0 ? tok.slot : findMemoWord(c, text, 1), text, 1);
@@ -763,7 +780,7 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
             }
             continue;
         }
-        if (c.latinLength > 0) flushLatin(c);
+        if (c.latinLength > 0) flushLatinOfRun(c);
         if (!inTibetan && fontMarks) openTibetanFont(c);
         inTibetan = true;
         const MemoSlot& s = memo.slots[tok.slot];
