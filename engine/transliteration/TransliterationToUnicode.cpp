@@ -784,12 +784,12 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
         if (!inTibetan && fontMarks) openTibetanFont(c);
         inTibetan = true;
         const MemoSlot& s = memo.slots[tok.slot];
+        // The word and its blank in one piece, kept so in the memo.
+        if (blankAfter && s.withBlank >= 0) {
+            out.writeShort(memo.bytes + s.byteOffset, static_cast<std::size_t>(s.withBlank));
+            continue;
+        }
         if (s.bytesKnown && s.byteCount >= 0) {
-            // The word and its blank in one piece, kept so in the memo.
-            if (blankAfter && s.blankFollows && s.byteCount + memo.blankCount <= 16) {
-                out.writeShort(memo.bytes + s.byteOffset, static_cast<std::size_t>(s.byteCount + memo.blankCount));
-                continue;
-            }
             out.writeShort(memo.bytes + s.byteOffset, static_cast<std::size_t>(s.byteCount));
         } else {
             memoConvertSyllable(c, tok.slot, bytes + tok.start, tok.length);
