@@ -504,6 +504,16 @@ constexpr uint8_t kTokenReadAsBlank = 64;  // an EWTS "_" between Tibetan, read 
 
 constexpr bool isShadUnit(int u) { return u == ',' || u == '/'; }
 
+// spellTokens' reading of a Wylie or EWTS word with one capital consonant:
+// in small letters when so it is a native syllable and as written none.
+[[gnu::noinline]] bool readsInSmallLetters(Conversion& c, const char* text, int length) {
+    char lowered[kMaxWordLength];
+    for (int k = 0; k < length; ++k) lowered[k] = text[k] >= 'A' && text[k] <= 'Z' ? static_cast<char>(text[k] + ('a' - 'A')) : text[k];
+    const int loweredSlot = findMemoWord(c, lowered, length);
+    if (memoSyllableShape(c, loweredSlot, lowered, length) != SyllableShape::Native) return false;
+    return memoSyllableShape(c, findMemoWord(c, text, length), text, length) == SyllableShape::None;
+}
+
 // A sign that cutIntoTokens keeps inside a word: "." or "-" between g and y
 // (g.yag, G-YAG), the reversed vowels -i and -I, ~M, ~M` and ~X, and ^.
 bool signInWord(const unsigned char* run, int i, int n) {
@@ -616,15 +626,16 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
         if (length > 1) {
             // The cut ends a word at kMaxWordLength units: left to the general flush.
             if (length >= kMaxWordLength) return false;
-            // A Wylie word with one capital consonant may read in small letters
-            // (spellTokens): left to the general flush. Other capitals (long
-            // vowels, several capitals) leave the word as it is written.
+            // A Wylie word with one capital consonant that reads in small
+            // letters (spellTokens): left to the general flush. One that reads
+            // as written (Ta, Sha, the retroflex letters), and other capitals
+            // (long vowels, several capitals), leave the word as it is written.
             if (seen == kCapitalLetter) {
                 int capitals = 0;
                 int capital = 0;
                 for (int k = start; k < i; ++k)
                     if (bytes[k] >= 'A' && bytes[k] <= 'Z' && capitals++ == 0) capital = bytes[k];
-                if (capitals == 1 && !isVowelLetter(capital)) return false;
+                if (capitals == 1 && !isVowelLetter(capital) && readsInSmallLetters(c, text, length)) return false;
             }
             // "ng" before a shad: the general flush puts a blank between them.
             if (isShadUnit(run[i]) &&
