@@ -798,6 +798,16 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
         // The word and its blank in one piece, kept so in the memo.
         if (blankAfter && s.withBlank >= 0) {
             out.writeShort(memo.bytes + s.byteOffset, static_cast<std::size_t>(s.withBlank));
+            // The Tibetan words with their blanks that follow: after this one
+            // the rules leave each nothing to do but to write its bytes, and
+            // leave the token before as it stands.
+            constexpr uint8_t kPlainWord = kTokenWord | kTokenTibetan | kTokenCuts | kTokenBlankAfter;
+            while (j + 1 < count && t[j + 1].flags == kPlainWord) {
+                const MemoSlot& next = memo.slots[t[j + 1].slot];
+                if (next.withBlank < 0) break;
+                out.writeShort(memo.bytes + next.byteOffset, static_cast<std::size_t>(next.withBlank));
+                ++j;
+            }
             continue;
         }
         if (s.bytesKnown && s.byteCount >= 0) {
