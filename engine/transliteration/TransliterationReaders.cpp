@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/clusters/Emitters.h"
 #include "engine/clusters/Flush.h"
 #include "engine/core/PathDrivers.h"
 #include "engine/io/Utf8.h"
@@ -143,6 +144,8 @@ StatusCode readTransliterationText(Conversion& c) {
 
     c.emptyBuffers();
     c.clusterAsBytes = true;
+    // The cluster flush hands this reader's runs to emitTransliterationToUnicode.
+    const bool toUnicode = c.direction != Direction::UnicodeToLegacy && encodingClass(c.sourceEncoding) == EncodingClass::Transliteration;
     int previous = -1;
     int lead = -1;  // pending first byte of a two-byte character
     long count = 0;
@@ -171,7 +174,16 @@ StatusCode readTransliterationText(Conversion& c) {
             flushWideIfAny(c);
             flushLatinIfAny(c);
             appendByteToCluster(c, b);
-            if (mayBreakRun(b) && byteBreaksRun(c, b)) flushCluster(c);
+            if (mayBreakRun(b) && byteBreaksRun(c, b)) {
+                // flushCluster's work for this reader's runs, without its choice of emitter.
+                if (toUnicode) {
+                    c.convertedUnits += c.clusterLength;
+                    emitTransliterationToUnicode(c);
+                    c.clusterLength = 0;
+                } else {
+                    flushCluster(c);
+                }
+            }
             if (b == ' ' && previous == ' ') flushCluster(c);
             // The letters of words that follow, and the single blanks between
             // them: each is only stored (what the branch above does for such a
