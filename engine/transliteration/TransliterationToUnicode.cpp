@@ -801,7 +801,21 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
             // The Tibetan words with their blanks that follow: after this one
             // the rules leave each nothing to do but to write its bytes, and
             // leave the token before as it stands.
+            // Each is 16 bytes at most, read as two 8-byte moves (the memo's
+            // bytes are padded).
             constexpr uint8_t kPlainWord = kTokenWord | kTokenTibetan | kTokenCuts | kTokenBlankAfter;
+            if (uint8_t* at = out.roomFor(16 * static_cast<std::size_t>(count - j))) {
+                while (j + 1 < count && t[j + 1].flags == kPlainWord) {
+                    const MemoSlot& next = memo.slots[t[j + 1].slot];
+                    if (next.withBlank < 0) break;
+                    std::memcpy(at, memo.bytes + next.byteOffset, 8);
+                    std::memcpy(at + 8, memo.bytes + next.byteOffset + 8, 8);
+                    at += next.withBlank;
+                    ++j;
+                }
+                out.writtenTo(at);
+                continue;
+            }
             while (j + 1 < count && t[j + 1].flags == kPlainWord) {
                 const MemoSlot& next = memo.slots[t[j + 1].slot];
                 if (next.withBlank < 0) break;
