@@ -638,7 +638,7 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
                 if (capitals == 1 && !isVowelLetter(capital) && readsInSmallLetters(c, text, length)) return false;
             }
             // "ng" before a shad: the general flush puts a blank between them.
-            if (isShadUnit(run[i]) &&
+            if (run[i] != ' ' && isShadUnit(run[i]) &&
                 ((bytes[i - 2] == 'n' && bytes[i - 1] == 'g') || (bytes[i - 2] == 'N' && bytes[i - 1] == 'G')))
                 return false;
             slot = findPaddedMemoWord(c, memo, text, length);
@@ -651,20 +651,26 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
         // Common English words that are also syllables, and words of several
         // stacks, wait for their neighbours; a word of two characters or more
         // taken for Tibetan must cut into letters.
-        unsigned flags = kTokenWord | (length == 1 || (verdict & kVerdictCuts) != 0 ? kTokenCuts : 0);
-        switch (verdict & kVerdictClass) {
-            case kVerdictTibetan:
-                lastDecided = 1;
-                if ((flags & kTokenCuts) != 0) flags |= kTokenTibetan;
-                break;
-            case kVerdictLatin:
-                lastDecided = 2;
-                flags |= kTokenLatin;
-                break;
-            default:
-                flags |= kTokenWaits;
-                runFlags |= kTokenWaits;
-                break;
+        unsigned flags;
+        if (verdict == (kVerdictTibetan | kVerdictCuts)) {  // most words
+            lastDecided = 1;
+            flags = kTokenWord | kTokenCuts | kTokenTibetan;
+        } else {
+            flags = kTokenWord | (length == 1 || (verdict & kVerdictCuts) != 0 ? kTokenCuts : 0);
+            switch (verdict & kVerdictClass) {
+                case kVerdictTibetan:
+                    lastDecided = 1;
+                    if ((flags & kTokenCuts) != 0) flags |= kTokenTibetan;
+                    break;
+                case kVerdictLatin:
+                    lastDecided = 2;
+                    flags |= kTokenLatin;
+                    break;
+                default:
+                    flags |= kTokenWaits;
+                    runFlags |= kTokenWaits;
+                    break;
+            }
         }
         // The blank after a word of two characters or more is Tibetan exactly
         // when the word is: it goes with the word's token.
