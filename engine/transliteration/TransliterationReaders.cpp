@@ -72,13 +72,16 @@ constexpr PlainRunBytes kPlainRunBytes;
 // stored (room for them is the caller's); only that many count.
 int takeSixteen(const uint8_t* bytes, int before, uint8_t* store) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    auto within = [&](char low, char high) {
-        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
-                             _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
+    // A byte from low to high: moved so that low becomes -128, it is below
+    // -128 + the range's size (the sum wraps, as a byte does).
+    auto within = [](__m128i x, int low, int high) {
+        return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(static_cast<unsigned char>(0x80 - low)))),
+                              _mm_set1_epi8(static_cast<char>(-128 + (high - low + 1))));
     };
-    const __m128i plain = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(within('a', 'z'), within('A', 'Z')), _mm_or_si128(within('0', '9'), within('-', '.'))),
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(v, _mm_set1_epi8('+'))));
+    // Capitals become small letters when 0x20 is set; no other byte becomes one.
+    const __m128i letter = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+    const __m128i plain = _mm_or_si128(_mm_or_si128(letter, _mm_or_si128(within(v, '0', '9'), within(v, '-', '.'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(v, _mm_set1_epi8('+'))));
     const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
     const __m128i previous = _mm_or_si128(_mm_slli_si128(v, 1), _mm_cvtsi32_si128(before & 0xFF));
     const __m128i afterBlankOrDot =
