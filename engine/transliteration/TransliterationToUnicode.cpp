@@ -537,10 +537,10 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
         c.holdCluster != 1 && c.pendingRtfLength == 0) {
         c.lastTibetanWritten = 0;
         c.latinLength = 0;
-        ByteWriter& out = c.targetFile;
-        out.put(' ');
+        // The blank in UTF-8 and in UTF-16LE, padded for writeShort.
+        static constexpr char kBlank[16] = {' ', 0};
         if (c.targetUtf8) c.targetHeldCr = false;
-        else out.put(0);
+        c.targetFile.writeShort(kBlank, c.targetUtf8 ? 1 : 2);
         return;
     }
     flushLatin(c);
