@@ -132,7 +132,7 @@ inline uint64_t memoWordHead(const char* padded, int length) {
 // The slot a word's probe starts at, from its head and, for a longer word,
 // the rest of it.
 inline uint32_t hashMemoWord(const char* padded, int length, uint64_t head) {
-    uint64_t h = (head ^ static_cast<uint64_t>(length)) * 0x9E3779B97F4A7C15u;
+    uint64_t h = head * 0x9E3779B97F4A7C15u;  // a head of 8 bytes or fewer tells the length
     for (int k = 8; k < length; k += 8)
         h = (h ^ (loadEightBytes(padded + k) & firstBytesMask(length - k))) * 0xBF58476D1CE4E5B9u;
     return static_cast<uint32_t>(h >> 40);
