@@ -592,10 +592,26 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
 bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits& kinds) {
     CommonToken tokens[kBufferCapacity];
     int count = 0;
-    unsigned runFlags = 0;  // kTokenWaits: a word waits; kTokenReadAsBlank: an EWTS "_" is met
+    unsigned runFlags = 0;  // kTokenReadAsBlank: an EWTS "_" is met
     int lastDecided = 0;  // the run's last decided word: 0 none, 1 Tibetan, 2 other
     WordMemo& memo = *c.aw.memo;
     const auto* run = reinterpret_cast<const unsigned char*>(bytes);
+    // The waiting words since the last decided word, and the decided word
+    // before them (0 none, 1 Tibetan, 2 other): given the one after them
+    // (`right`, 0 for none), each that can be cut into letters is Tibetan
+    // when neither side is other and one side is a word.
+    int16_t waiting[kBufferCapacity];
+    int waitingCount = 0;
+    int waitingBefore = 0;
+    const int previousWord = c.aw.previousWord;
+    auto settleWaiting = [&](int right) {
+        for (int k = 0; k < waitingCount; ++k) {
+            CommonToken& w = tokens[waiting[k]];
+            if ((waitingBefore != 0 || right != 0) && waitingBefore != 2 && right != 2 && (w.flags & kTokenCuts) != 0)
+                w.flags |= kTokenTibetan;
+        }
+        waitingCount = 0;
+    };
 
     // The units: cut into words and separators (cutIntoTokens); each word
     // looked up and classified by the syllable grammar (classify), a Tibetan
@@ -651,24 +667,32 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
         // Common English words that are also syllables, and words of several
         // stacks, wait for their neighbours; a word of two characters or more
         // taken for Tibetan must cut into letters.
+        // A waiting word is Tibetan when the nearest decided words on both
+        // sides (or the one side it has) are; before the first decided word
+        // of the run stands the last one of the run before. The words waiting
+        // since the last decided one are settled at the next (or at the end).
         unsigned flags;
         if (verdict == (kVerdictTibetan | kVerdictCuts)) {  // most words
+            if (waitingCount != 0) settleWaiting(1);
             lastDecided = 1;
             flags = kTokenWord | kTokenCuts | kTokenTibetan;
         } else {
             flags = kTokenWord | (length == 1 || (verdict & kVerdictCuts) != 0 ? kTokenCuts : 0);
             switch (verdict & kVerdictClass) {
                 case kVerdictTibetan:
+                    if (waitingCount != 0) settleWaiting(1);
                     lastDecided = 1;
                     if ((flags & kTokenCuts) != 0) flags |= kTokenTibetan;
                     break;
                 case kVerdictLatin:
+                    if (waitingCount != 0) settleWaiting(2);
                     lastDecided = 2;
                     flags |= kTokenLatin;
                     break;
                 default:
+                    if (waitingCount == 0) waitingBefore = lastDecided != 0 ? lastDecided : previousWord;
+                    waiting[waitingCount++] = static_cast<int16_t>(count);
                     flags |= kTokenWaits;
-                    runFlags |= kTokenWaits;
                     break;
             }
         }
@@ -681,32 +705,8 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
         tokens[count++] = {slot, static_cast<int16_t>(start), static_cast<uint8_t>(length), static_cast<uint8_t>(flags)};
     }
     if (count == 0) return false;
+    if (waitingCount != 0) settleWaiting(0);
     CommonToken* t = tokens;
-
-    // A waiting word is Tibetan when the nearest decided words on both sides
-    // (or the one side it has) are; before the first decided word of the run
-    // stands the last one of the run before.
-    if ((runFlags & kTokenWaits) != 0) {
-        int8_t rightOf[kBufferCapacity];
-        int right = 0;  // 0 none, 1 Tibetan, 2 other
-        for (int j = count - 1; j >= 0; --j) {
-            const unsigned f = t[j].flags;
-            if ((f & kTokenWord) == 0) continue;
-            if ((f & kTokenWaits) == 0) right = (f & kTokenLatin) != 0 ? 2 : 1;
-            else rightOf[j] = static_cast<int8_t>(right);
-        }
-        int before = c.aw.previousWord;
-        for (int j = 0; j < count; ++j) {
-            const unsigned f = t[j].flags;
-            if ((f & kTokenWord) == 0) continue;
-            if ((f & kTokenWaits) == 0) {
-                before = (f & kTokenLatin) != 0 ? 2 : 1;
-                continue;
-            }
-            const int r = rightOf[j];
-            if ((before != 0 || r != 0) && before != 2 && r != 2 && (f & kTokenCuts) != 0) t[j].flags |= kTokenTibetan;
-        }
-    }
     if (lastDecided != 0) c.aw.previousWord = lastDecided;
 
     // The unit of a one-unit token as the rules read it.
