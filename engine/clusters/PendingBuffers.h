@@ -30,6 +30,12 @@ struct PendingBuffers {
     ClusterUnit clusterBuffer[kBufferCapacity];
     HtmlClusterUnit htmlClusterBuffer[kBufferCapacity];  // used instead for web-page sources
     int clusterLength = 0;                               // counts whichever cluster array is in use
+    // A reader of transliterated 8-bit text keeps its run here as bytes
+    // instead (clusterAsBytes): its flush reads them as they stand and makes
+    // units of them only for a run that needs the units. The bytes beyond the
+    // capacity are room for whole 16-byte stores and reads past the run's end.
+    uint8_t clusterBytes[kBufferCapacity + 32];
+    bool clusterAsBytes = false;
 
     int latinBuffer[kBufferCapacity];
     int latinLength = 0;

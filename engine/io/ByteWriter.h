@@ -90,6 +90,11 @@ public:
         }
         write(data, size);
     }
+    // For a writer of many short pieces in a row: where to write `size`
+    // bytes straight into the buffer when that many are free (nullptr when
+    // not); writtenTo(p) then makes p, within that room, the next position.
+    uint8_t* roomFor(std::size_t size) { return static_cast<std::size_t>(end_ - pos_) >= size ? pos_ : nullptr; }
+    void writtenTo(uint8_t* p) { pos_ = p; }
     // Writes a decimal number in ASCII digits (minus sign for negatives).
     // Inline for 0..99 (font numbers, sizes), which the writers put after
     // nearly every run.

@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/clusters/Emitters.h"
 #include "engine/clusters/Flush.h"
 #include "engine/core/PathDrivers.h"
 #include "engine/io/Utf8.h"
@@ -68,33 +69,25 @@ constexpr PlainRunBytes kPlainRunBytes;
 // The letter loop's rule for sixteen bytes at once: how many of them, from
 // the first, are each a byte of kPlainRunBytes or a blank after neither a
 // blank nor "." (`before` is the byte before the first). All sixteen are
-// stored as units (room for them is the caller's); only that many count.
-int takeSixteen(const uint8_t* bytes, int before, ClusterUnit* unit) {
+// stored (room for them is the caller's); only that many count.
+int takeSixteen(const uint8_t* bytes, int before, uint8_t* store) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    auto within = [&](char low, char high) {
-        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
-                             _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
+    // A byte from low to high: moved so that low becomes -128, it is below
+    // -128 + the range's size (the sum wraps, as a byte does).
+    auto within = [](__m128i x, int low, int high) {
+        return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(static_cast<unsigned char>(0x80 - low)))),
+                              _mm_set1_epi8(static_cast<char>(-128 + (high - low + 1))));
     };
-    const __m128i plain = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(within('a', 'z'), within('A', 'Z')), _mm_or_si128(within('0', '9'), within('-', '.'))),
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(v, _mm_set1_epi8('+'))));
+    // Capitals become small letters when 0x20 is set; no other byte becomes one.
+    const __m128i letter = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+    const __m128i plain = _mm_or_si128(_mm_or_si128(letter, _mm_or_si128(within(v, '0', '9'), within(v, '-', '.'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(v, _mm_set1_epi8('+'))));
     const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
     const __m128i previous = _mm_or_si128(_mm_slli_si128(v, 1), _mm_cvtsi32_si128(before & 0xFF));
     const __m128i afterBlankOrDot =
         _mm_or_si128(_mm_cmpeq_epi8(previous, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(previous, _mm_set1_epi8('.')));
     const unsigned taken = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(plain, _mm_andnot_si128(afterBlankOrDot, blank))));
-    // Each byte a unit: its code, and a font key of 0.
-    static_assert(sizeof(ClusterUnit) == 8 && offsetof(ClusterUnit, code) == 0);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i halves[2] = {_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)};
-    auto* out = reinterpret_cast<__m128i*>(unit);
-    for (const __m128i& half : halves) {
-        const __m128i codes[2] = {_mm_unpacklo_epi16(half, zero), _mm_unpackhi_epi16(half, zero)};
-        for (const __m128i& four : codes) {
-            _mm_storeu_si128(out++, _mm_unpacklo_epi32(four, zero));
-            _mm_storeu_si128(out++, _mm_unpackhi_epi32(four, zero));
-        }
-    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(store), v);
     return __builtin_ctz(~taken);  // the first byte not taken; 16 when all are
 }
 #endif
@@ -106,6 +99,29 @@ void appendToCluster(Conversion& c, int code) {
     c.clusterBuffer[c.clusterLength].code = code;
     c.clusterBuffer[c.clusterLength].fontKey = 0;
     ++c.clusterLength;
+}
+
+// The 8-bit text reader keeps its run as bytes (clusterAsBytes); its bytes
+// are below 256, so a unit and its byte say the same. The boundary flush of
+// a full buffer reads and moves units: the run is made units for it, and
+// what it keeps becomes bytes again.
+void flushByteClusterAtBoundary(Conversion& c) {
+    for (int i = 0; i < c.clusterLength; ++i) c.clusterBuffer[i] = ClusterUnit{c.clusterBytes[i], 0};
+    c.clusterAsBytes = false;
+    flushClusterAtBoundary(c, flushCluster);
+    for (int i = 0; i < c.clusterLength; ++i) c.clusterBytes[i] = static_cast<uint8_t>(c.clusterBuffer[i].code);
+    c.clusterAsBytes = true;
+}
+
+void appendByteToCluster(Conversion& c, int b) {
+    if (c.clusterLength >= kBufferCapacity) flushByteClusterAtBoundary(c);
+    c.clusterBytes[c.clusterLength++] = static_cast<uint8_t>(b);
+}
+
+// isTransliterationBreak for a run kept as bytes, asked for a byte of
+// kBreakCharacters just stored: each ends the run, a blank only after ".".
+bool byteBreaksRun(const Conversion& c, int b) {
+    return b != ' ' || (c.clusterLength > 1 && c.clusterBytes[c.clusterLength - 2] == '.');
 }
 
 StatusCode loadTables(Conversion& c) {
@@ -130,6 +146,9 @@ StatusCode readTransliterationText(Conversion& c) {
     };
 
     c.emptyBuffers();
+    c.clusterAsBytes = true;
+    // The cluster flush hands this reader's runs to emitTransliterationToUnicode.
+    const bool toUnicode = c.direction != Direction::UnicodeToLegacy && encodingClass(c.sourceEncoding) == EncodingClass::Transliteration;
     int previous = -1;
     int lead = -1;  // pending first byte of a two-byte character
     long count = 0;
@@ -157,8 +176,17 @@ StatusCode readTransliterationText(Conversion& c) {
         if ((b >= 32 && b <= 126) || (diacriticLetters && isDiacriticByte(b))) {
             flushWideIfAny(c);
             flushLatinIfAny(c);
-            appendToCluster(c, b);
-            if (mayBreakRun(b) && isTransliterationBreak(c, b)) flushCluster(c);
+            appendByteToCluster(c, b);
+            if (mayBreakRun(b) && byteBreaksRun(c, b)) {
+                // flushCluster's work for this reader's runs, without its choice of emitter.
+                if (toUnicode) {
+                    c.convertedUnits += c.clusterLength;
+                    emitTransliterationToUnicode(c);
+                    c.clusterLength = 0;
+                } else {
+                    flushCluster(c);
+                }
+            }
             if (b == ' ' && previous == ' ') flushCluster(c);
             // The letters of words that follow, and the single blanks between
             // them: each is only stored (what the branch above does for such a
@@ -175,7 +203,7 @@ StatusCode readTransliterationText(Conversion& c) {
                 const uint8_t* bytes = c.sourceFile.available(available);
                 const std::size_t room = static_cast<std::size_t>(kBufferCapacity - c.clusterLength);
                 const std::size_t most = available < room ? available : room;
-                ClusterUnit* unit = c.clusterBuffer + c.clusterLength;
+                uint8_t* unit = c.clusterBytes + c.clusterLength;
                 const uint8_t* next = bytes;
                 const uint8_t* const stop = bytes + most;
                 bool stopped = false;  // a byte the loop does not take was met
@@ -196,7 +224,7 @@ StatusCode readTransliterationText(Conversion& c) {
                         const int last = next == bytes ? b : next[-1];
                         if (ch != ' ' || last == ' ' || last == '.') break;
                     }
-                    *unit++ = ClusterUnit{ch, 0};
+                    *unit++ = static_cast<uint8_t>(ch);
                     ++next;
                 }
                 const std::size_t taken = static_cast<std::size_t>(next - bytes);
@@ -215,7 +243,7 @@ StatusCode readTransliterationText(Conversion& c) {
         } else if (b < 32) {
             flushWideIfAny(c);
             // A line break closes the syllable that ends the line.
-            if (b == '\n' && previous >= 0 && isLetterOrApostrophe(previous)) appendToCluster(c, ' ');
+            if (b == '\n' && previous >= 0 && isLetterOrApostrophe(previous)) appendByteToCluster(c, ' ');
             flushClusterIfAny(c);
             if (c.latinLength >= kBufferCapacity) flushLatin(c);
             c.latinBuffer[c.latinLength++] = b;
@@ -236,6 +264,7 @@ StatusCode readTransliterationText(Conversion& c) {
     }
     if (lead >= 0) carryLatin(lead);
     flushClusterIfAny(c);
+    c.clusterAsBytes = false;
     flushLatinIfAny(c);
     flushWideIfAny(c);
     return kEndOfFile;

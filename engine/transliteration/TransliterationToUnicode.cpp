@@ -504,6 +504,16 @@ constexpr uint8_t kTokenReadAsBlank = 64;  // an EWTS "_" between Tibetan, read 
 
 constexpr bool isShadUnit(int u) { return u == ',' || u == '/'; }
 
+// spellTokens' reading of a Wylie or EWTS word with one capital consonant:
+// in small letters when so it is a native syllable and as written none.
+[[gnu::noinline]] bool readsInSmallLetters(Conversion& c, const char* text, int length) {
+    char lowered[kMaxWordLength];
+    for (int k = 0; k < length; ++k) lowered[k] = text[k] >= 'A' && text[k] <= 'Z' ? static_cast<char>(text[k] + ('a' - 'A')) : text[k];
+    const int loweredSlot = findMemoWord(c, lowered, length);
+    if (memoSyllableShape(c, loweredSlot, lowered, length) != SyllableShape::Native) return false;
+    return memoSyllableShape(c, findMemoWord(c, text, length), text, length) == SyllableShape::None;
+}
+
 // A sign that cutIntoTokens keeps inside a word: "." or "-" between g and y
 // (g.yag, G-YAG), the reversed vowels -i and -I, ~M, ~M` and ~X, and ^.
 bool signInWord(const unsigned char* run, int i, int n) {
@@ -517,20 +527,33 @@ bool signInWord(const unsigned char* run, int i, int n) {
     return (u == '~' && (after == 'M' || after == 'X')) || (u == '`' && before == 'M') || u == '^';
 }
 
+bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits& kinds);
+
+// flushLatin of a common run's Latin buffer. What it mostly holds is the
+// blank after the shad that ended the run before: to a Unicode text target
+// that one blank is written here, as flushLatin writes it.
+[[gnu::always_inline]] inline void flushLatinOfRun(Conversion& c) {
+    if (c.latinLength == 1 && c.latinBuffer[0] == ' ' && c.targetFormat == FileFormat::UnicodeText &&
+        c.holdCluster != 1 && c.pendingRtfLength == 0) {
+        c.lastTibetanWritten = 0;
+        c.latinLength = 0;
+        // The blank in UTF-8 and in UTF-16LE, padded for writeShort.
+        static constexpr char kBlank[16] = {' ', 0};
+        if (c.targetUtf8) c.targetHeldCr = false;
+        c.targetFile.writeShort(kBlank, c.targetUtf8 ? 1 : 2);
+        return;
+    }
+    flushLatin(c);
+}
+
+// The units as bytes, with a zero after them that ends every scan (no unit
+// of the common run is a zero); units beyond 255 (none in a text read byte
+// by byte) leave the run to the general flush.
 // 1 when the run was written, 0 when it is no common run (nothing written,
 // nothing changed but the word memo).
 template <typename Unit>
 bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& kinds) {
     char bytes[kBufferCapacity + 16];  // padded for findPaddedMemoWord
-    CommonToken tokens[kBufferCapacity];
-    int count = 0;
-    unsigned runFlags = 0;  // kTokenWaits: a word waits; kTokenReadAsBlank: an EWTS "_" is met
-    int lastDecided = 0;  // the run's last decided word: 0 none, 1 Tibetan, 2 other
-    WordMemo& memo = *c.aw.memo;
-
-    // The units as bytes, with a zero after them that ends every scan (no
-    // unit of the common run is a zero); units beyond 255 (none in a text
-    // read byte by byte) leave the run to the general flush.
     {
         uint32_t above = 0;
         int k = 0;
@@ -562,7 +585,33 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
         if (above > 255) return false;
         bytes[n] = 0;
     }
+    return emitCommonBytes(c, bytes, n, kinds);
+}
+
+// The common run of n bytes, followed by a zero and padded for findPaddedMemoWord.
+bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits& kinds) {
+    CommonToken tokens[kBufferCapacity];
+    int count = 0;
+    unsigned runFlags = 0;  // kTokenReadAsBlank: an EWTS "_" is met
+    int lastDecided = 0;  // the run's last decided word: 0 none, 1 Tibetan, 2 other
+    WordMemo& memo = *c.aw.memo;
     const auto* run = reinterpret_cast<const unsigned char*>(bytes);
+    // The waiting words since the last decided word, and the decided word
+    // before them (0 none, 1 Tibetan, 2 other): given the one after them
+    // (`right`, 0 for none), each that can be cut into letters is Tibetan
+    // when neither side is other and one side is a word.
+    int16_t waiting[kBufferCapacity];
+    int waitingCount = 0;
+    int waitingBefore = 0;
+    const int previousWord = c.aw.previousWord;
+    auto settleWaiting = [&](int right) {
+        for (int k = 0; k < waitingCount; ++k) {
+            CommonToken& w = tokens[waiting[k]];
+            if ((waitingBefore != 0 || right != 0) && waitingBefore != 2 && right != 2 && (w.flags & kTokenCuts) != 0)
+                w.flags |= kTokenTibetan;
+        }
+        waitingCount = 0;
+    };
 
     // The units: cut into words and separators (cutIntoTokens); each word
     // looked up and classified by the syllable grammar (classify), a Tibetan
@@ -593,18 +642,19 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
         if (length > 1) {
             // The cut ends a word at kMaxWordLength units: left to the general flush.
             if (length >= kMaxWordLength) return false;
-            // A Wylie word with one capital consonant may read in small letters
-            // (spellTokens): left to the general flush. Other capitals (long
-            // vowels, several capitals) leave the word as it is written.
+            // A Wylie word with one capital consonant that reads in small
+            // letters (spellTokens): left to the general flush. One that reads
+            // as written (Ta, Sha, the retroflex letters), and other capitals
+            // (long vowels, several capitals), leave the word as it is written.
             if (seen == kCapitalLetter) {
                 int capitals = 0;
                 int capital = 0;
                 for (int k = start; k < i; ++k)
                     if (bytes[k] >= 'A' && bytes[k] <= 'Z' && capitals++ == 0) capital = bytes[k];
-                if (capitals == 1 && !isVowelLetter(capital)) return false;
+                if (capitals == 1 && !isVowelLetter(capital) && readsInSmallLetters(c, text, length)) return false;
             }
             // "ng" before a shad: the general flush puts a blank between them.
-            if (isShadUnit(run[i]) &&
+            if (run[i] != ' ' && isShadUnit(run[i]) &&
                 ((bytes[i - 2] == 'n' && bytes[i - 1] == 'g') || (bytes[i - 2] == 'N' && bytes[i - 1] == 'G')))
                 return false;
             slot = findPaddedMemoWord(c, memo, text, length);
@@ -617,20 +667,34 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
         // Common English words that are also syllables, and words of several
         // stacks, wait for their neighbours; a word of two characters or more
         // taken for Tibetan must cut into letters.
-        unsigned flags = kTokenWord | (length == 1 || (verdict & kVerdictCuts) != 0 ? kTokenCuts : 0);
-        switch (verdict & kVerdictClass) {
-            case kVerdictTibetan:
-                lastDecided = 1;
-                if ((flags & kTokenCuts) != 0) flags |= kTokenTibetan;
-                break;
-            case kVerdictLatin:
-                lastDecided = 2;
-                flags |= kTokenLatin;
-                break;
-            default:
-                flags |= kTokenWaits;
-                runFlags |= kTokenWaits;
-                break;
+        // A waiting word is Tibetan when the nearest decided words on both
+        // sides (or the one side it has) are; before the first decided word
+        // of the run stands the last one of the run before. The words waiting
+        // since the last decided one are settled at the next (or at the end).
+        unsigned flags;
+        if (verdict == (kVerdictTibetan | kVerdictCuts)) {  // most words
+            if (waitingCount != 0) settleWaiting(1);
+            lastDecided = 1;
+            flags = kTokenWord | kTokenCuts | kTokenTibetan;
+        } else {
+            flags = kTokenWord | (length == 1 || (verdict & kVerdictCuts) != 0 ? kTokenCuts : 0);
+            switch (verdict & kVerdictClass) {
+                case kVerdictTibetan:
+                    if (waitingCount != 0) settleWaiting(1);
+                    lastDecided = 1;
+                    if ((flags & kTokenCuts) != 0) flags |= kTokenTibetan;
+                    break;
+                case kVerdictLatin:
+                    if (waitingCount != 0) settleWaiting(2);
+                    lastDecided = 2;
+                    flags |= kTokenLatin;
+                    break;
+                default:
+                    if (waitingCount == 0) waitingBefore = lastDecided != 0 ? lastDecided : previousWord;
+                    waiting[waitingCount++] = static_cast<int16_t>(count);
+                    flags |= kTokenWaits;
+                    break;
+            }
         }
         // The blank after a word of two characters or more is Tibetan exactly
         // when the word is: it goes with the word's token.
@@ -641,32 +705,8 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
         tokens[count++] = {slot, static_cast<int16_t>(start), static_cast<uint8_t>(length), static_cast<uint8_t>(flags)};
     }
     if (count == 0) return false;
+    if (waitingCount != 0) settleWaiting(0);
     CommonToken* t = tokens;
-
-    // A waiting word is Tibetan when the nearest decided words on both sides
-    // (or the one side it has) are; before the first decided word of the run
-    // stands the last one of the run before.
-    if ((runFlags & kTokenWaits) != 0) {
-        int8_t rightOf[kBufferCapacity];
-        int right = 0;  // 0 none, 1 Tibetan, 2 other
-        for (int j = count - 1; j >= 0; --j) {
-            const unsigned f = t[j].flags;
-            if ((f & kTokenWord) == 0) continue;
-            if ((f & kTokenWaits) == 0) right = (f & kTokenLatin) != 0 ? 2 : 1;
-            else rightOf[j] = static_cast<int8_t>(right);
-        }
-        int before = c.aw.previousWord;
-        for (int j = 0; j < count; ++j) {
-            const unsigned f = t[j].flags;
-            if ((f & kTokenWord) == 0) continue;
-            if ((f & kTokenWaits) == 0) {
-                before = (f & kTokenLatin) != 0 ? 2 : 1;
-                continue;
-            }
-            const int r = rightOf[j];
-            if ((before != 0 || r != 0) && before != 2 && r != 2 && (f & kTokenCuts) != 0) t[j].flags |= kTokenTibetan;
-        }
-    }
     if (lastDecided != 0) c.aw.previousWord = lastDecided;
 
     // The unit of a one-unit token as the rules read it.
@@ -727,7 +767,7 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
             beforeCh = u;
             // The rules read an EWTS blank's verdict; it is carried all the same.
             if (tibetan && ((tok.flags & kTokenWord) != 0 || bytes[tok.start] != '_')) {
-                if (c.latinLength > 0) flushLatin(c);
+                if (c.latinLength > 0) flushLatinOfRun(c);
                 if (!inTibetan && fontMarks) openTibetanFont(c);
                 const char* text = bytes + tok.start;
                 memoConvertSyllable(c, (tok.flags & kTokenWord) != 0 ? tok.slot : findMemoWord(c, text, 1), text, 1);
@@ -757,16 +797,40 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
             }
             continue;
         }
-        if (c.latinLength > 0) flushLatin(c);
+        if (c.latinLength > 0) flushLatinOfRun(c);
         if (!inTibetan && fontMarks) openTibetanFont(c);
         inTibetan = true;
         const MemoSlot& s = memo.slots[tok.slot];
-        if (s.bytesKnown && s.byteCount >= 0) {
-            // The word and its blank in one piece, kept so in the memo.
-            if (blankAfter && s.blankFollows && s.byteCount + memo.blankCount <= 16) {
-                out.writeShort(memo.bytes + s.byteOffset, static_cast<std::size_t>(s.byteCount + memo.blankCount));
+        // The word and its blank in one piece, kept so in the memo.
+        if (blankAfter && s.withBlank >= 0) {
+            out.writeShort(memo.bytes + s.byteOffset, static_cast<std::size_t>(s.withBlank));
+            // The Tibetan words with their blanks that follow: after this one
+            // the rules leave each nothing to do but to write its bytes, and
+            // leave the token before as it stands.
+            // Each is 16 bytes at most, read as two 8-byte moves (the memo's
+            // bytes are padded).
+            constexpr uint8_t kPlainWord = kTokenWord | kTokenTibetan | kTokenCuts | kTokenBlankAfter;
+            if (uint8_t* at = out.roomFor(16 * static_cast<std::size_t>(count - j))) {
+                while (j + 1 < count && t[j + 1].flags == kPlainWord) {
+                    const MemoSlot& next = memo.slots[t[j + 1].slot];
+                    if (next.withBlank < 0) break;
+                    std::memcpy(at, memo.bytes + next.byteOffset, 8);
+                    std::memcpy(at + 8, memo.bytes + next.byteOffset + 8, 8);
+                    at += next.withBlank;
+                    ++j;
+                }
+                out.writtenTo(at);
                 continue;
             }
+            while (j + 1 < count && t[j + 1].flags == kPlainWord) {
+                const MemoSlot& next = memo.slots[t[j + 1].slot];
+                if (next.withBlank < 0) break;
+                out.writeShort(memo.bytes + next.byteOffset, static_cast<std::size_t>(next.withBlank));
+                ++j;
+            }
+            continue;
+        }
+        if (s.bytesKnown && s.byteCount >= 0) {
             out.writeShort(memo.bytes + s.byteOffset, static_cast<std::size_t>(s.byteCount));
         } else {
             memoConvertSyllable(c, tok.slot, bytes + tok.start, tok.length);
@@ -803,8 +867,19 @@ bool emitCommonRun(Conversion& c) {
         default: return false;
     }
     const int n = c.clusterLength < kBufferCapacity ? c.clusterLength : kBufferCapacity;
+    if (c.clusterAsBytes) {
+        c.clusterBytes[n] = 0;
+        return emitCommonBytes(c, reinterpret_cast<const char*>(c.clusterBytes), n, *kinds);
+    }
     if (c.sourceFormat == FileFormat::WebPage) return emitCommonRun(c, c.htmlClusterBuffer, n, *kinds);
     return emitCommonRun(c, c.clusterBuffer, n, *kinds);
+}
+
+// A run kept as bytes (clusterAsBytes) made units, for the general flush.
+void unitsOfClusterBytes(Conversion& c) {
+    if (!c.clusterAsBytes) return;
+    const int n = c.clusterLength < kBufferCapacity ? c.clusterLength : kBufferCapacity;
+    for (int i = 0; i < n; ++i) c.clusterBuffer[i] = ClusterUnit{c.clusterBytes[i], 0};
 }
 
 // Any run: the passes one by one.
@@ -888,13 +963,17 @@ bool emitCommonRun(Conversion& c) {
 StatusCode emitTransliterationToUnicode(Conversion& c) {
     if (c.clusterLength <= 0) return kTextBufferEmpty;
     prepareWordMemo(c);
-    if (!emitCommonRun(c)) emitAnyRun(c);
+    if (!emitCommonRun(c)) {
+        unitsOfClusterBytes(c);
+        emitAnyRun(c);
+    }
     return kTranslationDone;
 }
 
 StatusCode emitTransliterationToUnicodeByPasses(Conversion& c) {
     if (c.clusterLength <= 0) return kTextBufferEmpty;
     prepareWordMemo(c);
+    unitsOfClusterBytes(c);
     emitAnyRun(c);
     return kTranslationDone;
 }

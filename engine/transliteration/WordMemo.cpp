@@ -40,8 +40,8 @@ int lookUpWord(WordMemo* memo, const char* padded, int length, uint64_t head, ui
         if (slot.generation != memo->generation) {
             // A new word; prepareWordMemo left room for a whole run of them.
             if (memo->words >= kMemoMaxWords || memo->textUsed + length > kMemoTextRoom) return -1;
-            slot = MemoSlot{head, memo->generation, static_cast<uint32_t>(memo->textUsed), 0, 0,
-                            static_cast<uint8_t>(length), kUnknown, kUnknown, kUnknown, kUnknown, false, 0, false};
+            slot = MemoSlot{head, memo->generation, static_cast<uint32_t>(length), static_cast<uint32_t>(memo->textUsed),
+                            0, 0, -1, kUnknown, kUnknown, kUnknown, false, 0};
             std::memcpy(memo->text + memo->textUsed, padded, static_cast<std::size_t>(length));
             memo->textUsed += length;
             ++memo->words;
@@ -94,13 +94,6 @@ uint8_t memoAnswerWordVerdict(Conversion& c, int slotIndex, const char* text, in
     return verdict;
 }
 
-int memoIsTibetanSyllable(Conversion& c, int slotIndex, const char* text, int length) {
-    if (slotIndex < 0) return isTibetanSyllable(c, text, length);
-    MemoSlot& slot = c.aw.memo->slots[slotIndex];
-    if (slot.syllable == kUnknown) slot.syllable = static_cast<int8_t>(isTibetanSyllable(c, text, length));
-    return slot.syllable;
-}
-
 SyllableShape memoAnswerSyllableShape(Conversion& c, int slotIndex, const char* text, int length) {
     if (slotIndex < 0) return syllableShape(c, text, length);
     MemoSlot& slot = c.aw.memo->slots[slotIndex];
@@ -143,7 +136,7 @@ int memoAnswerConvertSyllable(Conversion& c, int slotIndex, const char* text, in
                 used += renderTibetanCodePoint(renderedFormat(c), codes[i], out + used);
             }
             slot.byteOffset = static_cast<uint32_t>(memo.byteUsed);
-            slot.byteCount = used;
+            slot.byteCount = static_cast<int16_t>(used);
             memo.byteUsed += used;
             // The blank after a word of two characters or more, when there is room.
             if (length > 1) {
@@ -157,7 +150,7 @@ int memoAnswerConvertSyllable(Conversion& c, int slotIndex, const char* text, in
                 if (memo.byteUsed + memo.blankCount <= kMemoByteRoom) {
                     std::memcpy(memo.bytes + memo.byteUsed, memo.blankBytes, static_cast<std::size_t>(memo.blankCount));
                     memo.byteUsed += memo.blankCount;
-                    slot.blankFollows = true;
+                    if (used + memo.blankCount <= 16) slot.withBlank = static_cast<int8_t>(used + memo.blankCount);
                 }
             }
         }

@@ -9,6 +9,7 @@
 // It has fixed room; when the room is used up it starts again empty.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/core/Conversion.h"
@@ -28,18 +29,31 @@ inline constexpr int8_t kMemoUnknown = -1;
 struct MemoSlot {
     uint64_t head;        // the word's first 8 bytes (zeros after a shorter word)
     uint32_t generation;  // the slot holds a word when it equals the memo's generation
+    uint32_t length;      // read with `generation` as one 8-byte value (memoSlotTag)
     uint32_t textOffset;
     uint32_t byteOffset;
-    int32_t byteCount;  // -1: the word cannot be cut into letters
-    uint8_t length;
-    int8_t syllable;    // isTibetanSyllable, or kMemoUnknown
+    int16_t byteCount;  // -1: the word cannot be cut into letters
+    // byteCount and the blank's bytes (WordMemo::blankBytes), when these are
+    // kept right after the word's and make 16 bytes or fewer; else -1.
+    int8_t withBlank;
     int8_t cuts;        // cutsIntoLetters, or kMemoUnknown
     int8_t shape;       // syllableShape, or kMemoUnknown
     int8_t english;     // isEnglishWord, or kMemoUnknown
     bool bytesKnown;    // byteCount and byteOffset hold what the word is written as
     uint8_t verdict;    // kVerdict..., 0 until memoAnswerWordVerdict is asked
-    bool blankFollows;  // the blank's bytes (WordMemo::blankBytes) are kept right after the word's
 };
+static_assert(sizeof(MemoSlot) == 32 && offsetof(MemoSlot, length) == offsetof(MemoSlot, generation) + 4);
+
+// A slot's generation and length as one value, and what a word of `length`
+// in the memo's generation `generation` is compared with.
+inline uint64_t memoSlotTag(const MemoSlot& s) {
+    uint64_t tag;
+    std::memcpy(&tag, &s.generation, 8);
+    return tag;
+}
+inline uint64_t memoWordTag(uint32_t generation, int length) {
+    return generation | static_cast<uint64_t>(static_cast<uint32_t>(length)) << 32;
+}
 
 // The answers are asked for every word of every run, so the look-ups of a
 // word already answered are inline; the first answer is worked out of line.
@@ -118,7 +132,7 @@ inline uint64_t memoWordHead(const char* padded, int length) {
 // The slot a word's probe starts at, from its head and, for a longer word,
 // the rest of it.
 inline uint32_t hashMemoWord(const char* padded, int length, uint64_t head) {
-    uint64_t h = (head ^ static_cast<uint64_t>(length)) * 0x9E3779B97F4A7C15u;
+    uint64_t h = head * 0x9E3779B97F4A7C15u;  // a head of 8 bytes or fewer tells the length
     for (int k = 8; k < length; k += 8)
         h = (h ^ (loadEightBytes(padded + k) & firstBytesMask(length - k))) * 0xBF58476D1CE4E5B9u;
     return static_cast<uint32_t>(h >> 40);
@@ -142,16 +156,15 @@ inline int findPaddedMemoWord(Conversion& c, const WordMemo& memo, const char* p
     const uint64_t head = memoWordHead(padded, length);
     const uint32_t first = hashMemoWord(padded, length, head) & (kMemoSlots - 1);
     const MemoSlot& s = memo.slots[first];
-    if (s.head == head && s.length == length && s.generation == memo.generation &&
+    if (s.head == head && memoSlotTag(s) == memoWordTag(memo.generation, length) &&
         (length <= 8 || sameMemoWord(memo.text + s.textOffset + 8, padded + 8, length - 8)))
         return static_cast<int>(first);
     return findPaddedMemoWordOutOfLine(c, padded, length, head, first);
 }
 
-// isTibetanSyllable, cutsIntoLetters and convertSyllable of the word in the
-// slot (text and length are the word's; slot -1 asks the plain operation);
-// each gives exactly what the plain operation gives.
-int memoIsTibetanSyllable(Conversion& c, int slot, const char* text, int length);
+// cutsIntoLetters, syllableShape, isEnglishWord and convertSyllable of the
+// word in the slot (text and length are the word's; slot -1 asks the plain
+// operation); each gives exactly what the plain operation gives.
 
 // The first answers, worked out and kept (out of line).
 int memoAnswerCutsIntoLetters(Conversion& c, int slot, const char* text, int length);

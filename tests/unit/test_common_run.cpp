@@ -58,10 +58,15 @@ std::vector<std::string> makeRuns(unsigned seed, int count) {
     return runs;
 }
 
-// Puts a run into the cluster buffer and counts it converted, as the cluster flush does.
-void load(Conversion& c, const std::string& run) {
+// Puts a run into the cluster buffer and counts it converted, as the cluster
+// flush does: as units, or as bytes, as the reader of 8-bit text keeps it.
+void load(Conversion& c, const std::string& run, bool asBytes = false) {
     c.clusterLength = 0;
-    for (unsigned char ch : run) c.clusterBuffer[c.clusterLength++] = {ch, 0};
+    c.clusterAsBytes = asBytes;
+    for (unsigned char ch : run) {
+        if (asBytes) c.clusterBytes[c.clusterLength++] = ch;
+        else c.clusterBuffer[c.clusterLength++] = {ch, 0};
+    }
     c.convertedUnits += c.clusterLength;
 }
 
@@ -82,21 +87,31 @@ TEST(CommonRun, WritesWhatThePassesWrite) {
         if (scheme == EncodingId::ACIP)
             for (std::size_t i = 0; i < runs.size(); i += 2) runs[i] = upper(runs[i]);
         for (FileFormat target : {FileFormat::UnicodeText, FileFormat::Rtf, FileFormat::WebPage}) {
+            // The one-pass flush of a run kept as units (RTF and web-page
+            // sources) and as bytes (8-bit text), and the passes alone.
             SchemeRun common(scheme, target, syllables);
+            SchemeRun commonBytes(scheme, target, syllables);
             SchemeRun passes(scheme, target, syllables);
             for (const std::string& run : runs) {
                 load(common.c(), run);
                 emitTransliterationToUnicode(common.c());
+                load(commonBytes.c(), run, true);
+                emitTransliterationToUnicode(commonBytes.c());
                 load(passes.c(), run);
                 emitTransliterationToUnicodeByPasses(passes.c());
-                ASSERT_EQ(common.c().convertedUnits, passes.c().convertedUnits) << run;
-                ASSERT_EQ(common.c().aw.previousWord, passes.c().aw.previousWord) << run;
-                ASSERT_EQ(common.c().latinLength, passes.c().latinLength) << run;
+                for (SchemeRun* one : {&common, &commonBytes}) {
+                    ASSERT_EQ(one->c().convertedUnits, passes.c().convertedUnits) << run;
+                    ASSERT_EQ(one->c().aw.previousWord, passes.c().aw.previousWord) << run;
+                    ASSERT_EQ(one->c().latinLength, passes.c().latinLength) << run;
+                }
             }
-            const std::string a = common.bytes();
             const std::string b = passes.bytes();
-            EXPECT_GT(a.size(), 50000u);
-            EXPECT_TRUE(a == b) << encodingInfo(scheme).shortName << " target format " << static_cast<int>(target);
+            for (SchemeRun* one : {&common, &commonBytes}) {
+                const std::string a = one->bytes();
+                EXPECT_GT(a.size(), 50000u);
+                EXPECT_TRUE(a == b) << encodingInfo(scheme).shortName << " target format " << static_cast<int>(target)
+                                    << (one == &commonBytes ? " (bytes)" : " (units)");
+            }
         }
     }
 }
