@@ -51,21 +51,26 @@ struct StackMatch {
 // walked sequence is the stack (its node writes the blank it holds).
 template <typename HasValue>
 StackMatch longestStack(const UniToLegacyTable& t, const int* codes, int start, int n, HasValue hasValue) {
-    StackMatch best;
-    StackMatch walked;
+    const StackNode* nodes = t.nodes;
     int node = 0;
     int length = 0;
+    int end = 0;
+    StackMatch best;
     for (int j = start; j < n; ++j) {
-        const int code = codes[j];
-        if (!isMappableTibetan(code)) continue;
-        const int next = t.child(node, code);
-        if (next < 0) break;
+        const unsigned key = static_cast<unsigned>(codes[j]) - static_cast<unsigned>(kTrieFirstCode);
+        if (key > static_cast<unsigned>(kTrieLastCode - kTrieFirstCode)) {
+            if (isMappableTibetan(codes[j])) break;  // a code point the trie has no link for
+            continue;                                 // passed over
+        }
+        const int next = nodes[node].links[key];
+        if (next == 0) break;
         node = next;
         ++length;
-        walked = {node, j + 1, length};
-        if (hasValue(t.nodes[node])) best = walked;
+        end = j + 1;
+        if (hasValue(nodes[node])) best = {node, end, length};
     }
-    return best.node >= 0 ? best : walked;
+    if (best.node >= 0 || length == 0) return best;
+    return {node, end, length};
 }
 
 inline bool codeTextUnset(const char* codeText) { return codeText[0] == ' ' && codeText[1] == '\0'; }
