@@ -279,23 +279,53 @@ struct GlyphOutput {
         else writeSlot(slot);
     }
 
-    // A glyph whose record is rendered already, as putSlot would write it:
-    // one copy, no call (this runs for every glyph of the document). False
-    // when the glyph needs the full path (putUnit).
-    bool putRendered(int code, int firstSlot, int lastCode) {
-        if (rendered == nullptr || code < 33 || code > lastCode) return false;
-        const int slot = firstSlot + code - 33;
-        const uint8_t rendering = slot >= 0 && slot < rendered->count ? rendered->lengths[slot] : kNotRendered;
-        if (rendering >= kLongRecord || order.tail.count != 0) return false;
-        const int first = rendered->edgeClasses[2 * slot];
-        if (held >= 0 && first != 0 && first < rendered->edgeClasses[2 * held + 1]) return false;
-        if (held >= 0) {
-            c.targetFile.write(rendered->bytes[held], rendered->lengths[held] & ~kEndsWithMark);
-            held = -1;
+    // Glyphs whose records are rendered already, written as putSlot would
+    // write them, one copy each and no call (this runs for every glyph of the
+    // document): units[i], units[i + 1] ... while they are in the font of the
+    // first (`sameFont(unit)`), with the renderings, the held slot and the
+    // target's position in locals (the byte stores of the copies may alias
+    // any member, which would be read again for every glyph).
+    // Returns the index of the first unit it did not write.
+    template <typename Unit, typename SameFont>
+    int putRenderedRun(const Unit* units, int i, int length, SameFont sameFont, int firstSlot, int lastCode) {
+        if (rendered == nullptr || order.tail.count != 0 || lastCode < 33) return i;
+        const uint8_t* lengths = rendered->lengths;
+        const uint8_t* edges = rendered->edgeClasses;
+        const char(*bytes)[kRenderedRecordBytes] = rendered->bytes;
+        const unsigned count = static_cast<unsigned>(rendered->count);
+        const unsigned codes = static_cast<unsigned>(lastCode - 33);
+        ByteWriter& w = c.targetFile;
+        uint8_t* p = w.cursor();
+        uint8_t* const end = p + w.room();
+        int h = held;
+        for (; i < length; ++i) {
+            const Unit& unit = units[i];
+            const unsigned k = static_cast<unsigned>(unit.code) - 33u;
+            if (k > codes || !sameFont(unit)) break;
+            const unsigned slot = static_cast<unsigned>(firstSlot) + k;
+            if (slot >= count) break;
+            const unsigned rendering = lengths[slot];
+            if (rendering >= kLongRecord) break;
+            const unsigned first = edges[2 * slot];
+            if (h >= 0 && first != 0 && first < edges[2 * h + 1]) break;
+            if (end - p < 2 * kRenderedRecordBytes) break;
+            if (h >= 0) {
+                p = copyRendering(p, bytes[h], lengths[h] & ~kEndsWithMark);
+                h = -1;
+            }
+            if (rendering & kEndsWithMark) h = static_cast<int>(slot);
+            else p = copyRendering(p, bytes[slot], rendering);
         }
-        if (rendering & kEndsWithMark) held = slot;
-        else c.targetFile.write(rendered->bytes[slot], rendering);
-        return true;
+        w.setCursor(p);
+        held = h;
+        return i;
+    }
+    // Copies a rendering of `size` bytes in fixed moves (a slot has
+    // kRenderedRecordBytes readable bytes); the position after it.
+    static uint8_t* copyRendering(uint8_t* p, const char* from, unsigned size) {
+        std::memcpy(p, from, 32);
+        if (size > 32) std::memcpy(p + 32, from + 32, kRenderedRecordBytes - 32);
+        return p + size;
     }
 
     // A unit that already is Unicode Tibetan (a \uN character of the
@@ -392,7 +422,14 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
                 firstSlot = firstSlotOf(c.sourceEncoding, fontIndex);
                 lastFace = unit.fontFace;
             }
-            if (out.putRendered(unit.code, firstSlot, lastCode)) continue;
+            const char* face = lastFace;
+            const int next = out.putRenderedRun(
+                c.htmlClusterBuffer, i, length,
+                [face](const HtmlClusterUnit& u) { return std::strcmp(u.fontFace, face) == 0; }, firstSlot, lastCode);
+            if (next > i) {
+                i = next - 1;  // the loop steps on to unit `next`
+                continue;
+            }
             out.putUnit(unit.code, firstSlot);
         }
         out.finish();
@@ -415,17 +452,23 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
         int fontKey = 0;
         int firstSlot = 0;
         bool fontKnown = false;
-        for (int i = 0; i < length; ++i) {
+        for (int i = 0; i < length;) {
             const ClusterUnit& unit = c.clusterBuffer[i];
             if (!fontKnown || unit.fontKey != fontKey) {
                 fontKey = unit.fontKey;
                 firstSlot = firstSlotOf(c.sourceEncoding, sourceFontIndex(c, fontKey));
                 fontKnown = true;
             }
-            // A glyph whose record is rendered already: one copy, no call.
-            const int code = unit.code;
-            if (out.putRendered(code, firstSlot, lastCode)) continue;
-            out.putUnit(code, firstSlot);
+            // Glyphs whose records are rendered already: one copy each, no call.
+            const int next = out.putRenderedRun(
+                c.clusterBuffer, i, length, [fontKey](const ClusterUnit& u) { return u.fontKey == fontKey; },
+                firstSlot, lastCode);
+            if (next > i) {
+                i = next;
+                continue;
+            }
+            out.putUnit(unit.code, firstSlot);
+            ++i;
         }
         out.finish();
         if (c.droppingTshegBlanks)
