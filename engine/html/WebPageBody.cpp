@@ -38,12 +38,11 @@ bool isTibetan(int code) { return code >= 0x0F00 && code <= 0x0FCF; }
 bool isTrailByte(int b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
 
+// Copies at most size - 1 characters of `from` and a NUL (every unit of a
+// glyph run copies its face and size: one length scan and one copy).
 void copyBounded(char* to, int size, const char* from) {
-    int n = 0;
-    while (n < size - 1 && from[n] != '\0') {
-        to[n] = from[n];
-        ++n;
-    }
+    const std::size_t n = strnlen(from, static_cast<std::size_t>(size - 1));
+    std::memcpy(to, from, n);
     to[n] = '\0';
 }
 
