@@ -32,8 +32,11 @@ inline constexpr int kCanonicalRunRoom = kCanonicalExpansion * kBufferCapacity;
 // The from-Unicode tables hold that form, so precomposed letters and vowels
 // given out of order meet the table as their decomposition.
 inline int loadCanonicalRunCodes(const Conversion& c, int* codes) {
-    const int n = loadRunCodes(c, codes);
-    if (isCanonicalForm(codes, n)) return n;
+    const int n = c.clusterLength < kBufferCapacity ? c.clusterLength : kBufferCapacity;
+    const bool page = c.sourceFormat == FileFormat::WebPage;
+    const auto* first = page ? reinterpret_cast<const unsigned char*>(&c.htmlClusterBuffer[0].code)
+                             : reinterpret_cast<const unsigned char*>(&c.clusterBuffer[0].code);
+    if (copyCodesCheckingCanonical(first, page ? sizeof(HtmlClusterUnit) : sizeof(ClusterUnit), n, codes)) return n;
     int raw[kBufferCapacity];
     for (int i = 0; i < n; ++i) raw[i] = codes[i];
     return toCanonicalForm(raw, n, codes, kCanonicalRunRoom);
