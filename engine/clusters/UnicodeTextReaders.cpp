@@ -33,13 +33,19 @@ int takeTibetanRun(ByteReader& in, bool utf8, int lastTibetan, ClusterUnit* unit
     std::size_t i = 0;
     if (!utf8) {
         // UTF-16LE: no Tibetan unit is a surrogate or the end mark.
-        while (length < kBufferCapacity && count - i >= 2) {
-            int code = p[i] | (p[i + 1] << 8);
-            if (code < 0x0F00 || code > lastTibetan) break;
-            if (code == 0x0F0C) code = 0x0F0B;
-            units[length++].code = code;
-            i += 2;
+        std::size_t most = count / 2;
+        const std::size_t room = static_cast<std::size_t>(kBufferCapacity - length);
+        if (most > room) most = room;
+        const unsigned span = static_cast<unsigned>(lastTibetan - 0x0F00);
+        ClusterUnit* to = units + length;
+        std::size_t k = 0;
+        for (; k < most; ++k) {
+            const int code = p[2 * k] | (p[2 * k + 1] << 8);
+            if (static_cast<unsigned>(code - 0x0F00) > span) break;
+            to[k].code = code == 0x0F0C ? 0x0F0B : code;
         }
+        in.skip(2 * k);
+        return length + static_cast<int>(k);
     } else {
         // UTF-8: U+0F00..U+0FFF are E0 BC..BF 80..BF, always well formed.
         while (length < kBufferCapacity && count - i >= 3) {
