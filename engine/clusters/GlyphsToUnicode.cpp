@@ -182,8 +182,7 @@ RenderedRecords* renderedRecords(Conversion& c, CodeForm form) {
 
 // The slot of glyph code 33 of a font: the font's glyph `code` is at this
 // slot + code - 33.
-int firstSlotOf(EncodingId source, int fontIndex) {
-    const GlyphSlotRule rule = encodingInfo(source).glyphSlots;
+int firstSlotOf(const GlyphSlotRule& rule, int fontIndex) {
     int f = fontIndex;
     if (rule.twinOffset > 0 && f >= rule.twinOffset) f -= rule.twinOffset;
     return rule.glyphsPerFont * f;
@@ -192,8 +191,8 @@ int firstSlotOf(EncodingId source, int fontIndex) {
 // The highest glyph code with a slot of its own in each font: a code past the
 // font's slots has no record (the slot after its last one belongs to the next
 // font of the family).
-int lastGlyphCode(EncodingId source) {
-    const int last = 32 + encodingInfo(source).glyphSlots.glyphsPerFont;
+int lastGlyphCode(const GlyphSlotRule& rule) {
+    const int last = 32 + rule.glyphsPerFont;
     return last < 255 ? last : 255;
 }
 
@@ -208,9 +207,11 @@ struct GlyphOutput {
     RenderedRecords* rendered;
     MarkOrder order;
     int held = -1;  // slot whose rendered bytes wait for the next glyph
+    int lastCode;   // lastGlyphCode of the source
 
     // Leaves the mark arrays unset: runs are often a few glyphs long.
-    GlyphOutput(Conversion& conversion, CodeForm f, RenderedRecords* r) : c(conversion), form(f), rendered(r) {}
+    GlyphOutput(Conversion& conversion, CodeForm f, RenderedRecords* r, int last)
+        : c(conversion), form(f), rendered(r), lastCode(last) {}
 
     void writeSlot(int slot) { c.targetFile.write(rendered->bytes[slot], rendered->lengths[slot] & ~kEndsWithMark); }
 
@@ -279,23 +280,53 @@ struct GlyphOutput {
         else writeSlot(slot);
     }
 
-    // A glyph whose record is rendered already, as putSlot would write it:
-    // one copy, no call (this runs for every glyph of the document). False
-    // when the glyph needs the full path (putUnit).
-    bool putRendered(int code, int firstSlot, int lastCode) {
-        if (rendered == nullptr || code < 33 || code > lastCode) return false;
-        const int slot = firstSlot + code - 33;
-        const uint8_t rendering = slot >= 0 && slot < rendered->count ? rendered->lengths[slot] : kNotRendered;
-        if (rendering >= kLongRecord || order.tail.count != 0) return false;
-        const int first = rendered->edgeClasses[2 * slot];
-        if (held >= 0 && first != 0 && first < rendered->edgeClasses[2 * held + 1]) return false;
-        if (held >= 0) {
-            c.targetFile.write(rendered->bytes[held], rendered->lengths[held] & ~kEndsWithMark);
-            held = -1;
+    // Glyphs whose records are rendered already, written as putSlot would
+    // write them, one copy each and no call (this runs for every glyph of the
+    // document): units[i], units[i + 1] ... while they are in the font of the
+    // first (`sameFont(unit)`), with the renderings, the held slot and the
+    // target's position in locals (the byte stores of the copies may alias
+    // any member, which would be read again for every glyph).
+    // Returns the index of the first unit it did not write.
+    template <typename Unit, typename SameFont>
+    int putRenderedRun(const Unit* units, int i, int length, SameFont sameFont, int firstSlot, int lastCode) {
+        if (rendered == nullptr || order.tail.count != 0 || lastCode < 33) return i;
+        const uint8_t* lengths = rendered->lengths;
+        const uint8_t* edges = rendered->edgeClasses;
+        const char(*bytes)[kRenderedRecordBytes] = rendered->bytes;
+        const unsigned count = static_cast<unsigned>(rendered->count);
+        const unsigned codes = static_cast<unsigned>(lastCode - 33);
+        ByteWriter& w = c.targetFile;
+        uint8_t* p = w.cursor();
+        uint8_t* const end = p + w.room();
+        int h = held;
+        for (; i < length; ++i) {
+            const Unit& unit = units[i];
+            const unsigned k = static_cast<unsigned>(unit.code) - 33u;
+            if (k > codes || !sameFont(unit)) break;
+            const unsigned slot = static_cast<unsigned>(firstSlot) + k;
+            if (slot >= count) break;
+            const unsigned rendering = lengths[slot];
+            if (rendering >= kLongRecord) break;
+            const unsigned first = edges[2 * slot];
+            if (h >= 0 && first != 0 && first < edges[2 * h + 1]) break;
+            if (end - p < 2 * kRenderedRecordBytes) break;
+            if (h >= 0) {
+                p = copyRendering(p, bytes[h], lengths[h] & ~kEndsWithMark);
+                h = -1;
+            }
+            if (rendering & kEndsWithMark) h = static_cast<int>(slot);
+            else p = copyRendering(p, bytes[slot], rendering);
         }
-        if (rendering & kEndsWithMark) held = slot;
-        else c.targetFile.write(rendered->bytes[slot], rendering);
-        return true;
+        w.setCursor(p);
+        held = h;
+        return i;
+    }
+    // Copies a rendering of `size` bytes in fixed moves (a slot has
+    // kRenderedRecordBytes readable bytes); the position after it.
+    static uint8_t* copyRendering(uint8_t* p, const char* from, unsigned size) {
+        std::memcpy(p, from, 32);
+        if (size > 32) std::memcpy(p + 32, from + 32, kRenderedRecordBytes - 32);
+        return p + size;
     }
 
     // A unit that already is Unicode Tibetan (a \uN character of the
@@ -312,7 +343,7 @@ struct GlyphOutput {
             putTibetan(code);
             return;
         }
-        if (code < 33 || code > lastGlyphCode(c.sourceEncoding)) return;
+        if (code < 33 || code > lastCode) return;
         const int slot = firstSlot + code - 33;
         if (c.legacyToUni.record(slot) == nullptr) return;
         putSlot(slot);
@@ -321,9 +352,9 @@ struct GlyphOutput {
 
 // The last code point a unit writes, or -1 when it writes nothing (a code
 // without a record).
-int lastCodeOfUnit(const Conversion& c, int code, int firstSlot) {
+int lastCodeOfUnit(const Conversion& c, int code, int firstSlot, int lastCode) {
     if (code >= 0x0F00 && code <= 0x0FFF) return code;
-    if (code < 33 || code > lastGlyphCode(c.sourceEncoding)) return -1;
+    if (code < 33 || code > lastCode) return -1;
     const int slot = firstSlot + code - 33;
     const char* record = c.legacyToUni.record(slot);
     if (record == nullptr) return -1;
@@ -344,10 +375,10 @@ int lastCodeOfUnit(const Conversion& c, int code, int firstSlot) {
 // typed after tshegs (see flushLatinBeforeTibetan); `slotOf(i)` is the
 // first slot of unit i's font.
 template <typename Code, typename SlotOf>
-void noteTshegAtEnd(Conversion& c, int length, Code codeOf, SlotOf slotOf) {
+void noteTshegAtEnd(Conversion& c, int length, int lastCode, Code codeOf, SlotOf slotOf) {
     c.lastTibetanWritten = 0;
     for (int i = length - 1; i >= 0; --i) {
-        const int last = lastCodeOfUnit(c, codeOf(i), slotOf(i));
+        const int last = lastCodeOfUnit(c, codeOf(i), slotOf(i), lastCode);
         if (last >= 0) {
             c.lastTibetanWritten = last;
             return;
@@ -374,14 +405,15 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
     const CodeForm form = codeFormFor(c);
     RenderedRecords* rendered = renderedRecords(c, form);
     const int length = c.clusterLength > kBufferCapacity ? kBufferCapacity : c.clusterLength;
-    GlyphOutput out(c, form, rendered);
+    const GlyphSlotRule rule = encodingInfo(c.sourceEncoding).glyphSlots;
+    const int lastCode = lastGlyphCode(rule);
+    GlyphOutput out(c, form, rendered, lastCode);
 
     if (c.sourceFormat == FileFormat::WebPage) {
         if (c.targetFormat == FileFormat::Rtf) c.targetFile.write("\\fs28\\f30");
         else if (c.targetFormat == FileFormat::WebPage) writeSavedStyledTag(c);
         // Units of one run mostly share their face: match it against the
         // family's names once per change.
-        const int lastCode = lastGlyphCode(c.sourceEncoding);
         const char* lastFace = nullptr;
         int firstSlot = 0;
         for (int i = 0; i < length; ++i) {
@@ -389,49 +421,66 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
             if (lastFace == nullptr || std::strcmp(unit.fontFace, lastFace) != 0) {
                 int fontIndex = matchFamilyFont(c.sourceEncoding, unit.fontFace);
                 if (fontIndex < 0) fontIndex = 0;
-                firstSlot = firstSlotOf(c.sourceEncoding, fontIndex);
+                firstSlot = firstSlotOf(rule, fontIndex);
                 lastFace = unit.fontFace;
             }
-            if (out.putRendered(unit.code, firstSlot, lastCode)) continue;
+            const char* face = lastFace;
+            const int next = out.putRenderedRun(
+                c.htmlClusterBuffer, i, length,
+                [face](const HtmlClusterUnit& u) { return std::strcmp(u.fontFace, face) == 0; }, firstSlot, lastCode);
+            if (next > i) {
+                i = next - 1;  // the loop steps on to unit `next`
+                continue;
+            }
             out.putUnit(unit.code, firstSlot);
         }
         out.finish();
         if (c.droppingTshegBlanks)
             noteTshegAtEnd(
-                c, length, [&](int i) { return c.htmlClusterBuffer[i].code; },
+                c, length, lastCode, [&](int i) { return c.htmlClusterBuffer[i].code; },
                 [&](int i) {
                     const int f = matchFamilyFont(c.sourceEncoding, c.htmlClusterBuffer[i].fontFace);
-                    return firstSlotOf(c.sourceEncoding, f < 0 ? 0 : f);
+                    return firstSlotOf(rule, f < 0 ? 0 : f);
                 });
     } else {
         if (c.targetFormat == FileFormat::Rtf) {
-            c.targetFile.write("\\f");
+            c.targetFile.write("\\f", 2);
             c.targetFile.writeDecimal(c.targetFontNumbers[0]);
         } else if (c.targetFormat == FileFormat::WebPage) {
             writeUnicodeRunFontTag(c);
         }
-        const int lastCode = lastGlyphCode(c.sourceEncoding);
         // Units of one run mostly share their font: look its index up once per change.
         int fontKey = 0;
         int firstSlot = 0;
         bool fontKnown = false;
-        for (int i = 0; i < length; ++i) {
+        for (int i = 0; i < length;) {
             const ClusterUnit& unit = c.clusterBuffer[i];
             if (!fontKnown || unit.fontKey != fontKey) {
                 fontKey = unit.fontKey;
-                firstSlot = firstSlotOf(c.sourceEncoding, sourceFontIndex(c, fontKey));
+                firstSlot = firstSlotOf(rule, sourceFontIndex(c, fontKey));
                 fontKnown = true;
             }
-            // A glyph whose record is rendered already: one copy, no call.
-            const int code = unit.code;
-            if (out.putRendered(code, firstSlot, lastCode)) continue;
-            out.putUnit(code, firstSlot);
+            // Glyphs whose records are rendered already: one copy each, no call.
+            const int next = out.putRenderedRun(
+                c.clusterBuffer, i, length, [fontKey](const ClusterUnit& u) { return u.fontKey == fontKey; },
+                firstSlot, lastCode);
+            if (next > i) {
+                i = next;
+                continue;
+            }
+            out.putUnit(unit.code, firstSlot);
+            ++i;
         }
         out.finish();
-        if (c.droppingTshegBlanks)
-            noteTshegAtEnd(
-                c, length, [&](int i) { return c.clusterBuffer[i].code; },
-                [&](int i) { return firstSlotOf(c.sourceEncoding, sourceFontIndex(c, c.clusterBuffer[i].fontKey)); });
+        if (c.droppingTshegBlanks) {
+            // The last unit is in the font the loop ended in.
+            const int last = lastCodeOfUnit(c, c.clusterBuffer[length - 1].code, firstSlot, lastCode);
+            if (last >= 0) c.lastTibetanWritten = last;
+            else
+                noteTshegAtEnd(
+                    c, length - 1, lastCode, [&](int i) { return c.clusterBuffer[i].code; },
+                    [&](int i) { return firstSlotOf(rule, sourceFontIndex(c, c.clusterBuffer[i].fontKey)); });
+        }
         if (c.targetFormat == FileFormat::WebPage) c.targetFile.write("</font>");
     }
     c.clusterLength = 0;

@@ -32,8 +32,11 @@ inline constexpr int kCanonicalRunRoom = kCanonicalExpansion * kBufferCapacity;
 // The from-Unicode tables hold that form, so precomposed letters and vowels
 // given out of order meet the table as their decomposition.
 inline int loadCanonicalRunCodes(const Conversion& c, int* codes) {
-    const int n = loadRunCodes(c, codes);
-    if (isCanonicalForm(codes, n)) return n;
+    const int n = c.clusterLength < kBufferCapacity ? c.clusterLength : kBufferCapacity;
+    const bool page = c.sourceFormat == FileFormat::WebPage;
+    const auto* first = page ? reinterpret_cast<const unsigned char*>(&c.htmlClusterBuffer[0].code)
+                             : reinterpret_cast<const unsigned char*>(&c.clusterBuffer[0].code);
+    if (copyCodesCheckingCanonical(first, page ? sizeof(HtmlClusterUnit) : sizeof(ClusterUnit), n, codes)) return n;
     int raw[kBufferCapacity];
     for (int i = 0; i < n; ++i) raw[i] = codes[i];
     return toCanonicalForm(raw, n, codes, kCanonicalRunRoom);
@@ -51,21 +54,26 @@ struct StackMatch {
 // walked sequence is the stack (its node writes the blank it holds).
 template <typename HasValue>
 StackMatch longestStack(const UniToLegacyTable& t, const int* codes, int start, int n, HasValue hasValue) {
-    StackMatch best;
-    StackMatch walked;
+    const StackNode* nodes = t.nodes;
     int node = 0;
     int length = 0;
+    int end = 0;
+    StackMatch best;
     for (int j = start; j < n; ++j) {
-        const int code = codes[j];
-        if (!isMappableTibetan(code)) continue;
-        const int next = t.child(node, code);
-        if (next < 0) break;
+        const unsigned key = static_cast<unsigned>(codes[j]) - static_cast<unsigned>(kTrieFirstCode);
+        if (key > static_cast<unsigned>(kTrieLastCode - kTrieFirstCode)) {
+            if (isMappableTibetan(codes[j])) break;  // a code point the trie has no link for
+            continue;                                 // passed over
+        }
+        const int next = nodes[node].links[key];
+        if (next == 0) break;
         node = next;
         ++length;
-        walked = {node, j + 1, length};
-        if (hasValue(t.nodes[node])) best = walked;
+        end = j + 1;
+        if (hasValue(nodes[node])) best = {node, end, length};
     }
-    return best.node >= 0 ? best : walked;
+    if (best.node >= 0 || length == 0) return best;
+    return {node, end, length};
 }
 
 inline bool codeTextUnset(const char* codeText) { return codeText[0] == ' ' && codeText[1] == '\0'; }

@@ -23,6 +23,44 @@ void flushCounted(Conversion& c, FlushFn flush) {
     flush(c);
 }
 
+// Stores the Tibetan characters (U+0F00..lastTibetan, U+0F0C as U+0F0B) that
+// stand next in the reader's buffer, up to the first other character, the
+// end of the buffered bytes or a full cluster buffer; returns the new length.
+// What it stops at is read by the reader's usual path.
+int takeTibetanRun(ByteReader& in, bool utf8, int lastTibetan, ClusterUnit* units, int length) {
+    std::size_t count = 0;
+    const uint8_t* p = in.available(count);
+    std::size_t i = 0;
+    if (!utf8) {
+        // UTF-16LE: no Tibetan unit is a surrogate or the end mark.
+        std::size_t most = count / 2;
+        const std::size_t room = static_cast<std::size_t>(kBufferCapacity - length);
+        if (most > room) most = room;
+        const unsigned span = static_cast<unsigned>(lastTibetan - 0x0F00);
+        ClusterUnit* to = units + length;
+        std::size_t k = 0;
+        for (; k < most; ++k) {
+            const int code = p[2 * k] | (p[2 * k + 1] << 8);
+            if (static_cast<unsigned>(code - 0x0F00) > span) break;
+            to[k].code = code == 0x0F0C ? 0x0F0B : code;
+        }
+        in.skip(2 * k);
+        return length + static_cast<int>(k);
+    } else {
+        // UTF-8: U+0F00..U+0FFF are E0 BC..BF 80..BF, always well formed.
+        while (length < kBufferCapacity && count - i >= 3) {
+            if (p[i] != 0xE0 || p[i + 1] < 0xBC || p[i + 1] > 0xBF || p[i + 2] < 0x80 || p[i + 2] > 0xBF) break;
+            int code = 0x0F00 + ((p[i + 1] - 0xBC) << 6) + (p[i + 2] - 0x80);
+            if (code > lastTibetan) break;
+            if (code == 0x0F0C) code = 0x0F0B;
+            units[length++].code = code;
+            i += 3;
+        }
+    }
+    in.skip(i);
+    return length;
+}
+
 StatusCode readUnicodeText(Conversion& c, const UnicodeTextReader& reader) {
     c.clusterLength = 0;
     c.latinLength = 0;
@@ -39,6 +77,10 @@ StatusCode readUnicodeText(Conversion& c, const UnicodeTextReader& reader) {
             flushWideIfAny(c);
             if (c.clusterLength >= kBufferCapacity) flushClusterAtBoundary(c, reader.flush);
             c.clusterBuffer[c.clusterLength++].code = code;
+            // The Tibetan that follows, while it is in the reader's buffer and
+            // the cluster buffer has room: no Latin or wide character waits
+            // now, so each such character is only stored.
+            c.clusterLength = takeTibetanRun(in, c.sourceUtf8, reader.lastTibetan, c.clusterBuffer, c.clusterLength);
             continue;
         }
         if (c.clusterLength > 0) flushCounted(c, reader.flush);

@@ -17,6 +17,17 @@ namespace {
 
 bool codeNodeHasValue(const StackNode& node) { return !codeTextUnset(node.codeText); }
 
+// writeTibetanCodePoint for a run's target form (renderedFormat): a UTF-16
+// text target's two bytes inline, as that writes them.
+inline void putTibetanCodePoint(Conversion& c, FileFormat form, int codePoint) {
+    if (form == FileFormat::UnicodeText) {
+        c.targetFile.put(codePoint & 0xFF);
+        c.targetFile.put((codePoint >> 8) & 0xFF);
+        return;
+    }
+    writeTibetanCodePoint(c, codePoint);
+}
+
 void writeHexByte(ByteWriter& out, int byte) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.put(kHex[(byte >> 4) & 0xF]);
@@ -116,7 +127,7 @@ void writeFounderCodes(Conversion& c, const int* codes, int n) {
             continue;
         }
         if (isTrieCode(e)) {
-            const StackMatch m = longestStack(t, codes, pos, n, codeNodeHasValue);
+            const StackMatch m = longestStack(t, codes, pos, n, [](const StackNode& node) { return codeNodeHasValue(node); });
             if (m.node < 0) {
                 ++pos;  // starts no stack: dropped
                 continue;
@@ -152,6 +163,7 @@ StatusCode emitUnicodeToCodes(Conversion& c) {
     }
 
     const UniToLegacyTable& t = c.uniToLegacy;
+    const FileFormat form = renderedFormat(c);
     for (int i = 0; i < n; ++i)
         if (codes[i] == 0x0F0C) codes[i] = 0x0F0B;
     for (int pos = 0; pos < n && t.loaded();) {
@@ -161,21 +173,21 @@ StatusCode emitUnicodeToCodes(Conversion& c) {
             continue;
         }
         if (!isTrieCode(e)) {
-            if (ns) writeTibetanCodePoint(c, e);
+            if (ns) putTibetanCodePoint(c, form, e);
             else writeCode(c, t.single(e)->codeText);
             ++pos;
             continue;
         }
-        const StackMatch m = longestStack(t, codes, pos, n, codeNodeHasValue);
+        const StackMatch m = longestStack(t, codes, pos, n, [](const StackNode& node) { return codeNodeHasValue(node); });
         if (m.node < 0) {
-            if (ns) writeTibetanCodePoint(c, e);  // starts no stack: kept as Unicode, or dropped
+            if (ns) putTibetanCodePoint(c, form, e);  // starts no stack: kept as Unicode, or dropped
             ++pos;
             continue;
         }
         const char* code = t.nodes[m.node].codeText;
         if (ns && (m.length == 1 || codeTextUnset(code))) {
             for (int j = pos; j < m.end; ++j)
-                if (isMappableTibetan(codes[j])) writeTibetanCodePoint(c, codes[j]);
+                if (isMappableTibetan(codes[j])) putTibetanCodePoint(c, form, codes[j]);
         } else {
             writeCode(c, code);
         }

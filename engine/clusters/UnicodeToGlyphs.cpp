@@ -136,12 +136,33 @@ struct GlyphRunState {
     int last = -1;
     int before = -1;
     int base = -1;
+    int lastIndex = 0;  // index of the last code point of the stack consumeStack took
 };
 
 void consume(GlyphRunState& s, int e) {
     s.before = s.last;
     s.last = e;
     if (e >= 0x0F40 && e <= 0x0F6A) s.base = e;
+}
+
+// consume() of every code point of the stack codes[first..end) the trie
+// walked (those outside U+0F00..U+0FCF passed over; codes[first] is in the
+// trie); also keeps the index of the last one in s.lastIndex.
+void consumeStack(GlyphRunState& s, const int* codes, int first, int end) {
+    int k = end - 1;
+    while (k > first && !isMappableTibetan(codes[k])) --k;
+    s.lastIndex = k;
+    int j = k - 1;
+    while (j >= first && !isMappableTibetan(codes[j])) --j;
+    s.before = j >= first ? codes[j] : s.last;
+    s.last = codes[k];
+    for (int b = k; b >= first; --b) {
+        const int e = codes[b];
+        if (e >= 0x0F40 && e <= 0x0F6A) {  // a base letter, and so mappable
+            s.base = e;
+            break;
+        }
+    }
 }
 
 void writeHeld(Conversion& c, GlyphRunState& s) {
@@ -237,12 +258,8 @@ StatusCode emitGlyphRuns(Conversion& c) {
                 ++pos;
                 continue;
             }
-            int lastIndex = pos;
-            for (int j = pos; j < m.end; ++j) {
-                if (!isMappableTibetan(codes[j])) continue;
-                consume(s, codes[j]);
-                lastIndex = j;
-            }
+            consumeStack(s, codes, pos, m.end);
+            const int lastIndex = s.lastIndex;
             emitStack(c, s, t.nodes[m.node], m.length, lTibetan ? variant[lastIndex] : 0);
             pos = m.end;
             continue;

@@ -48,6 +48,21 @@ public:
     }
     // The next byte without echoing it.
     int raw() { return hasSaved_ ? (hasSaved_ = false, saved_) : in_.get(); }
+    // The bytes up to the next `stop` when they and it are in the reader's
+    // buffer and hold no line break (which get() would echo): `count` of
+    // them at the returned place, taken with the stop byte by take(count).
+    // nullptr otherwise, nothing taken.
+    const uint8_t* bufferedUpTo(int stop, std::size_t& count) const {
+        if (hasSaved_) return nullptr;
+        std::size_t available = 0;
+        const uint8_t* p = in_.available(available);
+        const void* end = available > 0 ? std::memchr(p, stop, available) : nullptr;
+        if (end == nullptr) return nullptr;
+        count = static_cast<std::size_t>(static_cast<const uint8_t*>(end) - p);
+        if (std::memchr(p, '\n', count) != nullptr) return nullptr;
+        return p;
+    }
+    void take(std::size_t count) { in_.skip(count + 1); }
     bool writesToTarget() const { return echo_; }
 
 private:
@@ -68,6 +83,11 @@ struct PoolWriter {
         if (t.tagTextLength >= static_cast<int>(t.tagText.size())) [[unlikely]]
             growPool(t);
         t.tagText.data()[t.tagTextLength++] = static_cast<char>(b);
+    }
+    void append(const uint8_t* bytes, std::size_t count) {
+        while (static_cast<std::size_t>(t.tagTextLength) + count > t.tagText.size()) growPool(t);
+        std::memcpy(t.tagText.data() + t.tagTextLength, bytes, count);
+        t.tagTextLength += static_cast<int>(count);
     }
     int start() const { return t.tagTextLength; }
     void terminate() { append('\0'); }
@@ -263,11 +283,19 @@ StatusCode readTag(Conversion& c, ByteReader& stream) {
         bool endsTag = false;
         if (isQuote(b)) {
             a.quote = b;
-            for (b = in.get(); b != a.quote; b = in.get()) {
-                if (b == ByteReader::kEndOfFile) return kEndOfFile;
-                if (b == '\n') continue;  // written before the tag's ">"
-                pool.append(b);
+            // Mostly a face or size in the buffered bytes: one scan and one copy.
+            std::size_t count = 0;
+            if (const uint8_t* value = in.bufferedUpTo(b, count)) {
+                pool.append(value, count);
+                in.take(count);
+            } else {
+                for (b = in.get(); b != a.quote; b = in.get()) {
+                    if (b == ByteReader::kEndOfFile) return kEndOfFile;
+                    if (b == '\n') continue;  // written before the tag's ">"
+                    pool.append(b);
+                }
             }
+            b = a.quote;
         } else {
             for (; !isSpace(b) && b != '>'; b = in.get()) {
                 if (b == ByteReader::kEndOfFile) return kEndOfFile;

@@ -22,12 +22,11 @@ inline constexpr int kInlinePropertyBytes = 36;  // 35 characters and NUL
 
 inline bool isSpace(int b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\f'; }
 
+// At most size - 1 characters of `from` and a NUL: one length scan and one
+// copy (faces and sizes are copied for every font tag of a page).
 void copyText(char* to, int size, const char* from) {
-    int n = 0;
-    while (n < size - 1 && from[n] != '\0') {
-        to[n] = from[n];
-        ++n;
-    }
+    const std::size_t n = strnlen(from, static_cast<std::size_t>(size - 1));
+    std::memmove(to, from, n);
     to[n] = '\0';
 }
 

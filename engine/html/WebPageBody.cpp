@@ -38,12 +38,11 @@ bool isTibetan(int code) { return code >= 0x0F00 && code <= 0x0FCF; }
 bool isTrailByte(int b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
 
+// Copies at most size - 1 characters of `from` and a NUL (every unit of a
+// glyph run copies its face and size: one length scan and one copy).
 void copyBounded(char* to, int size, const char* from) {
-    int n = 0;
-    while (n < size - 1 && from[n] != '\0') {
-        to[n] = from[n];
-        ++n;
-    }
+    const std::size_t n = strnlen(from, static_cast<std::size_t>(size - 1));
+    std::memcpy(to, from, n);
     to[n] = '\0';
 }
 
@@ -187,6 +186,19 @@ private:
         copyBounded(u.fontSize, kHtmlFontSizeBytes, size);
         copyBounded(u.fontFace, kHtmlFontFaceBytes, face);
     }
+    // The same for the style in force: its size and face fields are at least
+    // as long as the unit's, so they are copied in fixed moves (what follows
+    // the NUL is never read) and cut as copyBounded cuts them.
+    static_assert(kSizeTextBytes >= kHtmlFontSizeBytes && kFaceNameBytes >= kHtmlFontFaceBytes);
+    void appendCluster(int code, const StyleRecord& style) {
+        if (c_.clusterLength >= kBufferCapacity) flushClusterAtBoundary(c_, flushCluster);
+        HtmlClusterUnit& u = c_.htmlClusterBuffer[c_.clusterLength++];
+        u.code = code;
+        std::memcpy(u.fontSize, style.sizeText, kHtmlFontSizeBytes);
+        u.fontSize[kHtmlFontSizeBytes - 1] = '\0';
+        std::memcpy(u.fontFace, style.faceName, kHtmlFontFaceBytes);
+        u.fontFace[kHtmlFontFaceBytes - 1] = '\0';
+    }
 
     void holdRule(int code) {
         if (unicodeSource_) c_.holdCluster = code == kShad ? 0 : 1;
@@ -229,7 +241,7 @@ private:
             flushLatinBeforeTibetan(c_, code);
             flushWideIfAny(c_);
             writeHeldStyledTags(c_, true);
-            appendCluster(code, style.sizeText, style.faceName);
+            appendCluster(code, style);
             if (transliterationSource_ && isTransliterationBreak(c_, code) == 1) flushClusterIfAny(c_);
             holdRule(code);
         } else if (isTibetan(code)) {

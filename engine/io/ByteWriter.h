@@ -90,11 +90,14 @@ public:
         }
         write(data, size);
     }
-    // For a writer of many short pieces in a row: where to write `size`
-    // bytes straight into the buffer when that many are free (nullptr when
-    // not); writtenTo(p) then makes p, within that room, the next position.
-    uint8_t* roomFor(std::size_t size) { return static_cast<std::size_t>(end_ - pos_) >= size ? pos_ : nullptr; }
-    void writtenTo(uint8_t* p) { pos_ = p; }
+    // Direct stores for a writing loop that keeps the position in a register
+    // (a store through the buffer may alias any member, so put() and write()
+    // read the position again every time): store at most room() bytes from
+    // cursor() on, then hand the new position to setCursor() before any other
+    // call of the writer.
+    uint8_t* cursor() const { return pos_; }
+    std::size_t room() const { return static_cast<std::size_t>(end_ - pos_); }
+    void setCursor(uint8_t* position) { pos_ = position; }
     // Writes a decimal number in ASCII digits (minus sign for negatives).
     // Inline for 0..99 (font numbers, sizes), which the writers put after
     // nearly every run.

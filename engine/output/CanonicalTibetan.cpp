@@ -7,6 +7,7 @@
 #include "engine/output/CanonicalTibetan.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -107,6 +108,26 @@ int combiningClass(int codePoint) {
 bool isCanonicalForm(const int* codes, int n) {
     const TibetanFacts& f = facts();
     return f.nfd == nullptr || plainlyCanonical(f, codes, n);
+}
+
+bool copyCodesCheckingCanonical(const unsigned char* first, std::size_t stride, int n, int* out) {
+    // plainlyCanonical over the copy, in the same pass as the copy.
+    const TibetanFacts& f = facts();
+    const uint16_t* keys = f.keys;
+    unsigned bad = 0;
+    unsigned outside = 0;
+    unsigned previous = 0;
+    for (int i = 0; i < n; ++i) {
+        int32_t code;
+        std::memcpy(&code, first + static_cast<std::size_t>(i) * stride, sizeof code);
+        out[i] = code;
+        const unsigned index = static_cast<unsigned>(code) - kTibetanFirst;
+        outside |= index;
+        const unsigned key = keys[index & 0xFFu];
+        bad |= static_cast<unsigned>(key < previous) | (key >> 9);
+        previous = key & 0xFFu;
+    }
+    return f.nfd == nullptr || (bad == 0 && (outside >> 8) == 0);
 }
 
 int toCanonicalForm(const int* codes, int n, int* out, int room) {

@@ -10,6 +10,8 @@
 // The decompositions and combining classes are ICU's (docs/canonical-form.md).
 #pragma once
 
+#include <cstddef>
+
 namespace brellin {
 
 // Room a decomposed run may need: no code point decomposes canonically into
@@ -24,6 +26,10 @@ int combiningClass(int codePoint);
 // point for Tibetan).
 bool isCanonicalForm(const int* codes, int n);
 
+// Copies n codes stored `stride` bytes apart from `first` on (a field of an
+// array of structures) into out, and tells whether the copy is in canonical
+// form (isCanonicalForm of it), in one pass.
+bool copyCodesCheckingCanonical(const unsigned char* first, std::size_t stride, int n, int* out);
 // Writes the canonical decomposition of codes[0..n) into out (room entries,
 // kCanonicalExpansion * n is always enough) and returns the count. A run
 // already in canonical form (the common case) is copied.

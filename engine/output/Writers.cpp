@@ -212,7 +212,7 @@ StatusCode flushUnicodeRun(Conversion& c) {
     return kTranslationDone;
 }
 
-void switchOutputFont(Conversion& c, int previousFont, int newFont) {
+void switchOutputFontOutOfLine(Conversion& c, int previousFont, int newFont) {
     if (newFont == previousFont) return;
     ByteWriter& out = c.targetFile;
     const int size = familySize(c.targetEncoding);

@@ -21,8 +21,29 @@ void writeUnicodeRunFontTag(Conversion& c);
 StatusCode flushWide(Conversion& c);            // 7 or 8
 StatusCode flushUnicodeRun(Conversion& c);      // 7 or 8
 
-// Font change between glyph runs (-1 = no font yet).
-void switchOutputFont(Conversion& c, int previousFont, int newFont);
+// Font change between glyph runs (-1 = no font yet). An RTF target's
+// "\\fN " for N below 100 is stored inline (a glyph target changes font
+// every few glyphs); switchOutputFontOutOfLine is the whole rule.
+void switchOutputFontOutOfLine(Conversion& c, int previousFont, int newFont);
+inline void switchOutputFont(Conversion& c, int previousFont, int newFont) {
+    if (newFont == previousFont) return;
+    if (c.targetFormat == FileFormat::Rtf && newFont >= 0 && newFont < encodingInfo(c.targetEncoding).familySize &&
+        c.targetFile.room() >= 5) {
+        int number = newFont + 33;
+        if (c.sourceFormat == FileFormat::Rtf) number = newFont < kFontNumberSlots ? c.targetFontNumbers[newFont] : -1;
+        if (number >= 0 && number < 100) {
+            uint8_t* p = c.targetFile.cursor();
+            *p++ = '\\';
+            *p++ = 'f';
+            if (number >= 10) *p++ = static_cast<uint8_t>('0' + number / 10);
+            *p++ = static_cast<uint8_t>('0' + number % 10);
+            *p++ = ' ';
+            c.targetFile.setCursor(p);
+            return;
+        }
+    }
+    switchOutputFontOutOfLine(c, previousFont, newFont);
+}
 // One glyph byte with the target format's escaping; writeEscapedGlyphByte
 // is the whole rule, writeGlyphByte writes the bytes that stand for
 // themselves inline (most glyphs) and leaves the others to it.

@@ -810,7 +810,8 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
             // Each is 16 bytes at most, read as two 8-byte moves (the memo's
             // bytes are padded).
             constexpr uint8_t kPlainWord = kTokenWord | kTokenTibetan | kTokenCuts | kTokenBlankAfter;
-            if (uint8_t* at = out.roomFor(16 * static_cast<std::size_t>(count - j))) {
+            if (out.room() >= 16 * static_cast<std::size_t>(count - j)) {
+                uint8_t* at = out.cursor();
                 while (j + 1 < count && t[j + 1].flags == kPlainWord) {
                     const MemoSlot& next = memo.slots[t[j + 1].slot];
                     if (next.withBlank < 0) break;
@@ -819,7 +820,7 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
                     at += next.withBlank;
                     ++j;
                 }
-                out.writtenTo(at);
+                out.setCursor(at);
                 continue;
             }
             while (j + 1 < count && t[j + 1].flags == kPlainWord) {

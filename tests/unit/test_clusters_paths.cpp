@@ -67,4 +67,27 @@ TEST(TextPaths, LineBreaksOfUnicodeTextBecomeTheTargetsLineBreaks) {
     }
 }
 
+// The readers take runs of Tibetan straight from their buffer: a run that
+// crosses the end of a buffered block (a UTF-8 character cut in two there
+// too), the non-breaking tsheg and code points outside the glyph tables
+// inside a run give what the same text gives as UTF-16.
+TEST(TextPaths, UnicodeTextGivesTheSameTargetAsUtf8AndUtf16AcrossTheReadersBlocks) {
+    const std::string syllable = "\u0F56\u0F66\u0F92\u0FB2\u0F74\u0F56\u0F66\u0F0C\u0F40\u0F0B";
+    for (int pad = 0; pad < 3; ++pad) {
+        std::string text(static_cast<std::size_t>(pad), 'a');
+        while (text.size() < 70000) text += syllable + (text.size() % 7 == 0 ? "\u0FD0 x " : "");
+        text += "\u0F0D\n";
+        ScratchDir dir;
+        writeFile(dir.file("utf8.txt"), text);
+        writeFile(dir.file("utf16.txt"), unicodeTextOf(text));
+        ASSERT_EQ(runConversion(dir.file("utf8.txt"), dir.file("from8.rtf"), "Unicode", "TMW", "rtf", shippedTables()),
+                  kConversionDone);
+        ASSERT_EQ(runConversion(dir.file("utf16.txt"), dir.file("from16.rtf"), "Unicode", "TMW", "rtf", shippedTables()),
+                  kConversionDone);
+        const std::string from8 = readFile(dir.file("from8.rtf"));
+        EXPECT_GT(from8.size(), 20000u);
+        EXPECT_EQ(from8, readFile(dir.file("from16.rtf"))) << "padding " << pad;
+    }
+}
+
 }  // namespace
