@@ -47,7 +47,7 @@ int lookUpWord(WordMemo* memo, const char* padded, int length, uint64_t head, ui
             ++memo->words;
             return static_cast<int>(i);
         }
-        if (slot.head == head && slot.length == length &&
+        if (slot.head == head && slot.length == static_cast<uint32_t>(length) &&
             (length <= 8 || sameMemoWord(memo->text + slot.textOffset + 8, padded + 8, length - 8)))
             return static_cast<int>(i);
     }
