@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -35,20 +36,75 @@ std::string comparablePath(const fs::path& path) {
     return resolved.string();
 }
 
-std::uintmax_t sizeOf(const fs::path& path) {
-    std::error_code ec;
-    std::uintmax_t size = fs::file_size(path, ec);
-    return ec ? 0 : size;
-}
-
 fs::path withExtension(const fs::path& relative, const std::string& extension) {
     return relative.parent_path() / targetFileName(relative.filename().string(), extension);
+}
+
+// What one lstat said of a path: whether it is there, and when it is there
+// and is not a link, its identity and (for a regular file) its size.
+struct Looked {
+    bool there = false;
+    bool link = false;
+    bool regular = false;
+    FileIdentity identity{};
+    std::uintmax_t size = 0;
+};
+
+Looked lookAt(const fs::path& path) {
+    Looked l;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) return l;
+    l.there = true;
+    l.link = S_ISLNK(info.st_mode);
+    l.regular = S_ISREG(info.st_mode);
+    l.identity = {info.st_dev, info.st_ino};
+    l.size = l.regular ? static_cast<std::uintmax_t>(info.st_size) : 0;
+    return l;
 }
 
 struct Candidate {
     fs::path source;
     fs::path target;
+    bool looked = false;  // `own` holds the source's lstat from the walk
+    Looked own;
 };
+
+// comparablePath of many paths in few folders: each folder is resolved once
+// (the links and "." / ".." of a path are all in its folder part unless its
+// last name is itself a link, or is "." or ".."), and a relative path is made
+// absolute against the working folder read once.
+class ComparablePaths {
+public:
+    // `path` is known not to be a link itself (missing, or not a link).
+    std::string of(const fs::path& path) {
+        const fs::path name = path.filename();
+        if (name.empty() || name == "." || name == "..") return comparablePath(path);
+        const fs::path folder = absolute(path).parent_path();
+        auto found = folders_.find(folder.native());
+        if (found == folders_.end()) found = folders_.emplace(folder.native(), fs::path(comparablePath(folder))).first;
+        return (found->second / name).string();
+    }
+
+private:
+    fs::path absolute(const fs::path& path) {
+        if (path.is_absolute()) return path;
+        if (!haveWorkingFolder_) {
+            std::error_code ec;
+            workingFolder_ = fs::current_path(ec);
+            if (ec) return fs::absolute(path);
+            haveWorkingFolder_ = true;
+        }
+        return workingFolder_ / path;
+    }
+
+    std::map<std::string, fs::path> folders_;
+    fs::path workingFolder_;
+    bool haveWorkingFolder_ = false;
+};
+
+}  // namespace
+
+namespace {
 
 class Planner {
 public:
@@ -81,38 +137,58 @@ public:
         std::string trimmed = given;
         while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
         const fs::path name = fs::path(trimmed).filename();
-        candidates_.push_back({source, output_ / withExtension(name, extension_)});
+        candidates_.push_back({source, output_ / withExtension(name, extension_), false, {}});
     }
 
     BatchPlan finish() {
+        // Each source and each target is looked at once (an lstat, and a stat
+        // only for a link), and each folder resolved once: a batch of small
+        // files spent more on these calls than on converting its first files.
+        std::vector<Looked> sources(candidates_.size());
+        std::vector<std::string> sourceKeys(candidates_.size());
         // Every source's identity, so that a target reaching a source by
         // another path or a link is recognised.
         std::set<FileIdentity> sourceIdentities;
         std::set<std::string> sourcePaths;
-        for (const Candidate& c : candidates_) {
-            FileIdentity id;
-            if (identityOf(c.source, id)) sourceIdentities.insert(id);
-            sourcePaths.insert(comparablePath(c.source));
+        for (std::size_t k = 0; k < candidates_.size(); ++k) {
+            const Candidate& c = candidates_[k];
+            Looked& l = sources[k];
+            l = c.looked ? c.own : lookAt(c.source);
+            if (l.link) {
+                // What the link reaches: its identity and size, and its own
+                // path resolved whole.
+                struct stat info;
+                l.there = ::stat(c.source.c_str(), &info) == 0;
+                l.regular = l.there && S_ISREG(info.st_mode);
+                l.identity = l.there ? FileIdentity{info.st_dev, info.st_ino} : FileIdentity{};
+                l.size = l.regular ? static_cast<std::uintmax_t>(info.st_size) : 0;
+                sourceKeys[k] = comparablePath(c.source);
+            } else {
+                sourceKeys[k] = paths_.of(c.source);
+            }
+            if (l.there) sourceIdentities.insert(l.identity);
+            sourcePaths.insert(sourceKeys[k]);
         }
 
         std::set<std::string> plannedTargets;
         std::set<std::pair<FileIdentity, std::string>> plannedSources;
-        for (const Candidate& c : candidates_) {
-            const std::string targetKey = comparablePath(c.target);
-            FileIdentity sourceId;
-            const bool sourceKnown = identityOf(c.source, sourceId);
-            if (sourceKnown && plannedSources.count({sourceId, targetKey}) != 0) continue;  // given twice
+        for (std::size_t k = 0; k < candidates_.size(); ++k) {
+            const Candidate& c = candidates_[k];
+            const Looked& source = sources[k];
+            const Looked target = lookAt(c.target);
+            const std::string targetKey = target.link ? comparablePath(c.target) : paths_.of(c.target);
+            if (source.there && plannedSources.count({source.identity, targetKey}) != 0) continue;  // given twice
 
             FileIdentity targetId;
-            if (sourcePaths.count(targetKey) != 0 ||
-                (identityOf(c.target, targetId) && sourceIdentities.count(targetId) != 0)) {
+            bool targetKnown = target.there && !target.link;
+            if (targetKnown) targetId = target.identity;
+            else if (target.link) targetKnown = identityOf(c.target, targetId);
+            if (sourcePaths.count(targetKey) != 0 || (targetKnown && sourceIdentities.count(targetId) != 0)) {
                 refuse(c.source.string(), kRefusedTargetIsSource);
                 continue;
             }
             // A FIFO or a device in the output folder is never written into.
-            std::error_code ec;
-            const fs::file_status targetStatus = fs::symlink_status(c.target, ec);
-            if (fs::exists(targetStatus) && !fs::is_regular_file(targetStatus) && !fs::is_symlink(targetStatus)) {
+            if (target.there && !target.regular && !target.link) {
                 refuse(c.source.string(), kRefusedTargetNotRegular);
                 continue;
             }
@@ -120,10 +196,9 @@ public:
                 refuse(c.source.string(), kRefusedSameTarget);
                 continue;
             }
-            if (sourceKnown) plannedSources.insert({sourceId, targetKey});
-            const std::uintmax_t bytes = sizeOf(c.source);
-            plan_.jobs.push_back({c.source.string(), c.target.string(), bytes});
-            plan_.totalBytes += bytes;
+            if (source.there) plannedSources.insert({source.identity, targetKey});
+            plan_.jobs.push_back({c.source.string(), c.target.string(), source.size});
+            plan_.totalBytes += source.size;
         }
         return std::move(plan_);
     }
@@ -161,7 +236,13 @@ private:
             for (const fs::directory_entry& entry : entries) {
                 const fs::path& path = entry.path();
                 std::error_code statusError;
-                const fs::file_status own = entry.symlink_status(statusError);
+                // One lstat gives the entry's kind, and for a file its identity
+                // and size for the plan.
+                const Looked looked = lookAt(path);
+                const fs::file_status own = !looked.there ? entry.symlink_status(statusError)
+                                            : looked.link ? fs::file_status(fs::file_type::symlink)
+                                            : looked.regular ? fs::file_status(fs::file_type::regular)
+                                                             : entry.symlink_status(statusError);
                 if (fs::is_directory(own)) {
                     subfolders.push_back(path);
                     continue;
@@ -181,7 +262,8 @@ private:
                     refuse(path.string(), kRefusedNotRegular);
                     continue;
                 }
-                candidates_.push_back({path, output_ / withExtension(path.lexically_relative(root), extension_)});
+                candidates_.push_back(
+                    {path, output_ / withExtension(path.lexically_relative(root), extension_), looked.there, looked});
             }
             // Pushed in reverse so that they are walked in name order.
             for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) pending.push_back(*it);
@@ -194,6 +276,7 @@ private:
     bool haveOutputIdentity_ = false;
     FileIdentity outputIdentity_{};
     std::vector<Candidate> candidates_;
+    ComparablePaths paths_;
     BatchPlan plan_;
 };
 
