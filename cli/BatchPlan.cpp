@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -50,7 +51,7 @@ struct Looked {
     std::uintmax_t size = 0;
 };
 
-Looked lookAt(const fs::path& path) {
+Looked lookAt(const std::string& path) {
     Looked l;
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0) return l;
@@ -63,8 +64,8 @@ Looked lookAt(const fs::path& path) {
 }
 
 struct Candidate {
-    fs::path source;
-    fs::path target;
+    std::string source;
+    std::string target;
     bool looked = false;  // `own` holds the source's lstat from the walk
     Looked own;
 };
@@ -72,33 +73,41 @@ struct Candidate {
 // comparablePath of many paths in few folders: each folder is resolved once
 // (the links and "." / ".." of a path are all in its folder part unless its
 // last name is itself a link, or is "." or ".."), and a relative path is made
-// absolute against the working folder read once.
+// absolute against the working folder read once. Plain string work: the
+// path's folder and name are split at its last '/', as fs::path does.
 class ComparablePaths {
 public:
     // `path` is known not to be a link itself (missing, or not a link).
-    std::string of(const fs::path& path) {
-        const fs::path name = path.filename();
+    std::string of(const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        const std::string_view name = slash == std::string::npos ? std::string_view(path)
+                                                                 : std::string_view(path).substr(slash + 1);
         if (name.empty() || name == "." || name == "..") return comparablePath(path);
-        const fs::path folder = absolute(path).parent_path();
-        auto found = folders_.find(folder.native());
-        if (found == folders_.end()) found = folders_.emplace(folder.native(), fs::path(comparablePath(folder))).first;
-        return (found->second / name).string();
+        std::string folder;
+        if (path.front() != '/') {
+            if (!haveWorkingFolder_) {
+                std::error_code ec;
+                workingFolder_ = fs::current_path(ec).native();
+                if (ec || workingFolder_.empty() || workingFolder_.front() != '/') return comparablePath(path);
+                haveWorkingFolder_ = true;
+            }
+            folder = workingFolder_;
+            if (folder.back() != '/') folder += '/';
+        }
+        if (slash != std::string::npos) folder.append(path, 0, slash == 0 ? 1 : slash);
+        // "a//b": the folder is "a" (fs::path drops repeated separators).
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        auto found = folders_.find(folder);
+        if (found == folders_.end()) found = folders_.emplace(folder, comparablePath(folder)).first;
+        std::string key = found->second;
+        if (key.empty() || key.back() != '/') key += '/';
+        key += name;
+        return key;
     }
 
 private:
-    fs::path absolute(const fs::path& path) {
-        if (path.is_absolute()) return path;
-        if (!haveWorkingFolder_) {
-            std::error_code ec;
-            workingFolder_ = fs::current_path(ec);
-            if (ec) return fs::absolute(path);
-            haveWorkingFolder_ = true;
-        }
-        return workingFolder_ / path;
-    }
-
-    std::map<std::string, fs::path> folders_;
-    fs::path workingFolder_;
+    std::map<std::string, std::string> folders_;
+    std::string workingFolder_;
     bool haveWorkingFolder_ = false;
 };
 
@@ -137,7 +146,7 @@ public:
         std::string trimmed = given;
         while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
         const fs::path name = fs::path(trimmed).filename();
-        candidates_.push_back({source, output_ / withExtension(name, extension_), false, {}});
+        candidates_.push_back({source.native(), (output_ / withExtension(name, extension_)).native(), false, {}});
     }
 
     BatchPlan finish() {
@@ -184,20 +193,20 @@ public:
             if (targetKnown) targetId = target.identity;
             else if (target.link) targetKnown = identityOf(c.target, targetId);
             if (sourcePaths.count(targetKey) != 0 || (targetKnown && sourceIdentities.count(targetId) != 0)) {
-                refuse(c.source.string(), kRefusedTargetIsSource);
+                refuse(c.source, kRefusedTargetIsSource);
                 continue;
             }
             // A FIFO or a device in the output folder is never written into.
             if (target.there && !target.regular && !target.link) {
-                refuse(c.source.string(), kRefusedTargetNotRegular);
+                refuse(c.source, kRefusedTargetNotRegular);
                 continue;
             }
             if (!plannedTargets.insert(targetKey).second) {
-                refuse(c.source.string(), kRefusedSameTarget);
+                refuse(c.source, kRefusedSameTarget);
                 continue;
             }
             if (source.there) plannedSources.insert({source.identity, targetKey});
-            plan_.jobs.push_back({c.source.string(), c.target.string(), source.size});
+            plan_.jobs.push_back({c.source, c.target, source.size});
             plan_.totalBytes += source.size;
         }
         return std::move(plan_);
@@ -216,9 +225,14 @@ private:
     // the order of the messages of a one-job run) does not depend on the order
     // in which the file system lists them.
     void walk(const fs::path& root) {
-        std::vector<fs::path> pending{root};
+        // Each folder with its path relative to the root ("" for the root).
+        std::vector<std::pair<fs::path, std::string>> pending{{root, std::string()}};
+        // Targets are the output folder's path, the relative folder and the
+        // name with its new extension, composed as strings.
+        std::string outputPrefix = output_.native();
+        if (!outputPrefix.empty() && outputPrefix.back() != '/') outputPrefix += '/';
         while (!pending.empty()) {
-            const fs::path folder = pending.back();
+            const auto [folder, relative] = pending.back();
             pending.pop_back();
             if (isOutputFolder(folder)) continue;
 
@@ -229,12 +243,17 @@ private:
                 refuse(folder.string(), "Cannot read the folder: " + ec.message());
                 continue;
             }
-            std::sort(entries.begin(), entries.end(),
-                      [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+            // The entries of one folder share its path as the front of theirs,
+            // so their paths sort as their names do.
+            std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
+                return a.path().native() < b.path().native();
+            });
 
-            std::vector<fs::path> subfolders;
+            std::vector<std::pair<fs::path, std::string>> subfolders;
             for (const fs::directory_entry& entry : entries) {
-                const fs::path& path = entry.path();
+                const std::string& path = entry.path().native();
+                const std::string name = path.substr(path.rfind('/') + 1);
+                std::string entryRelative = relative.empty() ? name : relative + '/' + name;
                 std::error_code statusError;
                 // One lstat gives the entry's kind, and for a file its identity
                 // and size for the plan.
@@ -244,29 +263,31 @@ private:
                                             : looked.regular ? fs::file_status(fs::file_type::regular)
                                                              : entry.symlink_status(statusError);
                 if (fs::is_directory(own)) {
-                    subfolders.push_back(path);
+                    subfolders.emplace_back(entry.path(), std::move(entryRelative));
                     continue;
                 }
                 if (fs::is_symlink(own)) {
                     const fs::file_status linked = entry.status(statusError);
                     if (fs::is_directory(linked)) {
-                        refuse(path.string(), kRefusedFolderLink);
+                        refuse(path, kRefusedFolderLink);
                         continue;
                     }
                     if (fs::exists(linked) && !fs::is_regular_file(linked)) {
-                        refuse(path.string(), kRefusedNotRegular);
+                        refuse(path, kRefusedNotRegular);
                         continue;
                     }
                     // A link to a file, or a dangling link: the engine opens it or reports it.
                 } else if (!fs::is_regular_file(own)) {
-                    refuse(path.string(), kRefusedNotRegular);
+                    refuse(path, kRefusedNotRegular);
                     continue;
                 }
-                candidates_.push_back(
-                    {path, output_ / withExtension(path.lexically_relative(root), extension_), looked.there, looked});
+                std::string target = outputPrefix;
+                if (!relative.empty()) target.append(relative).push_back('/');
+                target += targetFileName(name, extension_);
+                candidates_.push_back({path, std::move(target), looked.there, looked});
             }
             // Pushed in reverse so that they are walked in name order.
-            for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) pending.push_back(*it);
+            for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) pending.push_back(std::move(*it));
         }
     }
 
