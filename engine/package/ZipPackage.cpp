@@ -142,6 +142,11 @@ int ZipPackage::find(std::string_view name) const {
 }
 
 bool ZipPackage::openStream(int index, PackageEntryStream& stream) {
+    // No package open (open() refused it, or its libraries could not be loaded).
+    if (archive_ == nullptr) {
+        if (problem_.empty()) problem_ = "no package is open";
+        return false;
+    }
     if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) {
         problem_ = "no such part";
         return false;
