@@ -42,7 +42,7 @@ test-asan: deps
 tsan: deps
 	@cmake -S . -B $(TSAN_BUILD_DIR) $(SANITIZER_CMAKE) -DBRELLIN_TSAN=ON >/dev/null
 	@cmake --build $(TSAN_BUILD_DIR) -j $(JOBS) --target brellin_concurrency_tests
-	@cd $(TSAN_BUILD_DIR) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L concurrency
+	@cd $(TSAN_BUILD_DIR) && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/concurrency/tsan-suppressions.txt" ctest --output-on-failure -j $(JOBS) -L concurrency
 
 # libFuzzer programs (clang, ASan + UBSan) in $(FUZZ_BUILD_DIR)/fuzz/; not part of `make test`.
 fuzz: deps

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -35,20 +37,83 @@ std::string comparablePath(const fs::path& path) {
     return resolved.string();
 }
 
-std::uintmax_t sizeOf(const fs::path& path) {
-    std::error_code ec;
-    std::uintmax_t size = fs::file_size(path, ec);
-    return ec ? 0 : size;
-}
-
 fs::path withExtension(const fs::path& relative, const std::string& extension) {
     return relative.parent_path() / targetFileName(relative.filename().string(), extension);
 }
 
-struct Candidate {
-    fs::path source;
-    fs::path target;
+// What one lstat said of a path: whether it is there, and when it is there
+// and is not a link, its identity and (for a regular file) its size.
+struct Looked {
+    bool there = false;
+    bool link = false;
+    bool regular = false;
+    FileIdentity identity{};
+    std::uintmax_t size = 0;
 };
+
+Looked lookAt(const std::string& path) {
+    Looked l;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) return l;
+    l.there = true;
+    l.link = S_ISLNK(info.st_mode);
+    l.regular = S_ISREG(info.st_mode);
+    l.identity = {info.st_dev, info.st_ino};
+    l.size = l.regular ? static_cast<std::uintmax_t>(info.st_size) : 0;
+    return l;
+}
+
+struct Candidate {
+    std::string source;
+    std::string target;
+    bool looked = false;  // `own` holds the source's lstat from the walk
+    Looked own;
+};
+
+// comparablePath of many paths in few folders: each folder is resolved once
+// (the links and "." / ".." of a path are all in its folder part unless its
+// last name is itself a link, or is "." or ".."), and a relative path is made
+// absolute against the working folder read once. Plain string work: the
+// path's folder and name are split at its last '/', as fs::path does.
+class ComparablePaths {
+public:
+    // `path` is known not to be a link itself (missing, or not a link).
+    std::string of(const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        const std::string_view name = slash == std::string::npos ? std::string_view(path)
+                                                                 : std::string_view(path).substr(slash + 1);
+        if (name.empty() || name == "." || name == "..") return comparablePath(path);
+        std::string folder;
+        if (path.front() != '/') {
+            if (!haveWorkingFolder_) {
+                std::error_code ec;
+                workingFolder_ = fs::current_path(ec).native();
+                if (ec || workingFolder_.empty() || workingFolder_.front() != '/') return comparablePath(path);
+                haveWorkingFolder_ = true;
+            }
+            folder = workingFolder_;
+            if (folder.back() != '/') folder += '/';
+        }
+        if (slash != std::string::npos) folder.append(path, 0, slash == 0 ? 1 : slash);
+        // "a//b": the folder is "a" (fs::path drops repeated separators).
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        auto found = folders_.find(folder);
+        if (found == folders_.end()) found = folders_.emplace(folder, comparablePath(folder)).first;
+        std::string key = found->second;
+        if (key.empty() || key.back() != '/') key += '/';
+        key += name;
+        return key;
+    }
+
+private:
+    std::map<std::string, std::string> folders_;
+    std::string workingFolder_;
+    bool haveWorkingFolder_ = false;
+};
+
+}  // namespace
+
+namespace {
 
 class Planner {
 public:
@@ -81,49 +146,68 @@ public:
         std::string trimmed = given;
         while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
         const fs::path name = fs::path(trimmed).filename();
-        candidates_.push_back({source, output_ / withExtension(name, extension_)});
+        candidates_.push_back({source.native(), (output_ / withExtension(name, extension_)).native(), false, {}});
     }
 
     BatchPlan finish() {
+        // Each source and each target is looked at once (an lstat, and a stat
+        // only for a link), and each folder resolved once: a batch of small
+        // files spent more on these calls than on converting its first files.
+        std::vector<Looked> sources(candidates_.size());
+        std::vector<std::string> sourceKeys(candidates_.size());
         // Every source's identity, so that a target reaching a source by
         // another path or a link is recognised.
         std::set<FileIdentity> sourceIdentities;
         std::set<std::string> sourcePaths;
-        for (const Candidate& c : candidates_) {
-            FileIdentity id;
-            if (identityOf(c.source, id)) sourceIdentities.insert(id);
-            sourcePaths.insert(comparablePath(c.source));
+        for (std::size_t k = 0; k < candidates_.size(); ++k) {
+            const Candidate& c = candidates_[k];
+            Looked& l = sources[k];
+            l = c.looked ? c.own : lookAt(c.source);
+            if (l.link) {
+                // What the link reaches: its identity and size, and its own
+                // path resolved whole.
+                struct stat info;
+                l.there = ::stat(c.source.c_str(), &info) == 0;
+                l.regular = l.there && S_ISREG(info.st_mode);
+                l.identity = l.there ? FileIdentity{info.st_dev, info.st_ino} : FileIdentity{};
+                l.size = l.regular ? static_cast<std::uintmax_t>(info.st_size) : 0;
+                sourceKeys[k] = comparablePath(c.source);
+            } else {
+                sourceKeys[k] = paths_.of(c.source);
+            }
+            if (l.there) sourceIdentities.insert(l.identity);
+            sourcePaths.insert(sourceKeys[k]);
         }
 
         std::set<std::string> plannedTargets;
         std::set<std::pair<FileIdentity, std::string>> plannedSources;
-        for (const Candidate& c : candidates_) {
-            const std::string targetKey = comparablePath(c.target);
-            FileIdentity sourceId;
-            const bool sourceKnown = identityOf(c.source, sourceId);
-            if (sourceKnown && plannedSources.count({sourceId, targetKey}) != 0) continue;  // given twice
+        for (std::size_t k = 0; k < candidates_.size(); ++k) {
+            const Candidate& c = candidates_[k];
+            const Looked& source = sources[k];
+            const Looked target = lookAt(c.target);
+            const std::string targetKey = target.link ? comparablePath(c.target) : paths_.of(c.target);
+            if (source.there && plannedSources.count({source.identity, targetKey}) != 0) continue;  // given twice
 
             FileIdentity targetId;
-            if (sourcePaths.count(targetKey) != 0 ||
-                (identityOf(c.target, targetId) && sourceIdentities.count(targetId) != 0)) {
-                refuse(c.source.string(), kRefusedTargetIsSource);
+            bool targetKnown = target.there && !target.link;
+            if (targetKnown) targetId = target.identity;
+            else if (target.link) targetKnown = identityOf(c.target, targetId);
+            if (sourcePaths.count(targetKey) != 0 || (targetKnown && sourceIdentities.count(targetId) != 0)) {
+                refuse(c.source, kRefusedTargetIsSource);
                 continue;
             }
             // A FIFO or a device in the output folder is never written into.
-            std::error_code ec;
-            const fs::file_status targetStatus = fs::symlink_status(c.target, ec);
-            if (fs::exists(targetStatus) && !fs::is_regular_file(targetStatus) && !fs::is_symlink(targetStatus)) {
-                refuse(c.source.string(), kRefusedTargetNotRegular);
+            if (target.there && !target.regular && !target.link) {
+                refuse(c.source, kRefusedTargetNotRegular);
                 continue;
             }
             if (!plannedTargets.insert(targetKey).second) {
-                refuse(c.source.string(), kRefusedSameTarget);
+                refuse(c.source, kRefusedSameTarget);
                 continue;
             }
-            if (sourceKnown) plannedSources.insert({sourceId, targetKey});
-            const std::uintmax_t bytes = sizeOf(c.source);
-            plan_.jobs.push_back({c.source.string(), c.target.string(), bytes});
-            plan_.totalBytes += bytes;
+            if (source.there) plannedSources.insert({source.identity, targetKey});
+            plan_.jobs.push_back({c.source, c.target, source.size});
+            plan_.totalBytes += source.size;
         }
         return std::move(plan_);
     }
@@ -141,9 +225,14 @@ private:
     // the order of the messages of a one-job run) does not depend on the order
     // in which the file system lists them.
     void walk(const fs::path& root) {
-        std::vector<fs::path> pending{root};
+        // Each folder with its path relative to the root ("" for the root).
+        std::vector<std::pair<fs::path, std::string>> pending{{root, std::string()}};
+        // Targets are the output folder's path, the relative folder and the
+        // name with its new extension, composed as strings.
+        std::string outputPrefix = output_.native();
+        if (!outputPrefix.empty() && outputPrefix.back() != '/') outputPrefix += '/';
         while (!pending.empty()) {
-            const fs::path folder = pending.back();
+            const auto [folder, relative] = pending.back();
             pending.pop_back();
             if (isOutputFolder(folder)) continue;
 
@@ -154,37 +243,51 @@ private:
                 refuse(folder.string(), "Cannot read the folder: " + ec.message());
                 continue;
             }
-            std::sort(entries.begin(), entries.end(),
-                      [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+            // The entries of one folder share its path as the front of theirs,
+            // so their paths sort as their names do.
+            std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
+                return a.path().native() < b.path().native();
+            });
 
-            std::vector<fs::path> subfolders;
+            std::vector<std::pair<fs::path, std::string>> subfolders;
             for (const fs::directory_entry& entry : entries) {
-                const fs::path& path = entry.path();
+                const std::string& path = entry.path().native();
+                const std::string name = path.substr(path.rfind('/') + 1);
+                std::string entryRelative = relative.empty() ? name : relative + '/' + name;
                 std::error_code statusError;
-                const fs::file_status own = entry.symlink_status(statusError);
+                // One lstat gives the entry's kind, and for a file its identity
+                // and size for the plan.
+                const Looked looked = lookAt(path);
+                const fs::file_status own = !looked.there ? entry.symlink_status(statusError)
+                                            : looked.link ? fs::file_status(fs::file_type::symlink)
+                                            : looked.regular ? fs::file_status(fs::file_type::regular)
+                                                             : entry.symlink_status(statusError);
                 if (fs::is_directory(own)) {
-                    subfolders.push_back(path);
+                    subfolders.emplace_back(entry.path(), std::move(entryRelative));
                     continue;
                 }
                 if (fs::is_symlink(own)) {
                     const fs::file_status linked = entry.status(statusError);
                     if (fs::is_directory(linked)) {
-                        refuse(path.string(), kRefusedFolderLink);
+                        refuse(path, kRefusedFolderLink);
                         continue;
                     }
                     if (fs::exists(linked) && !fs::is_regular_file(linked)) {
-                        refuse(path.string(), kRefusedNotRegular);
+                        refuse(path, kRefusedNotRegular);
                         continue;
                     }
                     // A link to a file, or a dangling link: the engine opens it or reports it.
                 } else if (!fs::is_regular_file(own)) {
-                    refuse(path.string(), kRefusedNotRegular);
+                    refuse(path, kRefusedNotRegular);
                     continue;
                 }
-                candidates_.push_back({path, output_ / withExtension(path.lexically_relative(root), extension_)});
+                std::string target = outputPrefix;
+                if (!relative.empty()) target.append(relative).push_back('/');
+                target += targetFileName(name, extension_);
+                candidates_.push_back({path, std::move(target), looked.there, looked});
             }
             // Pushed in reverse so that they are walked in name order.
-            for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) pending.push_back(*it);
+            for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) pending.push_back(std::move(*it));
         }
     }
 
@@ -194,6 +297,7 @@ private:
     bool haveOutputIdentity_ = false;
     FileIdentity outputIdentity_{};
     std::vector<Candidate> candidates_;
+    ComparablePaths paths_;
     BatchPlan plan_;
 };
 

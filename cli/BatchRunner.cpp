@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
@@ -178,16 +177,12 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
     auto installWaiting = [&] {
         std::vector<PendingTarget*> targets;
         for (auto& [index, pending] : waiting) targets.push_back(&pending);
-        const std::vector<int> errors = syncPendingTargets(targets);
+        // Each file is synced, then renamed into place by the same thread.
+        const std::vector<std::string> problems = syncAndInstallPendingTargets(targets);
         for (std::size_t k = 0; k < waiting.size(); ++k) {
             auto& [index, pending] = waiting[k];
-            std::string problem;
-            if (errors[k] != 0) {
-                problem = "cannot write the target " + pending.targetPath() + ": " + std::strerror(errors[k]);
-                pending.drop();
-            }
-            if (errors[k] != 0 || !pending.install(problem)) {
-                messages[index] = messageWithReason(kExceptionHappened, problem);
+            if (!problems[k].empty()) {
+                messages[index] = messageWithReason(kExceptionHappened, problems[k]);
                 summaries[index] = statusMessage(kExceptionHappened);
             } else {
                 installed.push_back(pending.targetPath());

@@ -165,22 +165,21 @@ bool PendingTarget::install(std::string& problem) {
     return true;
 }
 
-std::vector<int> syncPendingTargets(const std::vector<PendingTarget*>& targets) {
-    std::vector<int> errors(targets.size(), 0);
+namespace {
+
+// Runs `each(i)` for i in [0, count), several at a time: waiting on the disk
+// costs no processor time, and more syncs in flight than processors is what
+// lets the journal take them in one commit.
+template <typename Each>
+void inFlight(std::size_t count, Each each) {
+    constexpr std::size_t kSyncsInFlight = 16;
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i = next.fetch_add(1); i < targets.size(); i = next.fetch_add(1)) {
-            const int fd = ::open(targets[i]->temporaryPath().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-            if (fd < 0 || ::fsync(fd) != 0) errors[i] = errno != 0 ? errno : EIO;
-            if (fd >= 0) ::close(fd);
-        }
+        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) each(i);
     };
-    // Waiting on the disk costs no processor time: more syncs in flight than
-    // processors is what lets the journal take them in one commit.
-    constexpr std::size_t kSyncsInFlight = 16;
     std::vector<std::thread> threads;
-    const std::size_t count = std::min(kSyncsInFlight, targets.size());
-    for (std::size_t t = 1; t < count; ++t) {
+    const std::size_t threadCount = std::min(kSyncsInFlight, count);
+    for (std::size_t t = 1; t < threadCount; ++t) {
         try {
             threads.emplace_back(work);
         } catch (const std::system_error&) {
@@ -189,7 +188,31 @@ std::vector<int> syncPendingTargets(const std::vector<PendingTarget*>& targets) 
     }
     work();
     for (std::thread& thread : threads) thread.join();
-    return errors;
+}
+
+int syncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int error = 0;
+    if (fd < 0 || ::fsync(fd) != 0) error = errno != 0 ? errno : EIO;
+    if (fd >= 0) ::close(fd);
+    return error;
+}
+
+}  // namespace
+
+std::vector<std::string> syncAndInstallPendingTargets(const std::vector<PendingTarget*>& targets) {
+    std::vector<std::string> problems(targets.size());
+    inFlight(targets.size(), [&](std::size_t i) {
+        PendingTarget& pending = *targets[i];
+        if (const int error = syncFile(pending.temporaryPath()); error != 0) {
+            problems[i] = "cannot write the target " + pending.targetPath() + ": " + std::strerror(error);
+            pending.drop();
+            return;
+        }
+        // Synced: renamed at once, while the other files' syncs are waited on.
+        pending.install(problems[i]);
+    });
+    return problems;
 }
 
 void syncFoldersOf(const std::vector<std::string>& paths) {

@@ -36,7 +36,7 @@ TargetKind classifyTarget(const char* path);
 inline bool isStandardStream(const char* path) { return path != nullptr && path[0] == '-' && path[1] == '\0'; }
 
 // A converted target written completely but not yet in its place: a batch
-// syncs many of these together (see syncPendingTargets) and then puts each
+// syncs many of these together (see syncAndInstallPendingTargets) and then puts each
 // in place. Until then it is a temporary file,
 // removed on signals and when dropped.
 class PendingTarget {
@@ -57,9 +57,12 @@ private:
 
 // Waits until the written files are on the disk: fsync of each, several at a
 // time, so that the file system's journal commits them together (one commit
-// for a group instead of one per file). The system's error number for each
-// file, 0 when it is synced.
-std::vector<int> syncPendingTargets(const std::vector<PendingTarget*>& targets);
+// for a group instead of one per file); each synced file is then renamed over
+// its target by the thread that synced it, so that the renames overlap the
+// syncs still waited on (a file is renamed only after its own sync). For each
+// file, "" when it is in place, else why not (the file is then removed, the
+// target untouched). The folders are not synced: syncFoldersOf does that after.
+std::vector<std::string> syncAndInstallPendingTargets(const std::vector<PendingTarget*>& targets);
 
 // Makes the renames into the folders of `paths` durable: fsync of each folder
 // once (a rename is an entry of the folder, which the file's own sync does

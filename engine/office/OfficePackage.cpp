@@ -6,6 +6,7 @@
 
 #include "engine/io/TempFiles.h"
 #include "engine/office/LibreOffice.h"
+#include "engine/package/PackageLibraries.h"
 #include "engine/package/XmlScanner.h"
 
 namespace brellin {
@@ -139,6 +140,12 @@ StatusCode convertThroughLibreOffice(Conversion& c, std::string bytes, std::stri
 
 StatusCode convertOfficePackage(Conversion& c) {
     std::string problem;
+    // libzip and libxml2 are loaded here, at the first package of the process;
+    // without them no package can be read, whatever the source holds.
+    if (!loadPackageLibraries(problem)) {
+        c.failureReason = "cannot convert the " + std::string(kindName(c.sourceFormat)) + ": " + problem;
+        return kExceptionHappened;
+    }
     std::string bytes;
     if (!readSource(c, bytes, problem)) {
         if (c.sourceReadFailed) return kConversionDone;  // the router reports the read error

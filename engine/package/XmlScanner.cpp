@@ -8,9 +8,9 @@
 #include <iconv.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <mutex>
 
 #include "engine/io/Utf8.h"
+#include "engine/package/PackageLibraries.h"
 
 namespace brellin {
 
@@ -101,23 +101,22 @@ long referenceValue(std::string_view digits, bool hex) {
 class XmlScanner::ParserCheck {
 public:
     ParserCheck() {
-        static std::once_flag once;
-        std::call_once(once, [] { xmlInitParser(); });
+        if (!loadPackageLibraries(error_)) return;
         xmlSAXHandler handler;
         std::memset(&handler, 0, sizeof handler);
         handler.initialized = XML_SAX2_MAGIC;
         handler.serror = &ParserCheck::onError;
-        context_ = xmlCreatePushParserCtxt(&handler, this, nullptr, 0, nullptr);
-        if (context_ != nullptr) xmlCtxtUseOptions(context_, XML_PARSE_NONET);
+        context_ = libxml2().xmlCreatePushParserCtxt(&handler, this, nullptr, 0, nullptr);
+        if (context_ != nullptr) libxml2().xmlCtxtUseOptions(context_, XML_PARSE_NONET);
         else error_ = "the XML parser could not be started";
     }
     ~ParserCheck() {
         if (context_ == nullptr) return;
         // A document type declaration's entities are kept in a document the
         // parser makes for them; the context does not free it.
-        if (context_->myDoc != nullptr) xmlFreeDoc(context_->myDoc);
+        if (context_->myDoc != nullptr) libxml2().xmlFreeDoc(context_->myDoc);
         context_->myDoc = nullptr;
-        xmlFreeParserCtxt(context_);
+        libxml2().xmlFreeParserCtxt(context_);
     }
     ParserCheck(const ParserCheck&) = delete;
     ParserCheck& operator=(const ParserCheck&) = delete;
@@ -125,7 +124,7 @@ public:
     void feed(const char* bytes, std::size_t size) {
         while (error_.empty() && size > 0) {
             const int piece = static_cast<int>(std::min<std::size_t>(size, 1u << 30));
-            xmlParseChunk(context_, bytes, piece, 0);
+            libxml2().xmlParseChunk(context_, bytes, piece, 0);
             bytes += piece;
             size -= static_cast<std::size_t>(piece);
             note();
@@ -134,7 +133,7 @@ public:
     void finish() {
         if (finished_ || !error_.empty()) return;
         finished_ = true;
-        xmlParseChunk(context_, nullptr, 0, 1);
+        libxml2().xmlParseChunk(context_, nullptr, 0, 1);
         note();
     }
     bool finished() const { return finished_; }
@@ -178,6 +177,7 @@ bool XmlScanner::fail(const std::string& why, std::size_t at) {
 
 bool XmlScanner::open(ZipPackage& package, int entry) {
     partName_ = package.nameOf(entry);
+    if (!loadPackageLibraries(problem_)) return false;
     if (!package.openStream(entry, entry_)) {
         problem_ = package.problem();
         return false;
@@ -188,6 +188,7 @@ bool XmlScanner::open(ZipPackage& package, int entry) {
 
 bool XmlScanner::openMemory(std::string_view xml, const std::string& name) {
     partName_ = name;
+    if (!loadPackageLibraries(problem_)) return false;
     buffer_.assign(xml);
     check_->feed(xml.data(), xml.size());
     atEnd_ = true;

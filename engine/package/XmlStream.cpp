@@ -3,16 +3,12 @@
 
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
-#include <mutex>
+
+#include "engine/package/PackageLibraries.h"
 
 namespace brellin {
 
 namespace {
-
-void initialiseLibxml() {
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
-}
 
 const char* chars(const xmlChar* s) { return s != nullptr ? reinterpret_cast<const char*>(s) : ""; }
 
@@ -139,10 +135,10 @@ void appendNode(std::string& out, const XmlNode& node) {
     appendEndTag(out, node.name);
 }
 
-XmlStream::XmlStream() { initialiseLibxml(); }
+XmlStream::XmlStream() = default;
 
 XmlStream::~XmlStream() {
-    if (reader_ != nullptr) xmlFreeTextReader(reader_);
+    if (reader_ != nullptr) libxml2().xmlFreeTextReader(reader_);
 }
 
 void XmlStream::noteError(const char* message) {
@@ -156,34 +152,36 @@ bool XmlStream::fail(const std::string& why) {
 
 bool XmlStream::open(ZipPackage& package, int entry) {
     partName_ = package.nameOf(entry);
+    if (!loadPackageLibraries(problem_)) return false;
     if (!package.openStream(entry, entry_)) {
         problem_ = package.problem();
         return false;
     }
-    reader_ = xmlReaderForIO(readEntry, closeNothing, &entry_, partName_.c_str(), nullptr, kReaderOptions);
+    reader_ = libxml2().xmlReaderForIO(readEntry, closeNothing, &entry_, partName_.c_str(), nullptr, kReaderOptions);
     if (reader_ == nullptr) {
         problem_ = "the part " + partName_ + " cannot be read";
         return false;
     }
-    xmlTextReaderSetStructuredErrorHandler(reader_, structuredError, this);
+    libxml2().xmlTextReaderSetStructuredErrorHandler(reader_, structuredError, this);
     return true;
 }
 
 bool XmlStream::openMemory(std::string_view xml, const std::string& name) {
     partName_ = name;
-    reader_ = xmlReaderForMemory(xml.data(), static_cast<int>(xml.size()), name.c_str(), nullptr, kReaderOptions);
+    if (!loadPackageLibraries(problem_)) return false;
+    reader_ = libxml2().xmlReaderForMemory(xml.data(), static_cast<int>(xml.size()), name.c_str(), nullptr, kReaderOptions);
     if (reader_ == nullptr) {
         problem_ = "the part " + partName_ + " cannot be read";
         return false;
     }
-    xmlTextReaderSetStructuredErrorHandler(reader_, structuredError, this);
+    libxml2().xmlTextReaderSetStructuredErrorHandler(reader_, structuredError, this);
     return true;
 }
 
 bool XmlStream::next() {
     if (reader_ == nullptr) return false;
     for (;;) {
-        const int r = xmlTextReaderRead(reader_);
+        const int r = libxml2().xmlTextReaderRead(reader_);
         if (r == 0) {
             if (!entry_.problem().empty()) {
                 problem_ = entry_.problem();
@@ -198,43 +196,43 @@ bool XmlStream::next() {
             }
             return fail(errorText_.empty() ? "parse error" : errorText_);
         }
-        if (standalone_ == -1) standalone_ = xmlTextReaderStandalone(reader_) == 1 ? 1 : 0;
+        if (standalone_ == -1) standalone_ = libxml2().xmlTextReaderStandalone(reader_) == 1 ? 1 : 0;
         attributesRead_ = false;
         empty_ = false;
-        depth_ = xmlTextReaderDepth(reader_);
-        switch (xmlTextReaderNodeType(reader_)) {
+        depth_ = libxml2().xmlTextReaderDepth(reader_);
+        switch (libxml2().xmlTextReaderNodeType(reader_)) {
             case XML_READER_TYPE_ELEMENT:
                 kind_ = Kind::Start;
-                name_ = chars(xmlTextReaderConstName(reader_));
-                empty_ = xmlTextReaderIsEmptyElement(reader_) == 1;
+                name_ = chars(libxml2().xmlTextReaderConstName(reader_));
+                empty_ = libxml2().xmlTextReaderIsEmptyElement(reader_) == 1;
                 return true;
             case XML_READER_TYPE_END_ELEMENT:
                 kind_ = Kind::End;
-                name_ = chars(xmlTextReaderConstName(reader_));
+                name_ = chars(libxml2().xmlTextReaderConstName(reader_));
                 return true;
             case XML_READER_TYPE_TEXT:
             case XML_READER_TYPE_WHITESPACE:
             case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
                 kind_ = Kind::Text;
-                text_ = chars(xmlTextReaderConstValue(reader_));
+                text_ = chars(libxml2().xmlTextReaderConstValue(reader_));
                 return true;
             case XML_READER_TYPE_CDATA:
                 kind_ = Kind::Markup;
                 text_ = "<![CDATA[";
-                text_ += chars(xmlTextReaderConstValue(reader_));
+                text_ += chars(libxml2().xmlTextReaderConstValue(reader_));
                 text_ += "]]>";
                 return true;
             case XML_READER_TYPE_COMMENT:
                 kind_ = Kind::Markup;
                 text_ = "<!--";
-                text_ += chars(xmlTextReaderConstValue(reader_));
+                text_ += chars(libxml2().xmlTextReaderConstValue(reader_));
                 text_ += "-->";
                 return true;
             case XML_READER_TYPE_PROCESSING_INSTRUCTION:
                 kind_ = Kind::Markup;
                 text_ = "<?";
-                text_ += chars(xmlTextReaderConstName(reader_));
-                if (const char* v = chars(xmlTextReaderConstValue(reader_)); *v != '\0') {
+                text_ += chars(libxml2().xmlTextReaderConstName(reader_));
+                if (const char* v = chars(libxml2().xmlTextReaderConstValue(reader_)); *v != '\0') {
                     text_ += ' ';
                     text_ += v;
                 }
@@ -255,9 +253,9 @@ const std::vector<std::pair<std::string, std::string>>& XmlStream::attributes() 
     attributesRead_ = true;
     attributes_.clear();
     if (kind_ != Kind::Start) return attributes_;
-    while (xmlTextReaderMoveToNextAttribute(reader_) == 1)
-        attributes_.emplace_back(chars(xmlTextReaderConstName(reader_)), chars(xmlTextReaderConstValue(reader_)));
-    xmlTextReaderMoveToElement(reader_);
+    while (libxml2().xmlTextReaderMoveToNextAttribute(reader_) == 1)
+        attributes_.emplace_back(chars(libxml2().xmlTextReaderConstName(reader_)), chars(libxml2().xmlTextReaderConstValue(reader_)));
+    libxml2().xmlTextReaderMoveToElement(reader_);
     return attributes_;
 }
 

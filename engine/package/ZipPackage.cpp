@@ -8,12 +8,14 @@
 #include <unordered_set>
 #include <zip.h>
 
+#include "engine/package/PackageLibraries.h"
+
 namespace brellin {
 
 namespace {
 
 std::string libzipMessage(zip_error_t* error) {
-    const char* text = zip_error_strerror(error);
+    const char* text = libzip().zip_error_strerror(error);
     return text != nullptr ? text : "unknown ZIP error";
 }
 
@@ -38,14 +40,14 @@ std::string entryNameProblem(std::string_view name) {
 }
 
 PackageEntryStream::~PackageEntryStream() {
-    if (file_ != nullptr) zip_fclose(file_);
+    if (file_ != nullptr) libzip().zip_fclose(file_);
 }
 
 long PackageEntryStream::read(char* buffer, std::size_t size) {
     if (file_ == nullptr) return 0;
-    const zip_int64_t n = zip_fread(file_, buffer, size);
+    const zip_int64_t n = libzip().zip_fread(file_, buffer, size);
     if (n < 0) {
-        const char* why = zip_file_strerror(file_);
+        const char* why = libzip().zip_file_strerror(file_);
         problem_ = "the part " + name_ + " is damaged: " + (why != nullptr ? why : "read error");
         return -1;
     }
@@ -60,32 +62,33 @@ long PackageEntryStream::read(char* buffer, std::size_t size) {
 }
 
 ZipPackage::~ZipPackage() {
-    if (archive_ != nullptr) zip_discard(archive_);
+    if (archive_ != nullptr) libzip().zip_discard(archive_);
 }
 
 bool ZipPackage::open(std::string bytes) {
+    if (!loadPackageLibraries(problem_)) return false;
     bytes_ = std::move(bytes);
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
+    libzip().zip_error_init(&error);
+    zip_source_t* source = libzip().zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
     if (source == nullptr) {
         problem_ = libzipMessage(&error);
-        zip_error_fini(&error);
+        libzip().zip_error_fini(&error);
         return false;
     }
-    archive_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    archive_ = libzip().zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (archive_ == nullptr) {
         problem_ = "not a whole ZIP package (" + libzipMessage(&error) + ")";
-        zip_source_free(source);
-        zip_error_fini(&error);
+        libzip().zip_source_free(source);
+        libzip().zip_error_fini(&error);
         return false;
     }
-    zip_error_fini(&error);
+    libzip().zip_error_fini(&error);
     return checkDirectory();
 }
 
 bool ZipPackage::checkDirectory() {
-    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    const zip_int64_t count = libzip().zip_get_num_entries(archive_, 0);
     if (count < 0) {
         problem_ = "not a ZIP package";
         return false;
@@ -101,8 +104,8 @@ bool ZipPackage::checkDirectory() {
     entries_.reserve(static_cast<std::size_t>(count));
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+        libzip().zip_stat_init(&st);
+        if (libzip().zip_stat_index(archive_, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
             !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE)) {
             problem_ = "a damaged ZIP directory";
             return false;
@@ -139,6 +142,11 @@ int ZipPackage::find(std::string_view name) const {
 }
 
 bool ZipPackage::openStream(int index, PackageEntryStream& stream) {
+    // No package open (open() refused it, or its libraries could not be loaded).
+    if (archive_ == nullptr) {
+        if (problem_.empty()) problem_ = "no package is open";
+        return false;
+    }
     if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) {
         problem_ = "no such part";
         return false;
@@ -146,9 +154,9 @@ bool ZipPackage::openStream(int index, PackageEntryStream& stream) {
     stream.name_ = entries_[static_cast<std::size_t>(index)].name;
     stream.declared_ = entries_[static_cast<std::size_t>(index)].size;
     stream.delivered_ = 0;
-    stream.file_ = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+    stream.file_ = libzip().zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
     if (stream.file_ == nullptr) {
-        problem_ = "the part " + stream.name_ + " cannot be read: " + zip_strerror(archive_);
+        problem_ = "the part " + stream.name_ + " cannot be read: " + libzip().zip_strerror(archive_);
         return false;
     }
     return true;
@@ -228,28 +236,29 @@ bool PackageWriter::changed(int index) const {
 }
 
 bool PackageWriter::write(std::string& archive) {
+    if (!loadPackageLibraries(problem_)) return false;
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    libzip().zip_error_init(&error);
+    zip_source_t* buffer = libzip().zip_source_buffer_create(nullptr, 0, 0, &error);
     if (buffer == nullptr) {
         problem_ = libzipMessage(&error);
-        zip_error_fini(&error);
+        libzip().zip_error_fini(&error);
         return false;
     }
-    zip_source_keep(buffer);
-    zip_t* out = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    libzip().zip_source_keep(buffer);
+    zip_t* out = libzip().zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
     if (out == nullptr) {
         problem_ = libzipMessage(&error);
-        zip_source_free(buffer);
-        zip_error_fini(&error);
+        libzip().zip_source_free(buffer);
+        libzip().zip_error_fini(&error);
         return false;
     }
-    zip_error_fini(&error);
+    libzip().zip_error_fini(&error);
 
     auto fail = [&](const std::string& what) {
-        problem_ = what + ": " + zip_strerror(out);
-        zip_discard(out);
-        zip_source_free(buffer);
+        problem_ = what + ": " + libzip().zip_strerror(out);
+        libzip().zip_discard(out);
+        libzip().zip_source_free(buffer);
         return false;
     };
 
@@ -261,23 +270,23 @@ bool PackageWriter::write(std::string& archive) {
         if (found == replaced_.end()) {
             // The stored bytes as they are: the entry is not inflated again,
             // so what a reader gets from it is exactly what the source held.
-            data = zip_source_zip(out, source_.archive(), i, ZIP_FL_COMPRESSED, 0, -1);
+            data = libzip().zip_source_zip(out, source_.archive(), i, ZIP_FL_COMPRESSED, 0, -1);
         } else if (found->file.created()) {
-            data = zip_source_file(out, found->file.path().c_str(), 0, -1);
+            data = libzip().zip_source_file(out, found->file.path().c_str(), 0, -1);
         } else {
-            data = zip_source_buffer(out, found->contents.data(), found->contents.size(), 0);
+            data = libzip().zip_source_buffer(out, found->contents.data(), found->contents.size(), 0);
         }
         if (data == nullptr) return fail("cannot copy " + entries[i].name);
-        const zip_int64_t added = zip_file_add(out, entries[i].name.c_str(), data, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t added = libzip().zip_file_add(out, entries[i].name.c_str(), data, ZIP_FL_ENC_UTF_8);
         if (added < 0) {
-            zip_source_free(data);
+            libzip().zip_source_free(data);
             return fail("cannot add " + entries[i].name);
         }
         zip_stat_t st;
-        zip_stat_init(&st);
-        const bool stated = zip_stat_index(source_.archive(), i, 0, &st) == 0;
+        libzip().zip_stat_init(&st);
+        const bool stated = libzip().zip_stat_index(source_.archive(), i, 0, &st) == 0;
         if (stated && (st.valid & ZIP_STAT_MTIME))
-            zip_file_set_mtime(out, static_cast<zip_uint64_t>(added), st.mtime, 0);
+            libzip().zip_file_set_mtime(out, static_cast<zip_uint64_t>(added), st.mtime, 0);
         // A copied entry keeps its method (so its stored bytes are copied as
         // they are: an OpenDocument mimetype and pictures stay uncompressed);
         // a rewritten part is deflated.
@@ -285,30 +294,30 @@ bool PackageWriter::write(std::string& archive) {
         if (found == replaced_.end() && stated && (st.valid & ZIP_STAT_COMP_METHOD)) method = st.comp_method;
         // Level 1 for rewritten parts: their runs repeat the same properties,
         // on which the default level spends most of the run in its match search.
-        zip_set_file_compression(out, static_cast<zip_uint64_t>(added), method, found == replaced_.end() ? 0 : 1);
+        libzip().zip_set_file_compression(out, static_cast<zip_uint64_t>(added), method, found == replaced_.end() ? 0 : 1);
     }
-    if (zip_close(out) != 0) return fail("cannot write the package");
+    if (libzip().zip_close(out) != 0) return fail("cannot write the package");
 
     archive.clear();
-    if (zip_source_open(buffer) != 0) {
+    if (libzip().zip_source_open(buffer) != 0) {
         problem_ = "cannot read the written package";
-        zip_source_free(buffer);
+        libzip().zip_source_free(buffer);
         return false;
     }
     char chunk[1 << 16];
     for (;;) {
-        const zip_int64_t n = zip_source_read(buffer, chunk, sizeof chunk);
+        const zip_int64_t n = libzip().zip_source_read(buffer, chunk, sizeof chunk);
         if (n < 0) {
             problem_ = "cannot read the written package";
-            zip_source_close(buffer);
-            zip_source_free(buffer);
+            libzip().zip_source_close(buffer);
+            libzip().zip_source_free(buffer);
             return false;
         }
         if (n == 0) break;
         archive.append(chunk, static_cast<std::size_t>(n));
     }
-    zip_source_close(buffer);
-    zip_source_free(buffer);
+    libzip().zip_source_close(buffer);
+    libzip().zip_source_free(buffer);
     return true;
 }
 

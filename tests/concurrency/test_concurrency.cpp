@@ -131,3 +131,28 @@ TEST_F(Concurrency, FourThreadsOverAllFamilies) {
         for (int i = 0; i < kFamilyCount; ++i)
             EXPECT_EQ(outputs[t * kFamilyCount + i], expected_[i]) << kFamilies[i].name << ", thread " << t;
 }
+
+// libzip and libxml2 are loaded by the first package of the process: four
+// threads that open their first packages at once all convert, to the same
+// bytes (this test runs in a process of its own, so no package came before).
+TEST(ConcurrentPackages, FirstPackagesOpenedAtOnceAllConvert) {
+    ScratchDir dir;
+    const std::string source = std::string(BRELLIN_SOURCE_DIR) + "/tests/fixtures/office/unicode-runs.docx";
+    constexpr int kThreads = 4;
+    std::atomic<int> ready{0};
+    std::vector<StatusCode> statuses(kThreads, kExceptionHappened);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            ++ready;
+            while (ready.load() < kThreads) std::this_thread::yield();
+            statuses[t] = runConversion(source, dir.file("out" + std::to_string(t) + ".docx"), "Unicode", "TMW", "docx",
+                                        shippedTables());
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(statuses[t], kConversionDone) << "thread " << t;
+        EXPECT_EQ(readFile(dir.file("out" + std::to_string(t) + ".docx")), readFile(dir.file("out0.docx"))) << t;
+    }
+}

@@ -32,6 +32,11 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 case "$depends" in *libc6*) ;; *) fail "Depends lacks libc6: $depends";; esac
 case "$depends" in *libstdc++6*) ;; *) fail "Depends lacks libstdc++6: $depends";; esac
+# libzip and libxml2 are loaded at the first package (dlopen), so the
+# packaging names them itself.
+for lib in libzip4 libxml2; do
+  case "$depends" in *"$lib "*|*"$lib,"*|*"$lib") ;; *) fail "Depends lacks $lib: $depends";; esac
+done
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' > "$work/contents"
 expected="./usr/bin/brellin ./usr/share/brellin/tables/CP936toUnicodeTable.TXT ./usr/share/brellin/tables/Uni2TMW.tbl
@@ -96,6 +101,9 @@ if [ -z "$runtime" ] || [ -z "$dev" ]; then
 else
   dpkg-deb -c "$runtime" | awk '{ print $6 }' | grep -q '/libbrellin\.so\.1\.0\.0$' || fail "libbrellin1 lacks libbrellin.so.1.0.0"
   case "$(dpkg-deb -f "$runtime" Depends)" in *libicu*) ;; *) fail "libbrellin1 Depends lacks ICU";; esac
+  for lib in libzip4 libxml2; do
+    case "$(dpkg-deb -f "$runtime" Depends)" in *"$lib "*|*"$lib,"*|*"$lib") ;; *) fail "libbrellin1 Depends lacks $lib";; esac
+  done
   dpkg-deb -c "$dev" | awk '{ print $6 }' > "$work/dev-contents"
   for path in ./usr/include/brellin/brellin.h ./usr/include/brellin/brellin.hpp; do
     grep -qxF "$path" "$work/dev-contents" || fail "libbrellin-dev lacks $path"

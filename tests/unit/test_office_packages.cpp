@@ -9,6 +9,7 @@
 
 #include "engine/office/OfficePackage.h"
 #include "engine/office/RunPieces.h"
+#include "engine/package/PackageLibraries.h"
 #include "engine/package/XmlScanner.h"
 #include "engine/package/XmlStream.h"
 #include "engine/tables/Cp936.h"
@@ -31,6 +32,56 @@ TEST(OfficePackages, EntryNamesOutsideThePackageAreRefused) {
         {"", true},
     };
     for (const Case& c : cases) EXPECT_EQ(!entryNameProblem(c.name).empty(), c.refused) << c.name;
+}
+
+// libzip and libxml2 are loaded at the first package. When one cannot be
+// loaded, a package conversion is refused with a message naming it, writes no
+// target, and the other formats go on converting; once the library can be
+// loaded again, packages convert.
+TEST(OfficePackages, MissingPackageLibraryRefusesPackagesByName) {
+    using namespace test;
+    ScratchDir dir;
+    const std::string docx = std::string(BRELLIN_SOURCE_DIR) + "/tests/fixtures/office/unicode-runs.docx";
+    writeFile(dir.file("plain.txt"), unicodeTextOf("\u0F40\u0F0B"));
+    auto convertOne = [&](const std::string& source, const std::string& target, std::string& reason) {
+        ConversionRequest request;
+        request.sourcePath = source;
+        request.targetPath = target;
+        request.sourceEncoding = "Unicode";
+        request.targetEncoding = "TMW";
+        request.targetFormat = target.substr(target.rfind('.') + 1) == "docx" ? "docx" : "rtf";
+        request.tableDirectory = shippedTables();
+        return convert(request, reason);
+    };
+    struct Case {
+        const char* libzip;
+        const char* libxml2;
+        const char* named;
+    };
+    for (const Case& c : {Case{"libzip-missing.so.0", nullptr, "libzip-missing.so.0"},
+                          Case{nullptr, "libxml2-missing.so.0", "libxml2-missing.so.0"}}) {
+        usePackageLibraryNamesForTesting(c.libzip, c.libxml2);
+        std::string reason;
+        const std::string target = dir.file(std::string("out-") + c.named + ".docx");
+        EXPECT_EQ(convertOne(docx, target, reason), kExceptionHappened) << c.named;
+        EXPECT_NE(reason.find(c.named), std::string::npos) << reason;
+        EXPECT_NE(reason.find("cannot be loaded"), std::string::npos) << reason;
+        EXPECT_FALSE(fileExists(target)) << c.named;
+        // The readers refuse in the same words, and the refusal is kept.
+        XmlStream x;
+        EXPECT_FALSE(x.openMemory("<a/>", "part.xml"));
+        EXPECT_NE(x.problem().find(c.named), std::string::npos) << x.problem();
+        ZipPackage package;
+        EXPECT_FALSE(package.open(readFile(docx)));
+        EXPECT_NE(package.problem().find(c.named), std::string::npos) << package.problem();
+        // A format that needs neither library converts.
+        std::string plainReason;
+        EXPECT_EQ(convertOne(dir.file("plain.txt"), dir.file("plain.rtf"), plainReason), kConversionDone) << plainReason;
+    }
+    usePackageLibraryNamesForTesting(nullptr, nullptr);
+    std::string reason;
+    EXPECT_EQ(convertOne(docx, dir.file("out.docx"), reason), kConversionDone) << reason;
+    EXPECT_TRUE(fileExists(dir.file("out.docx")));
 }
 
 TEST(OfficePackages, FirstEntryTellsOpenDocumentFromWord) {
