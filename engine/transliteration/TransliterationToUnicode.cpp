@@ -686,9 +686,11 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
         const int start = i;
         // The word's end: the first byte after it that is no word letter,
         // unless it is a sign that stands inside the word.
+        unsigned end;  // the byte that ends it
         for (;;) {
             i = ends.from(i + 1);
-            if ((kinds.kind[run[i]] & kSignUnit) == 0 || !signInWord(run, i, n)) break;
+            end = run[i];
+            if ((kinds.kind[end] & kSignUnit) == 0 || !signInWord(run, i, n)) break;
         }
         const int length = i - start;
         const char* text = bytes + start;
@@ -708,7 +710,7 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
                 if (capitals == 1 && !isVowelLetter(capital) && readsInSmallLetters(c, text, length)) return false;
             }
             // "ng" before a shad: the general flush puts a blank between them.
-            if (run[i] != ' ' && isShadUnit(run[i]) &&
+            if (end != ' ' && isShadUnit(static_cast<int>(end)) &&
                 ((bytes[i - 2] == 'n' && bytes[i - 1] == 'g') || (bytes[i - 2] == 'N' && bytes[i - 1] == 'G')))
                 return false;
             slot = findPaddedMemoWord(c, memo, text, length);
@@ -752,7 +754,7 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
         }
         // The blank after a word of two characters or more is Tibetan exactly
         // when the word is: it goes with the word's token.
-        if (length > 1 && run[i] == ' ') {
+        if (length > 1 && end == ' ') {
             ++i;
             flags |= kTokenBlankAfter;
         }
