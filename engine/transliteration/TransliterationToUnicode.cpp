@@ -504,6 +504,60 @@ constexpr uint8_t kTokenReadAsBlank = 64;  // an EWTS "_" between Tibetan, read 
 
 constexpr bool isShadUnit(int u) { return u == ',' || u == '/'; }
 
+// The run's bytes that are no word letter (kWordLetter: a letter of either
+// case, the apostrophe, "+"), one bit each, and whether a capital is among
+// them; bits are kept through byte n + 15 at least (the zeros after the run).
+struct RunEnds {
+    uint64_t bits[(kBufferCapacity + 32) / 64 + 2];
+    bool capital;
+
+    // The first byte at or after i that is no word letter.
+    [[gnu::always_inline]] int from(int i) const {
+        int w = i >> 6;
+        uint64_t m = bits[w] & (~uint64_t{0} << (i & 63));
+        while (m == 0) m = bits[++w];
+        return (w << 6) + __builtin_ctzll(m);
+    }
+};
+
+void findRunEnds(const unsigned char* run, int n, const CommonUnits& kinds, RunEnds& ends) {
+#if defined(__SSE2__)
+    auto* halves = reinterpret_cast<uint16_t*>(ends.bits);
+    const __m128i smallA = _mm_set1_epi8(0x20);
+    const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 + 'a'));
+    const __m128i last = _mm_set1_epi8(static_cast<char>(-128 + 26));
+    const __m128i apostrophe = _mm_set1_epi8('\'');
+    const __m128i plus = _mm_set1_epi8('+');
+    const __m128i zero = _mm_setzero_si128();
+    __m128i capitals = zero;
+    ends.bits[n >> 6] = 0;  // bits beyond the last sixteen stored read as none
+    // The first 32 bytes whatever the run's length (most runs are shorter),
+    // so that the loop's end is mostly no branch to guess.
+    for (int k = 0; k < 32 || k <= n; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + k));
+        // A letter: with 0x20 set, 'a' to 'z'; moved down by 0x80 + 'a',
+        // those are the 26 smallest signed bytes.
+        const __m128i alphabet = _mm_cmpgt_epi8(last, _mm_sub_epi8(_mm_or_si128(v, smallA), shift));
+        capitals = _mm_or_si128(capitals, _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(v, smallA), zero), alphabet));
+        const __m128i letters =
+            _mm_or_si128(alphabet, _mm_or_si128(_mm_cmpeq_epi8(v, apostrophe), _mm_cmpeq_epi8(v, plus)));
+        uint16_t notLetters = static_cast<uint16_t>(~_mm_movemask_epi8(letters));
+        std::memcpy(halves + (k >> 4), &notLetters, 2);
+    }
+    ends.capital = kinds.kind[static_cast<unsigned char>('A')] == kCapitalLetter &&
+                   _mm_movemask_epi8(_mm_cmpeq_epi8(capitals, zero)) != 0xFFFF;
+#else
+    std::memset(ends.bits, 0, sizeof ends.bits);
+    bool capital = false;
+    for (int k = 0; k < n + 16; ++k) {
+        const uint8_t kind = kinds.kind[run[k]];
+        if ((kind & kWordLetter) == 0) ends.bits[k >> 6] |= uint64_t{1} << (k & 63);
+        capital |= kind == kCapitalLetter;
+    }
+    ends.capital = capital;
+#endif
+}
+
 // spellTokens' reading of a Wylie or EWTS word with one capital consonant:
 // in small letters when so it is a native syllable and as written none.
 [[gnu::noinline]] bool readsInSmallLetters(Conversion& c, const char* text, int length) {
@@ -546,14 +600,14 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
     flushLatin(c);
 }
 
-// The units as bytes, with a zero after them that ends every scan (no unit
+// The units as bytes, with 32 zeros after them that end every scan (no unit
 // of the common run is a zero); units beyond 255 (none in a text read byte
 // by byte) leave the run to the general flush.
 // 1 when the run was written, 0 when it is no common run (nothing written,
 // nothing changed but the word memo).
 template <typename Unit>
 bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& kinds) {
-    char bytes[kBufferCapacity + 16];  // padded for findPaddedMemoWord
+    char bytes[kBufferCapacity + 32];  // padded for findPaddedMemoWord and findRunEnds
     {
         uint32_t above = 0;
         int k = 0;
@@ -583,12 +637,12 @@ bool emitCommonRun(Conversion& c, const Unit* units, int n, const CommonUnits& k
             bytes[k] = static_cast<char>(u);
         }
         if (above > 255) return false;
-        bytes[n] = 0;
+        std::memset(bytes + n, 0, 32);
     }
     return emitCommonBytes(c, bytes, n, kinds);
 }
 
-// The common run of n bytes, followed by a zero and padded for findPaddedMemoWord.
+// The common run of n bytes, followed by 32 zeros and padded for findPaddedMemoWord.
 bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits& kinds) {
     CommonToken tokens[kBufferCapacity];
     int count = 0;
@@ -617,6 +671,8 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
     // looked up and classified by the syllable grammar (classify), a Tibetan
     // one that cannot be cut into letters kept as it was
     // (keepWordsThatAreNoSyllables).
+    RunEnds ends;
+    findRunEnds(run, n, kinds, ends);
     int i = 0;
     while (i < n) {
         const uint8_t kind = kinds.kind[run[i]];
@@ -628,13 +684,13 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
             continue;
         }
         const int start = i;
-        unsigned seen = kind;
+        // The word's end: the first byte after it that is no word letter,
+        // unless it is a sign that stands inside the word.
+        unsigned end;  // the byte that ends it
         for (;;) {
-            const unsigned char* p = run + i;
-            unsigned k;
-            while (((k = kinds.kind[*++p]) & kWordLetter) != 0) seen |= k;
-            i = static_cast<int>(p - run);
-            if ((k & kSignUnit) == 0 || !signInWord(run, i, n)) break;
+            i = ends.from(i + 1);
+            end = run[i];
+            if ((kinds.kind[end] & kSignUnit) == 0 || !signInWord(run, i, n)) break;
         }
         const int length = i - start;
         const char* text = bytes + start;
@@ -646,7 +702,7 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
             // letters (spellTokens): left to the general flush. One that reads
             // as written (Ta, Sha, the retroflex letters), and other capitals
             // (long vowels, several capitals), leave the word as it is written.
-            if (seen == kCapitalLetter) {
+            if (ends.capital) {
                 int capitals = 0;
                 int capital = 0;
                 for (int k = start; k < i; ++k)
@@ -654,7 +710,7 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
                 if (capitals == 1 && !isVowelLetter(capital) && readsInSmallLetters(c, text, length)) return false;
             }
             // "ng" before a shad: the general flush puts a blank between them.
-            if (run[i] != ' ' && isShadUnit(run[i]) &&
+            if (end != ' ' && isShadUnit(static_cast<int>(end)) &&
                 ((bytes[i - 2] == 'n' && bytes[i - 1] == 'g') || (bytes[i - 2] == 'N' && bytes[i - 1] == 'G')))
                 return false;
             slot = findPaddedMemoWord(c, memo, text, length);
@@ -698,7 +754,7 @@ bool emitCommonBytes(Conversion& c, const char* bytes, int n, const CommonUnits&
         }
         // The blank after a word of two characters or more is Tibetan exactly
         // when the word is: it goes with the word's token.
-        if (length > 1 && run[i] == ' ') {
+        if (length > 1 && end == ' ') {
             ++i;
             flags |= kTokenBlankAfter;
         }
@@ -869,7 +925,7 @@ bool emitCommonRun(Conversion& c) {
     }
     const int n = c.clusterLength < kBufferCapacity ? c.clusterLength : kBufferCapacity;
     if (c.clusterAsBytes) {
-        c.clusterBytes[n] = 0;
+        std::memset(c.clusterBytes + n, 0, 32);
         return emitCommonBytes(c, reinterpret_cast<const char*>(c.clusterBytes), n, *kinds);
     }
     if (c.sourceFormat == FileFormat::WebPage) return emitCommonRun(c, c.htmlClusterBuffer, n, *kinds);
