@@ -139,15 +139,24 @@ BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const ConversionRequest
     std::vector<std::pair<std::size_t, JobResult>> finished;  // filled by workers, drained below
     std::atomic<std::size_t> next{0};
 
+    // The reporting thread is woken only when it has something to do at
+    // once: a failed file to report, a full group to put in place, or the
+    // last file; otherwise it takes what has finished at its next tick. A
+    // wake-up per converted file cost a hand-over of the processor per file.
+    std::size_t finishedCount = 0;  // under `mutex`
     auto work = [&] {
         for (std::size_t k = next.fetch_add(1); k < order.size(); k = next.fetch_add(1)) {
             const std::size_t i = order[k];
             JobResult result = convertOne(jobs[i], settings);
+            const bool failed = !result.message.empty() || result.pending.empty();
+            bool wake;
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 finished.emplace_back(i, std::move(result));
+                ++finishedCount;
+                wake = failed || finishedCount == order.size() || finishedCount % kInstallGroupFiles == 0;
             }
-            finishedOne.notify_one();
+            if (wake) finishedOne.notify_one();
         }
     };
 

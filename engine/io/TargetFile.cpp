@@ -63,10 +63,15 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-TargetKind classifyTarget(const char* path) {
+namespace {
+
+// classifyTarget, also saying whether the path is an existing ordinary file
+// (not a link), and its status then.
+TargetKind classifyTarget(const char* path, struct stat& own, bool& regular) {
+    regular = false;
     if (isStandardStream(path)) return TargetKind::Stream;
-    struct stat own;
     if (::lstat(path, &own) != 0) return TargetKind::File;
+    regular = S_ISREG(own.st_mode);
     if (S_ISDIR(own.st_mode)) return TargetKind::Folder;
     // A regular file under /dev (/dev/shm) is a file like any other.
     if (!S_ISREG(own.st_mode) && inSystemStreamFolder(path)) {
@@ -81,6 +86,14 @@ TargetKind classifyTarget(const char* path) {
     return S_ISREG(own.st_mode) ? TargetKind::File : TargetKind::Stream;
 }
 
+}  // namespace
+
+TargetKind classifyTarget(const char* path) {
+    struct stat own;
+    bool regular;
+    return classifyTarget(path, own, regular);
+}
+
 void TargetFile::setProblem(const std::string& what, int error) {
     problem_ = what + ": " + std::strerror(error);
     errno = error;
@@ -90,7 +103,11 @@ int TargetFile::open(const char* path) {
     abandon();
     problem_.clear();
     path_ = path != nullptr ? path : "";
-    switch (classifyTarget(path_.c_str())) {
+    // The target's status, looked at once: what kind of target it is, and
+    // the permission bits and owner an existing file keeps.
+    struct stat existing;
+    bool existed;
+    switch (classifyTarget(path_.c_str(), existing, existed)) {
         case TargetKind::Folder:
             setProblem("cannot write the target " + path_, EISDIR);
             return -1;
@@ -112,8 +129,6 @@ int TargetFile::open(const char* path) {
         case TargetKind::File: break;
     }
 
-    struct stat existing;
-    const bool existed = ::lstat(path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     const std::string folder = folderOf(path_);
     // A hidden name, cut so that it stays within the file system's limit.
     const std::string stem = "." + baseName(path_).substr(0, 100) + ".brellin-";

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -54,20 +55,39 @@ void freeSlot(int slot) {
     if (slot >= 0) g_slotStates[slot].store(kFree, std::memory_order_release);
 }
 
-// 16 random letters: names nobody can guess or plant ahead of time.
+// 16 random letters: names nobody can guess or plant ahead of time. The
+// system's random bytes are fetched 512 at a time per thread (a batch names
+// one file per target) and each byte is used once.
+thread_local unsigned char t_randomPool[512];
+thread_local std::size_t t_randomUsed = sizeof t_randomPool;
+
 bool randomSuffix(char* out, std::size_t letters) {
     static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[32];
-    if (letters > sizeof bytes) return false;
-    std::size_t got = 0;
-    while (got < letters) {
-        const ssize_t n = ::getrandom(bytes + got, letters - got, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += static_cast<std::size_t>(n);
+    // A child process of fork() must not take the names its parent takes:
+    // its only thread (the one that forked) fetches new bytes.
+    static const bool forgetInChild = [] {
+        return ::pthread_atfork(nullptr, nullptr, [] { t_randomUsed = sizeof t_randomPool; }) == 0;
+    }();
+    (void)forgetInChild;
+    unsigned char* const pool = t_randomPool;
+    std::size_t& used = t_randomUsed;
+    constexpr std::size_t kPool = sizeof t_randomPool;
+    if (letters > 32) return false;
+    if (kPool - used < letters) {
+        std::size_t got = 0;
+        while (got < kPool) {
+            const ssize_t n = ::getrandom(pool + got, kPool - got, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            got += static_cast<std::size_t>(n);
+        }
+        used = 0;
     }
-    for (std::size_t i = 0; i < letters; ++i) out[i] = kAlphabet[bytes[i] % (sizeof kAlphabet - 1)];
+    for (std::size_t i = 0; i < letters; ++i) out[i] = kAlphabet[pool[used + i] % (sizeof kAlphabet - 1)];
     out[letters] = '\0';
+    // Used bytes are not kept: a later reader of this memory learns nothing.
+    std::memset(pool + used, 0, letters);
+    used += letters;
     return true;
 }
 

@@ -95,6 +95,7 @@ void keepShared(SharedTable table) {
 
 void shareLoadedTables(bool on) {
     g_sharing.store(on, std::memory_order_relaxed);
+    rememberUsableTableFiles(on);
     if (!on) {
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         g_shared.clear();

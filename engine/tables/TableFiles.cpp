@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "engine/tables/TableFiles.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <mutex>
+#include <vector>
 
 #include "engine/core/Conversion.h"
 #include "engine/core/Encodings.h"
@@ -43,11 +47,61 @@ int openTableFile(const std::string& path, struct stat& info, std::string& probl
 
 }  // namespace
 
+namespace {
+
+// While a batch shares its tables, a table file found usable is remembered
+// with its identity: a later check of it needs only a `stat` showing the same
+// file (device, inode, size, modification and change times; a change of its
+// permission bits or owner changes the change time). A file that is gone,
+// replaced or changed is checked again in full.
+std::atomic<bool> g_rememberUsable{false};
+std::mutex g_usableMutex;
+struct UsableTableFile {
+    std::string path;
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+    timespec changed;
+};
+std::vector<UsableTableFile> g_usable;
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool sameFile(const UsableTableFile& known, const struct stat& info) {
+    return known.device == info.st_dev && known.inode == info.st_ino && known.size == info.st_size &&
+           sameTime(known.modified, info.st_mtim) && sameTime(known.changed, info.st_ctim);
+}
+
+}  // namespace
+
+void rememberUsableTableFiles(bool on) {
+    g_rememberUsable.store(on, std::memory_order_relaxed);
+    if (!on) {
+        std::lock_guard<std::mutex> lock(g_usableMutex);
+        g_usable.clear();
+    }
+}
+
 std::string tableFileProblem(const std::string& path) {
+    const bool remembering = g_rememberUsable.load(std::memory_order_relaxed);
+    if (remembering) {
+        struct stat now;
+        if (::stat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode)) {
+            std::lock_guard<std::mutex> lock(g_usableMutex);
+            for (const UsableTableFile& known : g_usable)
+                if (known.path == path && sameFile(known, now)) return {};
+        }
+    }
     struct stat info;
     std::string problem;
     const int fd = openTableFile(path, info, problem);
     if (fd >= 0) ::close(fd);
+    if (remembering && problem.empty()) {
+        std::lock_guard<std::mutex> lock(g_usableMutex);
+        std::erase_if(g_usable, [&](const UsableTableFile& known) { return known.path == path; });
+        g_usable.push_back({path, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim});
+    }
     return problem;
 }
 

@@ -23,6 +23,11 @@ bool readWholeFile(const std::string& path, std::string& contents);
 // in its place never blocks the program) and its type checked before reading.
 std::string tableFileProblem(const std::string& path);
 
+// While on (a batch sharing its tables, see shareLoadedTables), a table file
+// tableFileProblem found usable is not opened again while a `stat` shows the
+// same file unchanged. Off forgets them.
+void rememberUsableTableFiles(bool on);
+
 // Splits text into lines at LF (a CR before the LF stays part of the line
 // unless dropCarriageReturn), each cut to at most maxLength characters.
 std::vector<std::string_view> splitLines(std::string_view text, std::size_t maxLength,

@@ -16,6 +16,7 @@
 #include "cli/BatchPlan.h"
 #include "cli/BatchReport.h"
 #include "cli/BatchRunner.h"
+#include "engine/tables/TableFiles.h"
 #include "support/TestSupport.h"
 
 using namespace brellin;
@@ -358,4 +359,29 @@ TEST(BatchCommand, ReportsEveryFailureAndASummary) {
     EXPECT_FALSE(fileExists(dir.file("out/sub/dangling.rtf")));
     std::fclose(out);
     std::fclose(errors);
+}
+
+TEST(BatchRun, ATableFileRememberedAsUsableIsCheckedAgainOnceItChanges) {
+    // A batch remembers the table files it found usable; one that is then
+    // emptied, made unreadable or removed is refused as when it was never seen.
+    ScratchDir dir;
+    const std::string table = dir.file("Uni2TMW.tbl");
+    writeFile(table, readFile(shippedTables() + "Uni2TMW.tbl"));
+    rememberUsableTableFiles(true);
+    struct Forget {
+        ~Forget() { rememberUsableTableFiles(false); }
+    } forget;
+    EXPECT_EQ(tableFileProblem(table), "");
+    EXPECT_EQ(tableFileProblem(table), "");
+    writeFile(table, "");
+    EXPECT_EQ(tableFileProblem(table), table + ": empty");
+    writeFile(table, readFile(shippedTables() + "Uni2TMW.tbl"));
+    EXPECT_EQ(tableFileProblem(table), "");
+    if (::geteuid() != 0) {  // root reads any file
+        ASSERT_EQ(::chmod(table.c_str(), 0), 0);
+        EXPECT_NE(tableFileProblem(table), "");
+        ASSERT_EQ(::chmod(table.c_str(), 0644), 0);
+    }
+    std::filesystem::remove(table);
+    EXPECT_EQ(tableFileProblem(table), table + ": No such file or directory");
 }
