@@ -332,9 +332,8 @@ namespace {
 // the next. A new context is all zeros and then its members' own initial
 // values (about 180 KB); a reused one skips the zeros of its fixed pending
 // arrays, each written before it is read (a reader appends to them and reads
-// only up to its count), which is most of the object, and of the arrays its
-// members' initial values zero anyway. Everything else starts as in a new
-// context.
+// only up to its count), which is most of the object. Everything else starts
+// as in a new context.
 class ContextStorage {
 public:
     ~ContextStorage() { ::operator delete(bytes_, std::align_val_t{alignof(Conversion)}); }
@@ -378,10 +377,6 @@ private:
         range(c.wideBuffer, sizeof c.wideBuffer);
         range(c.unicodeRunBuffer, sizeof c.unicodeRunBuffer);
         range(c.pendingRtfText, sizeof c.pendingRtfText);
-        // Zeroed by their own initial values when the context is made: no
-        // need to zero them before.
-        range(&c.tcrc, sizeof c.tcrc);
-        range(c.unicodeToAw.cells, sizeof c.unicodeToAw.cells);
         std::sort(skipped_.begin(), skipped_.end());
     }
 
