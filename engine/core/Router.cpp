@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: Apache-2.0
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 #include "engine/core/Converter.h"
 #include "engine/core/InstallPaths.h"
@@ -326,95 +324,9 @@ bool isUsableFontName(const std::string& name) {
     return name.find_first_not_of(' ') != std::string::npos;
 }
 
-namespace {
-
-// The storage of a thread's conversion context, kept from one conversion to
-// the next. A new context is all zeros and then its members' own initial
-// values (about 180 KB); a reused one skips the zeros of its fixed pending
-// arrays, each written before it is read (a reader appends to them and reads
-// only up to its count), which is most of the object. Everything else starts
-// as in a new context.
-class ContextStorage {
-public:
-    ~ContextStorage() { ::operator delete(bytes_, std::align_val_t{alignof(Conversion)}); }
-
-    // A context for one conversion; nullptr when this thread's is in use
-    // (a conversion started from within one).
-    Conversion* take() {
-        if (inUse_) return nullptr;
-        if (bytes_ == nullptr) {
-            bytes_ = static_cast<unsigned char*>(::operator new(sizeof(Conversion), std::align_val_t{alignof(Conversion)}));
-            Conversion* c = new (bytes_) Conversion();
-            recordSkippedRanges(*c);
-            inUse_ = true;
-            return c;
-        }
-        inUse_ = true;
-        unsigned char* at = bytes_;
-        for (const auto& [begin, end] : skipped_) {
-            std::memset(at, 0, static_cast<std::size_t>(bytes_ + begin - at));
-            at = bytes_ + end;
-        }
-        std::memset(at, 0, static_cast<std::size_t>(bytes_ + sizeof(Conversion) - at));
-        return new (bytes_) Conversion;  // no zeroing: the members' own initial values over the zeros
-    }
-
-    // Ends the conversion: the context lets go of its tables, files and strings.
-    void give(Conversion* c) {
-        c->~Conversion();
-        inUse_ = false;
-    }
-
-private:
-    void recordSkippedRanges(Conversion& c) {
-        auto range = [&](const void* array, std::size_t size) {
-            const auto begin = static_cast<std::size_t>(static_cast<const unsigned char*>(array) - bytes_);
-            skipped_.push_back({begin, begin + size});
-        };
-        range(c.clusterBuffer, sizeof c.clusterBuffer);
-        range(c.htmlClusterBuffer, sizeof c.htmlClusterBuffer);
-        range(c.latinBuffer, sizeof c.latinBuffer);
-        range(c.wideBuffer, sizeof c.wideBuffer);
-        range(c.unicodeRunBuffer, sizeof c.unicodeRunBuffer);
-        range(c.pendingRtfText, sizeof c.pendingRtfText);
-        std::sort(skipped_.begin(), skipped_.end());
-    }
-
-    unsigned char* bytes_ = nullptr;
-    bool inUse_ = false;
-    std::vector<std::pair<std::size_t, std::size_t>> skipped_;  // byte ranges [begin, end), in order
-};
-
-thread_local ContextStorage threadContext;
-
-// Hands out the thread's context, or a new one when it is in use, and ends
-// the conversion however the run leaves.
-class ContextForRun {
-public:
-    ContextForRun() : c_(threadContext.take()) {
-        if (c_ == nullptr) {
-            own_ = std::make_unique<Conversion>();
-            c_ = own_.get();
-        }
-    }
-    ~ContextForRun() {
-        if (own_ == nullptr) threadContext.give(c_);
-    }
-    ContextForRun(const ContextForRun&) = delete;
-    ContextForRun& operator=(const ContextForRun&) = delete;
-    Conversion* operator->() const { return c_; }
-    Conversion& operator*() const { return *c_; }
-
-private:
-    Conversion* c_;
-    std::unique_ptr<Conversion> own_;
-};
-
-}  // namespace
-
 StatusCode convert(const ConversionRequest& request, std::string& reason, PendingTarget* pending,
                    ConversionReport* report) {
-    ContextForRun c;
+    auto c = std::make_unique<Conversion>();
     c->pendingTarget = pending;
     c->TableDirectory = request.tableDirectory.empty() ? "./" : withTrailingSlash(request.tableDirectory);
     c->edition = request.edition;
