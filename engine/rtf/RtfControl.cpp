@@ -257,6 +257,13 @@ StatusCode parseRtfControl(Conversion& c, const char* text) {
 }
 
 int skipRtfDelimiter(Conversion& c) {
+    // Looked at in the reader's buffer when it is there (after every font change).
+    std::size_t count = 0;
+    const uint8_t* p = c.sourceFile.available(count);
+    if (count > 0) {
+        if (*p == ' ') c.sourceFile.skip(1);
+        return 1;
+    }
     int b = c.sourceFile.get();
     if (b == ByteReader::kEndOfFile) return kEndOfFile;
     if (b != ' ') c.sourceFile.unget(b);
