@@ -54,6 +54,27 @@ void appendCp936(Conversion& c, int lead, int trail) {
     appendLatin(c, trail);
 }
 
+// Stores the NS codes (U+0F00..U+0FFF, U+F300..U+F900) of UTF-16LE text that
+// stand next in the reader's buffer, up to another character, the end of the
+// buffered bytes or a full cluster buffer; returns the new length. What it
+// stops at is read by the reader's usual path.
+int takeNsRun(ByteReader& in, ClusterUnit* units, int length) {
+    std::size_t count = 0;
+    const uint8_t* p = in.available(count);
+    std::size_t most = count / 2;
+    const std::size_t room = static_cast<std::size_t>(kBufferCapacity - length);
+    if (most > room) most = room;
+    ClusterUnit* to = units + length;
+    std::size_t k = 0;
+    for (; k < most; ++k) {
+        const int code = p[2 * k] | (p[2 * k + 1] << 8);
+        if (static_cast<unsigned>(code - 0x0F00) > 0xFFu && static_cast<unsigned>(code - 0xF300) > 0x600u) break;
+        to[k].code = code;
+    }
+    in.skip(2 * k);
+    return length + static_cast<int>(k);
+}
+
 StatusCode finishReading(Conversion& c) {
     flushWideIfAny(c);
     flushClusterIfAny(c);
@@ -146,9 +167,12 @@ StatusCode readNsUnicodeText(Conversion& c) {
          code = readUnicodeTextCodePoint(in, c.sourceUtf8, c.invalidSourceSequences)) {
         if (code < 256)
             appendLatin(c, code);
-        else if ((code >= 0x0F00 && code <= 0x0FFF) || (ns ? code >= 0xF300 && code <= 0xF900 : isKnownCode(c, code)))
+        else if ((code >= 0x0F00 && code <= 0x0FFF) || (ns ? code >= 0xF300 && code <= 0xF900 : isKnownCode(c, code))) {
             appendCluster(c, code);
-        else
+            // NS codes that follow in the reader's buffer are only stored: no
+            // Latin or wide character waits after appendCluster.
+            if (ns && !c.sourceUtf8) c.clusterLength = takeNsRun(in, c.clusterBuffer, c.clusterLength);
+        } else
             appendWide(c, code);
     }
     return finishReading(c);

@@ -444,8 +444,21 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
                 });
     } else {
         if (c.targetFormat == FileFormat::Rtf) {
-            c.targetFile.write("\\f", 2);
-            c.targetFile.writeDecimal(c.targetFontNumbers[0]);
+            // "\\fN" before every run (a glyph source changes font every few
+            // glyphs): stored through the cursor when N is below 100.
+            const int number = c.targetFontNumbers[0];
+            ByteWriter& w = c.targetFile;
+            if (number >= 0 && number < 100 && w.room() >= 4) {
+                uint8_t* p = w.cursor();
+                *p++ = '\\';
+                *p++ = 'f';
+                if (number >= 10) *p++ = static_cast<uint8_t>('0' + number / 10);
+                *p++ = static_cast<uint8_t>('0' + number % 10);
+                w.setCursor(p);
+            } else {
+                w.write("\\f", 2);
+                w.writeDecimal(number);
+            }
         } else if (c.targetFormat == FileFormat::WebPage) {
             writeUnicodeRunFontTag(c);
         }
@@ -473,8 +486,15 @@ StatusCode emitGlyphsToUnicode(Conversion& c) {
         }
         out.finish();
         if (c.droppingTshegBlanks) {
-            // The last unit is in the font the loop ended in.
-            const int last = lastCodeOfUnit(c, c.clusterBuffer[length - 1].code, firstSlot, lastCode);
+            // The last unit is in the font the loop ended in. Its record's
+            // last code point is mostly known already (kept per slot).
+            const int lastUnitCode = c.clusterBuffer[length - 1].code;
+            const unsigned slot = static_cast<unsigned>(firstSlot) + static_cast<unsigned>(lastUnitCode - 33);
+            int last = kLastCodeUnknown;
+            if (lastUnitCode >= 33 && lastUnitCode <= lastCode && rendered != nullptr && rendered->lastCodes != nullptr &&
+                slot < static_cast<unsigned>(rendered->count) && c.legacyToUni.record(static_cast<int>(slot)) != nullptr)
+                last = rendered->lastCodes[slot];
+            if (last == kLastCodeUnknown) last = lastCodeOfUnit(c, lastUnitCode, firstSlot, lastCode);
             if (last >= 0) c.lastTibetanWritten = last;
             else
                 noteTshegAtEnd(

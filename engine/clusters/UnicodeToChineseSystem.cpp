@@ -62,6 +62,22 @@ void writeCode(Conversion& c, const char* codeText) {
             // character of the font's code page.
             if (c.targetEncoding == EncodingId::NS) {
                 const long code = lead * 256 + trail;
+                // Most codes (U+F300..U+F900) are "\\u-NNNN ": stored through the cursor.
+                const long magnitude = 65536 - code;
+                if (code > 32767 && magnitude >= 1000 && magnitude <= 9999 && out.room() >= 8) {
+                    const unsigned m = static_cast<unsigned>(magnitude);
+                    uint8_t* p = out.cursor();
+                    p[0] = '\\';
+                    p[1] = 'u';
+                    p[2] = '-';
+                    p[3] = static_cast<uint8_t>('0' + m / 1000);
+                    p[4] = static_cast<uint8_t>('0' + m / 100 % 10);
+                    p[5] = static_cast<uint8_t>('0' + m / 10 % 10);
+                    p[6] = static_cast<uint8_t>('0' + m % 10);
+                    p[7] = ' ';
+                    out.setCursor(p + 8);
+                    break;
+                }
                 out.write("\\u");
                 out.writeDecimal(code > 32767 ? code - 65536 : code);
                 out.put(' ');  // the delimiter: a digit after it would join the number

@@ -5,7 +5,10 @@
 
 #include "engine/output/CanonicalTibetan.h"
 
+#include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <strings.h>
 
 #include "engine/clusters/Flush.h"
@@ -212,6 +215,27 @@ StatusCode flushUnicodeRun(Conversion& c) {
     return kTranslationDone;
 }
 
+namespace {
+
+// For each glyph-font encoding and each font of its family, the web-page
+// text that changes to that font: "</font><font face=\"NAME\">" (the first
+// change of a run leaves out the "</font>"). Made once, on first use.
+const std::array<std::vector<std::string>, kEncodingCount>& pageFontChanges() {
+    static const auto pieces = [] {
+        std::array<std::vector<std::string>, kEncodingCount> all;
+        for (int e = 0; e < kEncodingCount; ++e) {
+            const EncodingId id = static_cast<EncodingId>(e);
+            if (encodingClass(id) != EncodingClass::GlyphFont) continue;
+            for (int k = 0; k < familySize(id); ++k)
+                all[e].push_back(std::string("</font><font face=\"") + familyFontName(id, k) + "\">");
+        }
+        return all;
+    }();
+    return pieces;
+}
+
+}  // namespace
+
 void switchOutputFontOutOfLine(Conversion& c, int previousFont, int newFont) {
     if (newFont == previousFont) return;
     ByteWriter& out = c.targetFile;
@@ -239,6 +263,15 @@ void switchOutputFontOutOfLine(Conversion& c, int previousFont, int newFont) {
         out.writeDecimal(number);
         out.put(' ');
     } else if (c.targetFormat == FileFormat::WebPage) {
+        // A glyph font's face name is written as it stands: the whole change
+        // of font is one prepared piece of text.
+        if (encodingClass(c.targetEncoding) == EncodingClass::GlyphFont) {
+            const std::string& piece = pageFontChanges()[static_cast<int>(c.targetEncoding)][newFont];
+            constexpr std::size_t kClose = sizeof("</font>") - 1;
+            if (previousFont != -1) out.write(piece.data(), piece.size());
+            else out.write(piece.data() + kClose, piece.size() - kClose);
+            return;
+        }
         if (previousFont != -1) out.write("</font>");
         out.write("<font face=\"");
         writePageFontName(c, targetFontName(c, newFont));

@@ -118,6 +118,34 @@ RtfWord classifyRtfWord(const char* word, int length) { return kindOfWord(word, 
 StatusCode readRtfControl(Conversion& c) {
     RtfControlState& r = c.rtfControl;
     ByteReader& in = c.sourceFile;
+    // A font change ("f" and one to three digits, then a byte that is not a
+    // digit) is most of a glyph document's control words: taken straight
+    // from the reader's buffer, with the record the general path leaves.
+    {
+        std::size_t count = 0;
+        const uint8_t* p = in.available(count);
+        if (count >= 5 && p[0] == 'f' && isDigit(p[1])) {
+            int n = 1;
+            int value = 0;
+            while (n < 4 && isDigit(p[n])) {
+                r.parameterText[n - 1] = static_cast<char>(p[n]);
+                value = value * 10 + (p[n] - '0');
+                ++n;
+            }
+            if (!isDigit(p[n])) {
+                r.parameterText[n - 1] = '\0';
+                r.word[0] = 'f';
+                r.word[1] = '\0';
+                r.kind = RtfWord::F;
+                r.hasParameter = 1;
+                r.parameter = value;
+                r.lastChar = p[n - 1];
+                // The delimiter: a blank belongs to the word (an RTF target copies it).
+                in.skip(static_cast<std::size_t>(n) + (p[n] == ' ' && c.targetFormat != FileFormat::Rtf ? 1 : 0));
+                return kControlWord;
+            }
+        }
+    }
     clearControl(r);
 
     int b = in.get();
@@ -229,6 +257,13 @@ StatusCode parseRtfControl(Conversion& c, const char* text) {
 }
 
 int skipRtfDelimiter(Conversion& c) {
+    // Looked at in the reader's buffer when it is there (after every font change).
+    std::size_t count = 0;
+    const uint8_t* p = c.sourceFile.available(count);
+    if (count > 0) {
+        if (*p == ' ') c.sourceFile.skip(1);
+        return 1;
+    }
     int b = c.sourceFile.get();
     if (b == ByteReader::kEndOfFile) return kEndOfFile;
     if (b != ' ') c.sourceFile.unget(b);

@@ -62,9 +62,11 @@ WordResult handleControlWord(Conversion& c, LoopState& s) {
         writeWord(c);
     } else if (k == F) {
         c.currentRtfGroup.fontNumber = r.parameter;
-        if (isSourceFontNumber(c, r.parameter)) flushAllAtHiddenFontChange(c);
+        // The flushes do not change the font table: asked once.
+        const bool sourceFont = isSourceFontNumber(c, r.parameter) != 0;
+        if (sourceFont) flushAllAtHiddenFontChange(c);
         else flushAll(c);
-        if (isSourceFontNumber(c, r.parameter)) {
+        if (sourceFont) {
             c.currentRtfGroup.inSourceFont = 1;
             if (skipRtfDelimiter(c) == kEndOfFile) return WordResult::EndOfSource;
         } else {
