@@ -22,14 +22,6 @@ inline constexpr int kInlinePropertyBytes = 36;  // 35 characters and NUL
 
 inline bool isSpace(int b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\f'; }
 
-// At most size - 1 characters of `from` and a NUL: one length scan and one
-// copy (faces and sizes are copied for every font tag of a page).
-void copyText(char* to, int size, const char* from) {
-    const std::size_t n = strnlen(from, static_cast<std::size_t>(size - 1));
-    std::memmove(to, from, n);
-    to[n] = '\0';
-}
-
 bool equalIgnoringCase(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
         int x = static_cast<unsigned char>(*a);
@@ -52,6 +44,12 @@ const char* knownFont(const char* family) {
 }
 
 }  // namespace
+
+void copyText(char* to, int size, const char* from) {
+    const std::size_t n = strnlen(from, static_cast<std::size_t>(size - 1));
+    std::memmove(to, from, n);
+    to[n] = '\0';
+}
 
 void chooseFontFamily(char* to, int size, const char* list) {
     // Families of the list: separated by commas outside quotes, each without

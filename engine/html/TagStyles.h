@@ -23,6 +23,10 @@ int resolveTagStyle(Conversion& c);
 // are not part of a name.
 void chooseFontFamily(char* to, int size, const char* list);
 
+// At most size - 1 characters of `from` and a NUL: one length scan and one
+// copy (faces and sizes are copied for every font tag and glyph of a page).
+void copyText(char* to, int size, const char* from);
+
 // Makes the pending face and size the current style, pushing the old one.
 void applyPendingStyle(Conversion& c);
 

@@ -38,14 +38,6 @@ bool isTibetan(int code) { return code >= 0x0F00 && code <= 0x0FCF; }
 bool isTrailByte(int b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
 
-// Copies at most size - 1 characters of `from` and a NUL (every unit of a
-// glyph run copies its face and size: one length scan and one copy).
-void copyBounded(char* to, int size, const char* from) {
-    const std::size_t n = strnlen(from, static_cast<std::size_t>(size - 1));
-    std::memcpy(to, from, n);
-    to[n] = '\0';
-}
-
 class BodyLoop {
 public:
     explicit BodyLoop(Conversion& c)
@@ -183,12 +175,12 @@ private:
         if (c_.clusterLength >= kBufferCapacity) flushClusterAtBoundary(c_, flushCluster);
         HtmlClusterUnit& u = c_.htmlClusterBuffer[c_.clusterLength++];
         u.code = code;
-        copyBounded(u.fontSize, kHtmlFontSizeBytes, size);
-        copyBounded(u.fontFace, kHtmlFontFaceBytes, face);
+        copyText(u.fontSize, kHtmlFontSizeBytes, size);
+        copyText(u.fontFace, kHtmlFontFaceBytes, face);
     }
     // The same for the style in force: its size and face fields are at least
     // as long as the unit's, so they are copied in fixed moves (what follows
-    // the NUL is never read) and cut as copyBounded cuts them.
+    // the NUL is never read) and cut as copyText cuts them.
     static_assert(kSizeTextBytes >= kHtmlFontSizeBytes && kFaceNameBytes >= kHtmlFontFaceBytes);
     void appendCluster(int code, const StyleRecord& style) {
         if (c_.clusterLength >= kBufferCapacity) flushClusterAtBoundary(c_, flushCluster);
